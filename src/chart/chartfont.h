@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QFont>
+
+namespace velmorquin {
+
+// The program's face "ＭＳ Ｐゴシック". fontconfig has no alias for the Windows name,
+// so the list ends in the Japanese proportional faces a Linux desktop has.
+QFont programFont(double points, bool bold, double logicalDpi = 96.0);
+
+} // namespace velmorquin

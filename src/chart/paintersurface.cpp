@@ -1,0 +1,295 @@
+#include "paintersurface.h"
+
+#include "chartfont.h"
+#include "items/palette.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+#include <utility>
+
+namespace velmorquin {
+
+namespace {
+
+// Anything drawn further than this outside the picture cannot show; clipping there
+// keeps huge or infinite coordinates away from the painter's integer rasteriser.
+constexpr double kClipMargin = 64.0;
+// Stands in for an infinite pixel coordinate, far beyond any real picture.
+constexpr double kFar = 1e30;
+
+double finiteOrFar(double v)
+{
+    if (std::isinf(v))
+        return v > 0 ? kFar : -kFar;
+    return v;
+}
+
+// Liang-Barsky: clips the segment a-b to the rectangle; false when nothing is left.
+bool clipSegment(QPointF &a, QPointF &b, const QRectF &rect)
+{
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double p[4] = { -dx, dx, -dy, dy };
+    const double q[4]
+        = { a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(), rect.bottom() - a.y() };
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) {
+            if (t > t1)
+                return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0)
+                return false;
+            t1 = std::min(t1, t);
+        }
+    }
+    const QPointF start = a;
+    if (t0 > 0)
+        a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
+    if (t1 < 1)
+        b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
+    return true;
+}
+
+bool isFinite(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+} // namespace
+
+PainterSurface::PainterSurface(QSizeF size, double pixelGrid, double logicalDpi)
+    : m_size(size)
+    , m_pixelGrid(pixelGrid)
+    , m_logicalDpi(logicalDpi)
+{ }
+
+void PainterSurface::setScale(float x1, float y1, float x2, float y2)
+{
+    m_scaleLeft = x1;
+    m_scaleTop = y1;
+    m_scaleRight = x2;
+    m_scaleBottom = y2;
+    m_hasScale = x1 != x2 && y1 != y2;
+}
+
+QPointF PainterSurface::toPixels(double x, double y) const
+{
+    if (!m_hasScale)
+        return { x, y };
+    const double px = (x - m_scaleLeft) * m_size.width() / (double(m_scaleRight) - m_scaleLeft);
+    const double py = (y - m_scaleTop) * m_size.height() / (double(m_scaleBottom) - m_scaleTop);
+    return { finiteOrFar(px), finiteOrFar(py) };
+}
+
+QPointF PainterSurface::snap(QPointF p) const
+{
+    if (m_pixelGrid <= 0)
+        return p;
+    return { std::round(p.x() * m_pixelGrid) / m_pixelGrid, std::round(p.y() * m_pixelGrid) / m_pixelGrid };
+}
+
+void PainterSurface::clear()
+{
+    QPainter *p = painter();
+    p->fillRect(QRectF(QPointF(0, 0), m_size), palette::toQColor(palette::kWhite));
+}
+
+void PainterSurface::setLineWidth(int pixels)
+{
+    m_lineWidth = std::max(1, pixels);
+}
+
+void PainterSurface::setLineStyle(int style)
+{
+    m_lineStyle = style;
+}
+
+void PainterSurface::setFillStyle(int style)
+{
+    m_fillStyle = style;
+}
+
+void PainterSurface::setFillColor(quint32 color)
+{
+    m_fillColor = color;
+}
+
+void PainterSurface::setTextColor(quint32 color)
+{
+    m_textColor = color;
+}
+
+void PainterSurface::setFontSize(double points)
+{
+    if (points != m_fontPoints) {
+        m_fontPoints = points;
+        m_font.reset();
+    }
+}
+
+void PainterSurface::setFontUnderline(bool on)
+{
+    if (on != m_underline) {
+        m_underline = on;
+        m_font.reset();
+    }
+}
+
+const QFont &PainterSurface::font()
+{
+    if (!m_font) {
+        m_font = programFont(m_fontPoints, true, m_logicalDpi);
+        m_font->setUnderline(m_underline);
+        m_metrics.emplace(*m_font);
+    }
+    return *m_font;
+}
+
+void PainterSurface::setCurrentPoint(float x, float y)
+{
+    m_currentX = x;
+    m_currentY = y;
+}
+
+void PainterSurface::line(float x1, float y1, float x2, float y2, quint32 color)
+{
+    m_currentX = x2;
+    m_currentY = y2;
+
+    QPointF a = toPixels(x1, y1);
+    QPointF b = toPixels(x2, y2);
+    if (!isFinite(a) || !isFinite(b))
+        return;
+    const QRectF bounds(
+        -kClipMargin, -kClipMargin, m_size.width() + 2 * kClipMargin, m_size.height() + 2 * kClipMargin);
+    if (!clipSegment(a, b, bounds))
+        return;
+
+    QPainter *p = painter();
+    QPen pen(palette::toQColor(color));
+    pen.setWidth(m_lineWidth);
+    pen.setStyle(m_lineStyle == Dotted ? Qt::DotLine : Qt::SolidLine);
+    pen.setCapStyle(Qt::FlatCap);
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setPen(pen);
+    p->drawLine(snap(a), snap(b));
+}
+
+void PainterSurface::lineTo(float x2, float y2, quint32 color)
+{
+    line(m_currentX, m_currentY, x2, y2, color);
+}
+
+void PainterSurface::circle(float x, float y, float r, quint32 color)
+{
+    m_currentX = x;
+    m_currentY = y;
+
+    const QPointF centre = toPixels(x, y);
+    double radius = m_hasScale ? std::fabs(double(r) * m_size.width() / (double(m_scaleRight) - m_scaleLeft))
+                               : std::fabs(double(r));
+    if (!isFinite(centre) || !std::isfinite(radius))
+        return;
+    // Skip circles that cannot touch the picture.
+    const QRectF bounds(-kClipMargin - radius, -kClipMargin - radius,
+        m_size.width() + 2 * (kClipMargin + radius), m_size.height() + 2 * (kClipMargin + radius));
+    if (!bounds.contains(centre) || radius > 1e6)
+        return;
+
+    QPainter *p = painter();
+    QPen pen(palette::toQColor(color));
+    pen.setWidth(m_lineWidth);
+    pen.setStyle(m_lineStyle == Dotted ? Qt::DotLine : Qt::SolidLine);
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setPen(pen);
+    if (m_fillStyle == FillSolid)
+        p->setBrush(palette::toQColor(m_fillColor));
+    else
+        p->setBrush(Qt::NoBrush);
+    if (m_pixelGrid > 0)
+        radius = std::round(radius * m_pixelGrid) / m_pixelGrid;
+    p->drawEllipse(snap(centre), radius, radius);
+}
+
+void PainterSurface::print(const QString &text)
+{
+    const QFont &f = font();
+    const QPointF topLeft = toPixels(m_currentX, m_currentY);
+
+    // The next line starts at the left edge, one line height lower.
+    const double lineHeightUser = m_hasScale
+        ? m_metrics->height() * (double(m_scaleBottom) - m_scaleTop) / m_size.height()
+        : m_metrics->height();
+    m_currentX = m_scaleLeft;
+    m_currentY = float(double(m_currentY) + lineHeightUser);
+
+    if (text.isEmpty() || !isFinite(topLeft))
+        return;
+    const QRectF bounds(
+        -kClipMargin, -kClipMargin, m_size.width() + 2 * kClipMargin, m_size.height() + 2 * kClipMargin);
+    if (topLeft.x() > bounds.right() || topLeft.y() > bounds.bottom() || topLeft.x() < -1e6
+        || topLeft.y() < -1e6)
+        return;
+
+    QPainter *p = painter();
+    p->setRenderHint(QPainter::TextAntialiasing, true);
+    p->setFont(f);
+    p->setPen(palette::toQColor(m_textColor));
+    const QPointF origin = snap(topLeft);
+    p->drawText(QPointF(origin.x(), origin.y() + m_metrics->ascent()), text);
+}
+
+RasterSurface::RasterSurface(QSize logicalSize, qreal devicePixelRatio, double logicalDpi)
+    : PainterSurface(QSizeF(logicalSize), devicePixelRatio, logicalDpi)
+    , m_image(logicalSize * devicePixelRatio, QImage::Format_RGB32)
+{
+    m_image.setDevicePixelRatio(devicePixelRatio);
+    const int dotsPerMeter = int(std::lround(logicalDpi / 0.0254));
+    m_image.setDotsPerMeterX(dotsPerMeter);
+    m_image.setDotsPerMeterY(dotsPerMeter);
+    m_image.fill(Qt::white);
+}
+
+RasterSurface::~RasterSurface()
+{
+    endPainting();
+}
+
+const QImage &RasterSurface::image()
+{
+    endPainting();
+    return m_image;
+}
+
+QPainter *RasterSurface::painter()
+{
+    if (!m_painter)
+        m_painter = std::make_unique<QPainter>(&m_image);
+    return m_painter.get();
+}
+
+void RasterSurface::endPainting()
+{
+    if (m_painter) {
+        m_painter->end();
+        m_painter.reset();
+    }
+}
+
+DeviceSurface::DeviceSurface(QPainter &painter, QSizeF logicalSize, double logicalDpi)
+    : PainterSurface(logicalSize, 0.0, logicalDpi)
+    , m_painter(painter)
+{ }
+
+} // namespace velmorquin

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "surface.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+
+#include <memory>
+#include <optional>
+
+class QPainter;
+
+namespace velmorquin {
+
+// The surface drawn with QPainter on an area of `size` logical pixels whose top-left
+// corner is the painter's origin. Lines and circle outlines are drawn without
+// anti-aliasing and on whole device pixels, as a picture box draws them; text is
+// anti-aliased. Coordinates that lie far outside the picture, or are infinite, are
+// clipped before they reach the painter.
+class PainterSurface : public Surface
+{
+public:
+    // `pixelGrid` is the number of device pixels per logical pixel that points are
+    // snapped to (the device pixel ratio); 0 draws at the exact position, for
+    // vector devices.
+    explicit PainterSurface(QSizeF size, double pixelGrid = 1.0, double logicalDpi = 96.0);
+
+    void setScale(float x1, float y1, float x2, float y2) override;
+    void clear() override;
+    void setLineWidth(int pixels) override;
+    void setLineStyle(int style) override;
+    void setFillStyle(int style) override;
+    void setFillColor(quint32 color) override;
+    void setTextColor(quint32 color) override;
+    void setFontSize(double points) override;
+    void setFontUnderline(bool on) override;
+    float currentX() const override { return m_currentX; }
+    float currentY() const override { return m_currentY; }
+    void setCurrentPoint(float x, float y) override;
+    void line(float x1, float y1, float x2, float y2, quint32 color) override;
+    void lineTo(float x2, float y2, quint32 color) override;
+    void circle(float x, float y, float r, quint32 color) override;
+    void print(const QString &text) override;
+
+    QSizeF size() const { return m_size; }
+    // Maps a point in the user scale to logical pixels (not snapped, not clipped).
+    QPointF toPixels(double x, double y) const;
+
+protected:
+    // The painter to draw with, active on the device; called before every drawing.
+    virtual QPainter *painter() = 0;
+
+private:
+    QPointF snap(QPointF p) const;
+    const QFont &font();
+
+    QSizeF m_size;
+    double m_pixelGrid;
+    double m_logicalDpi;
+
+    float m_scaleLeft = 0;
+    float m_scaleTop = 0;
+    float m_scaleRight = 0;
+    float m_scaleBottom = 0;
+    bool m_hasScale = false;
+
+    float m_currentX = 0;
+    float m_currentY = 0;
+    int m_lineWidth = 1;
+    int m_lineStyle = Solid;
+    int m_fillStyle = FillTransparent;
+    quint32 m_fillColor = 0;
+    quint32 m_textColor = 0;
+    double m_fontPoints = 12;
+    bool m_underline = false;
+
+    std::optional<QFont> m_font;
+    std::optional<QFontMetricsF> m_metrics;
+};
+
+// The persistent image of the chart picture: every drawing goes into one QImage that
+// stays until clear(). The image's pixel size is the logical size times the device
+// pixel ratio.
+class RasterSurface final : public PainterSurface
+{
+public:
+    explicit RasterSurface(QSize logicalSize, qreal devicePixelRatio = 1.0, double logicalDpi = 96.0);
+    ~RasterSurface() override;
+    RasterSurface(const RasterSurface &) = delete;
+    RasterSurface &operator=(const RasterSurface &) = delete;
+
+    // The image with every drawing so far.
+    const QImage &image();
+
+protected:
+    QPainter *painter() override;
+
+private:
+    void endPainting();
+
+    QImage m_image;
+    std::unique_ptr<QPainter> m_painter;
+};
+
+// The surface over a painter that someone else opened on a vector or print device.
+class DeviceSurface final : public PainterSurface
+{
+public:
+    DeviceSurface(QPainter &painter, QSizeF logicalSize, double logicalDpi = 96.0);
+
+protected:
+    QPainter *painter() override { return &m_painter; }
+
+private:
+    QPainter &m_painter;
+};
+
+} // namespace velmorquin

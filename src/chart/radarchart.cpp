@@ -1,0 +1,255 @@
+#include "radarchart.h"
+
+#include "items/leadingnumber.h"
+#include "items/numbertext.h"
+#include "items/palette.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace velmorquin {
+
+namespace {
+
+// π rounded to single precision (0x40490FDB), as the spoke angles use it.
+constexpr float kSinglePi = 3.1415927F;
+
+float toSingle(double v)
+{
+    return float(v);
+}
+
+// One entry of the item-label table: the whole text at (x, y), or, with a step, the
+// text one character at a time, character k at (x + k·dx, y + k·dy).
+struct ItemLabel
+{
+    const char *text;
+    double x;
+    double y;
+    double dx;
+    double dy;
+    bool perCharacter;
+};
+
+constexpr ItemLabel kItemLabels[] = {
+    { "未経産牛初回", 0.5, 0.4, 0, 0, false },
+    { "受精月齢", 0.5, 0.2, 0, 0, false },
+    { "平", 1.1, 1.4, 0, 0, false },
+    { "均", 0.92, 1.25, 0, 0, false },
+    { "搾", 0.75, 1.1, 0, 0, false },
+    { "乳", 0.59, 0.95, 0, 0, false },
+    { "日", 0.43, 0.78, 0, 0, false },
+    { "数", 0.25, 0.6, 0, 0, false },
+    { "平均乾乳日数", -0.2, 1.8, 0, -0.2, true },
+    { "平", -1.25, 1.4, 0, 0, false },
+    { "均", -1.07, 1.25, 0, 0, false },
+    { "分", -0.9, 1.1, 0, 0, false },
+    { "娩", -0.75, 0.95, 0, 0, false },
+    { "間", -0.58, 0.78, 0, 0, false },
+    { "隔", -0.4, 0.6, 0, 0, false },
+    { "平均初産月齢", -1.8, 0.2, 0, 0, false },
+    { "平均空胎日数", -0.4, -0.1, -0.2, -0.2, true },
+    { "受胎までに要した", -0.2, -0.2, 0, -0.2, true },
+    { "平均受精回数", -0.4, -0.6, 0, -0.2, true },
+    { "分娩後初回", 0.5, -0.1, 0.2, -0.2, true },
+    { "受精平均日数", 0.3, -0.1, 0.2, -0.2, true },
+};
+
+} // namespace
+
+ChartInputs ChartInputs::startupDefaults()
+{
+    ChartInputs inputs;
+    for (int i = 0; i < kItemCount; ++i) {
+        inputs.targets[i] = itemTarget(i);
+        inputs.values1[i] = itemTarget(i);
+    }
+    inputs.title = QStringLiteral("年間管理情報");
+    inputs.itemHeaders = buildItemHeaders();
+    return inputs;
+}
+
+float RadarChart::spokeAngle(int item)
+{
+    const float product = toSingle(double(item * 45) * double(kSinglePi));
+    return toSingle(double(product) / 180.0);
+}
+
+QString RadarChart::problemWarning(
+    const std::array<float, kItemCount> &radii, int maxVar, const QStringList &headers)
+{
+    QString text;
+    for (int i = 0; i < kItemCount; ++i) {
+        if (radii[i] > float(maxVar))
+            text += headers.value(i) + QLatin1Char('\r');
+    }
+    if (text.isEmpty())
+        return text;
+    text += QStringLiteral("が深刻な問題となっています。") + QLatin1Char('\r')
+        + QStringLiteral("早急な改善が必要です。");
+    return text;
+}
+
+void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Warn &warn)
+{
+    picture.clear();
+    picture.setFillStyle(Surface::FillTransparent);
+    picture.setLineStyle(Surface::Solid);
+
+    state.intMaxVar = 4;
+    state.intR = 2;
+    state.intAxisWidth = 1;
+    state.intGraphWidth = 1;
+    state.intLineStyle = Surface::Solid;
+    state.lngTitleColor = palette::kBlack;
+    state.lngAxisColor = palette::kBlack;
+    state.lngCircleColor = palette::kGreen;
+    const quint32 lngGraph1Color = palette::kBlue;
+    const quint32 lngGraph2Color = palette::kRed;
+
+    const double maxVar = state.intMaxVar;
+    const double r = state.intR;
+    picture.setScale(toSingle(-maxVar), toSingle(maxVar), toSingle(maxVar), toSingle(-maxVar));
+
+    if (!inputs.title.isEmpty()) {
+        picture.setCurrentPoint(toSingle(0.1 - maxVar), toSingle(maxVar - 0.1));
+        picture.setFontUnderline(true);
+        picture.setTextColor(state.lngTitleColor);
+        picture.print(inputs.title);
+        picture.setFontUnderline(false);
+    }
+
+    if (!inputs.legend1.isEmpty()) {
+        picture.setFillStyle(Surface::FillSolid);
+        picture.setFontSize(8);
+        const float dotRadius = toSingle(r / 40.0);
+        const auto entry = [&](double height, quint32 color, const QString &text, bool dot) {
+            const float y = toSingle(height);
+            picture.line(1.25F, y, 1.75F, y, color);
+            picture.setCurrentPoint(
+                toSingle(double(picture.currentX()) + 0.05), toSingle(double(picture.currentY()) + 0.05));
+            picture.setTextColor(color);
+            picture.print(text);
+            if (dot) {
+                picture.setFillColor(color);
+                picture.circle(1.5F, y, dotRadius, color);
+            }
+        };
+        entry(maxVar - 0.2, state.lngCircleColor, QStringLiteral("目標"), false);
+        entry(maxVar - 0.45, lngGraph1Color, inputs.legend1, true);
+        if (inputs.graph2 && !inputs.legend2.isEmpty()) {
+            picture.setLineStyle(Surface::Dotted);
+            entry(maxVar - 0.7, lngGraph2Color, inputs.legend2, true);
+        }
+    }
+
+    if (inputs.itemLabels)
+        DrawItemLabels(picture);
+
+    picture.setLineStyle(Surface::Solid);
+    picture.setFillStyle(Surface::FillTransparent);
+    picture.setFontSize(12);
+    picture.setLineWidth(state.intAxisWidth);
+
+    picture.circle(0, 0, toSingle(r), state.lngCircleColor);
+
+    const auto spokeEnd = [maxVar](double degrees) {
+        const double radians = degrees * std::numbers::pi / 180.0;
+        return std::pair{ toSingle(maxVar * std::cos(radians)), toSingle(maxVar * std::sin(radians)) };
+    };
+    picture.line(0, toSingle(maxVar - 0.5), 0, toSingle(-maxVar), state.lngAxisColor);
+    picture.line(toSingle(-maxVar), 0, toSingle(maxVar), 0, state.lngAxisColor);
+    const auto [x135, y135] = spokeEnd(135);
+    const auto [x315, y315] = spokeEnd(315);
+    picture.line(x135, y135, x315, y315, state.lngAxisColor);
+    const auto [x45, y45] = spokeEnd(45);
+    const auto [x225, y225] = spokeEnd(225);
+    picture.line(x45, y45, x225, y225, state.lngAxisColor);
+
+    state.lngGraphColor = lngGraph1Color;
+    for (int i = 0; i < kItemCount; ++i)
+        sngValue[i] = toSingle(leadingNumberValue(inputs.values1[i]));
+    DrawGraph(picture, inputs, warn);
+
+    if (inputs.graph2) {
+        state.intLineStyle = Surface::Dotted;
+        state.lngGraphColor = lngGraph2Color;
+        for (int i = 0; i < kItemCount; ++i)
+            sngValue[i] = toSingle(leadingNumberValue(inputs.values2[i]));
+        DrawGraph(picture, inputs, warn);
+    }
+}
+
+void RadarChart::DrawItemLabels(Surface &picture)
+{
+    picture.setTextColor(palette::kBlack);
+    picture.setFontSize(8);
+    for (const ItemLabel &label : kItemLabels) {
+        const QString text = QString::fromUtf8(label.text);
+        if (!label.perCharacter) {
+            picture.setCurrentPoint(toSingle(label.x), toSingle(label.y));
+            picture.print(text);
+            continue;
+        }
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            picture.setCurrentPoint(
+                toSingle(label.x + label.dx * double(k)), toSingle(label.y + label.dy * double(k)));
+            picture.print(text.mid(k, 1));
+        }
+    }
+}
+
+void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Warn &warn)
+{
+    const quint32 color = state.lngGraphColor;
+    picture.setLineWidth(state.intGraphWidth);
+    picture.setLineStyle(state.intLineStyle);
+    picture.setFillStyle(Surface::FillSolid);
+    picture.setTextColor(color);
+    picture.setFillColor(color);
+
+    const double r = state.intR;
+    for (int i = 0; i < kItemCount; ++i) {
+        const double target = leadingNumberValue(inputs.targets[i]);
+        sngRadius[i] = toSingle(double(sngValue[i]) / target * r);
+    }
+
+    const float markerRadius = toSingle(r / 40.0);
+    std::array<float, kItemCount> x{};
+    std::array<float, kItemCount> y{};
+    for (int i = 1; i < kItemCount; ++i) {
+        const double theta = spokeAngle(i);
+        x[i] = toSingle(double(sngRadius[i]) * std::cos(theta));
+        y[i] = toSingle(double(sngRadius[i]) * std::sin(theta));
+    }
+
+    const float r0 = sngRadius[0];
+    if (r0 != 0) {
+        if (inputs.valueLabels) {
+            picture.setCurrentPoint(toSingle(double(r0) + dblLabelX[0]), toSingle(dblLabelY[0]));
+            picture.print(printForm(sngValue[0]));
+        }
+        picture.circle(r0, 0, markerRadius, color);
+    } else {
+        picture.setCurrentPoint(x[1], y[1]);
+    }
+
+    for (int i = 1; i < kItemCount; ++i) {
+        picture.lineTo(x[i], y[i], color);
+        if (inputs.valueLabels) {
+            picture.setCurrentPoint(
+                toSingle(double(x[i]) + dblLabelX[i]), toSingle(double(y[i]) + dblLabelY[i]));
+            picture.print(printForm(sngValue[i]));
+        }
+        picture.circle(x[i], y[i], markerRadius, color);
+    }
+
+    if (r0 != 0)
+        picture.lineTo(r0, 0, color);
+
+    const QString warning = problemWarning(sngRadius, state.intMaxVar, inputs.itemHeaders);
+    if (!warning.isEmpty() && warn)
+        warn(warning);
+}
+
+} // namespace velmorquin

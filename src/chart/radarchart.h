@@ -1,0 +1,80 @@
+#pragma once
+
+#include "items/itemtable.h"
+#include "surface.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace velmorquin {
+
+// What the chart reads from the input view, as a plain value, so that drawing needs
+// no window. The main window fills it from its controls.
+struct ChartInputs
+{
+    std::array<QString, kItemCount> targets; // Text1
+    std::array<QString, kItemCount> values1; // Text2, graph 1
+    std::array<QString, kItemCount> values2; // Text7, graph 2
+    QString title; // Text8
+    QString legend1; // Text3
+    QString legend2; // Text4
+    bool graph2 = false; // Check2 checked
+    bool valueLabels = true; // Option1 selected
+    bool itemLabels = true; // Option3 selected
+    QStringList itemHeaders; // vntItem
+
+    // The input view as it is right after start-up: herd averages equal to the
+    // targets, the title "年間管理情報", no legends, both label options on.
+    static ChartInputs startupDefaults();
+};
+
+// The chart members of the main window. Before the first drawing they are 0.
+struct ChartState
+{
+    std::int16_t intR = 0;
+    std::int16_t intMaxVar = 0;
+    quint32 lngAxisColor = 0;
+    quint32 lngGraphColor = 0;
+    std::int16_t intGraphWidth = 0;
+    std::int16_t intLineStyle = 0;
+    std::int16_t intAxisWidth = 0;
+    quint32 lngTitleColor = 0;
+    quint32 lngCircleColor = 0;
+};
+
+// Offsets of a value label's top-left corner from its point, by item, in chart units.
+inline constexpr std::array<double, kItemCount> dblLabelX{ 0.15, 0, -0.15, -0.4, -0.45, -0.4, -0.15, 0.1 };
+inline constexpr std::array<double, kItemCount> dblLabelY{ 0.3, 0.35, 0.4, 0.4, 0.3, -0.1, -0.15, -0.1 };
+
+// The radar chart: title, legend, item labels, target circle, axes and one or two data
+// sets. Shows the problem warning through `warn` (a modal box on screen, standard
+// error in batch) and returns only after it has been answered.
+class RadarChart
+{
+public:
+    using Warn = std::function<void(const QString &text)>;
+
+    void DrawChart(Surface &picture, const ChartInputs &inputs, const Warn &warn);
+
+    // The warning text for the radii of one data set; empty when no radius exceeds
+    // maxVar.
+    static QString problemWarning(
+        const std::array<float, kItemCount> &radii, int maxVar, const QStringList &headers);
+
+    // The angle of item i's spoke in radians, computed in single precision.
+    static float spokeAngle(int item);
+
+    ChartState state;
+    std::array<float, kItemCount> sngValue{};
+    std::array<float, kItemCount> sngRadius{};
+
+private:
+    void DrawItemLabels(Surface &picture);
+    void DrawGraph(Surface &picture, const ChartInputs &inputs, const Warn &warn);
+};
+
+} // namespace velmorquin

@@ -1,0 +1,58 @@
+#include "itemtable.h"
+
+namespace velmorquin {
+
+namespace {
+
+constexpr std::array<ItemInfo, kItemCount> kItems{ {
+    { 0, 8, "Label5", "未経産牛初回受精平均月齢：", "[未経産牛初回受精平均月齢]", "15", 0 },
+    { 1, 1, "Label4", "平均搾乳日数：", "[平均搾乳日数]", "160", 45 },
+    { 2, 2, "Label3", "平均乾乳日数：", "[平均乾乳日数]", "60", 90 },
+    { 3, 3, "Label10", "平均分娩間隔：", "[平均分娩間隔]", "380", 135 },
+    { 4, 4, "Label9", "平均初産月齢：", "[平均初産月齢]", "24", 180 },
+    { 5, 5, "Label8", "平均空胎日数：", "[平均空胎日数]", "100", 225 },
+    { 6, 6, "Label7", "受胎までに要した平均受精回数：", "[受胎までに要した平均受精回数]", "1.6", 270 },
+    { 7, 7, "Label6", "分娩後初回受精平均日数：", "[分娩後初回受精平均日数]", "80", 315 },
+} };
+
+} // namespace
+
+const std::array<ItemInfo, kItemCount> &itemTable()
+{
+    return kItems;
+}
+
+int itemInRow(int screenRow)
+{
+    for (const ItemInfo &item : kItems) {
+        if (item.screenRow == screenRow)
+            return item.index;
+    }
+    return -1;
+}
+
+QString itemCaption(int item)
+{
+    return QString::fromUtf8(kItems.at(item).caption);
+}
+
+QString itemHeader(int item)
+{
+    return QString::fromUtf8(kItems.at(item).header);
+}
+
+QString itemTarget(int item)
+{
+    return QString::fromUtf8(kItems.at(item).target);
+}
+
+QStringList buildItemHeaders()
+{
+    QStringList headers;
+    headers.reserve(kItemCount);
+    for (int i = 0; i < kItemCount; ++i)
+        headers.append(itemHeader(i));
+    return headers;
+}
+
+} // namespace velmorquin

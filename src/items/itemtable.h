@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// The eight reproduction items. The index is the same everywhere: the three box
+// arrays, the header list, the value arrays, the data file and the chart spoke.
+namespace velmorquin {
+
+inline constexpr int kItemCount = 8;
+
+struct ItemInfo
+{
+    int index;
+    int screenRow; // 1 to 8, top to bottom in the input column; item 0 sits last
+    const char *label; // object name of the row label on the main window
+    const char *caption; // row label caption (UTF-8)
+    const char *header; // bracketed header in vntItem and in the data file (UTF-8)
+    const char *target; // target text of the read-only box (UTF-8)
+    int spokeDegrees; // counter-clockwise from the chart's positive x axis
+};
+
+// Indexed by item.
+const std::array<ItemInfo, kItemCount> &itemTable();
+
+// Item index shown in a screen row (1 to 8).
+int itemInRow(int screenRow);
+
+QString itemCaption(int item);
+QString itemHeader(int item);
+QString itemTarget(int item);
+
+// The header list vntItem: the eight bracketed headers in item order.
+QStringList buildItemHeaders();
+
+} // namespace velmorquin

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringView>
+
+namespace velmorquin {
+
+// The number a box text starts with, as every check and drawing reads it.
+// Blanks, tabs and line feeds are ignored wherever they stand. Then come an optional
+// sign, digits with at most one full stop (whatever the locale) and an optional
+// exponent (E or D, optional sign, digits); reading stops at the first character
+// that cannot continue the number. "&H" and "&O" introduce a hexadecimal or octal
+// integer. A text that does not start with a number gives 0. A number beyond the
+// double range gives an infinity of its sign.
+double leadingNumberValue(QStringView text);
+
+} // namespace velmorquin

@@ -1,0 +1,580 @@
+#include "chart/paintersurface.h"
+#include "chart/radarchart.h"
+#include "items/palette.h"
+#include "recordingsurface.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <cmath>
+
+using namespace velmorquin;
+using Op = RecordingSurface::Op;
+
+namespace {
+
+struct Drawn
+{
+    RecordingSurface surface;
+    RadarChart chart;
+    QStringList warnings;
+    QList<int> opsAtWarning; // how many operations had been drawn when each box came up
+};
+
+void draw(Drawn &d, const ChartInputs &inputs)
+{
+    d.chart.DrawChart(d.surface, inputs, [&d](const QString &text) {
+        d.warnings.append(text);
+        d.opsAtWarning.append(int(d.surface.ops.size()));
+    });
+}
+
+QList<Op> printsWithText(const RecordingSurface &s, const QString &text)
+{
+    QList<Op> out;
+    for (const Op &op : s.ofKind(Op::Print)) {
+        if (op.text == text)
+            out.append(op);
+    }
+    return out;
+}
+
+QList<Op> opsInColor(const RecordingSurface &s, Op::Kind kind, quint32 color)
+{
+    QList<Op> out;
+    for (const Op &op : s.ofKind(kind)) {
+        if (op.color == color)
+            out.append(op);
+    }
+    return out;
+}
+
+// The picture's inner square: 7140 twips outside less a 2-pixel border, at 96 dpi.
+constexpr int kPicturePx = 472;
+
+QPoint chartToPixel(double x, double y)
+{
+    const double unit = kPicturePx / 8.0;
+    return { int(std::lround((x + 4) * unit)), int(std::lround((4 - y) * unit)) };
+}
+
+bool colorNear(const QImage &image, QPoint p, QColor color, int reach = 1)
+{
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const QPoint q(p.x() + dx, p.y() + dy);
+            if (image.rect().contains(q) && image.pixelColor(q) == color)
+                return true;
+        }
+    }
+    return false;
+}
+
+int countColor(const QImage &image, const QRect &area, QColor color)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.rect().contains(x, y) && image.pixelColor(x, y) == color)
+                ++n;
+        }
+    }
+    return n;
+}
+
+ChartInputs twoGraphs()
+{
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.legend1 = QStringLiteral("2025年");
+    in.legend2 = QStringLiteral("2026年");
+    in.graph2 = true;
+    for (int i = 0; i < kItemCount; ++i)
+        in.values2[i] = QString::number(itemTarget(i).toDouble() * 1.5);
+    return in;
+}
+
+} // namespace
+
+class TestChart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void frameOrderAndState();
+    void title();
+    void legend_data();
+    void legend();
+    void legendPositions();
+    void itemLabels();
+    void axesAndCircle();
+    void spokePoints();
+    void closedPolygon();
+    void openChainWithoutItem0();
+    void valueLabels();
+    void warningText_data();
+    void warningText();
+    void warningsPerGraph();
+    void hugeValuesDoNotReachPainter();
+    void rasterColours();
+    void rasterWithoutValueLabels();
+    void redrawIsIdentical();
+};
+
+void TestChart::frameOrderAndState()
+{
+    Drawn d;
+    draw(d, twoGraphs());
+    QCOMPARE(d.surface.ops.first().kind, Op::Clear);
+    QCOMPARE(d.surface.scale, (std::array<float, 4>{ -4, 4, 4, -4 }));
+    QCOMPARE(d.chart.state.intMaxVar, 4);
+    QCOMPARE(d.chart.state.intR, 2);
+    QCOMPARE(d.chart.state.lngCircleColor, palette::kGreen);
+    // Graph 2 is drawn last: its colour and dotted style stay behind.
+    QCOMPARE(d.chart.state.lngGraphColor, palette::kRed);
+    QCOMPARE(d.chart.state.intLineStyle, 2);
+
+    // The target circle comes after the title, legend and labels and before the graphs.
+    int circleAt = -1;
+    int lastPrintBeforeCircle = -1;
+    for (int i = 0; i < d.surface.ops.size(); ++i) {
+        const Op &op = d.surface.ops[i];
+        if (op.kind == Op::Circle && op.x2 == 2.0F && circleAt < 0)
+            circleAt = i;
+        if (op.kind == Op::Print && circleAt < 0)
+            lastPrintBeforeCircle = i;
+    }
+    QVERIFY(circleAt > lastPrintBeforeCircle);
+    const Op circle = d.surface.ops[circleAt];
+    QCOMPARE(circle.fillStyle, int(Surface::FillTransparent));
+    QCOMPARE(circle.lineStyle, 0);
+    QCOMPARE(circle.color, palette::kGreen);
+    const QList<Op> blue = opsInColor(d.surface, Op::Line, palette::kBlue);
+    const QList<Op> red = opsInColor(d.surface, Op::Line, palette::kRed);
+    QVERIFY(!blue.isEmpty() && !red.isEmpty());
+    QVERIFY(
+        d.surface.ops.indexOf(blue.last()) < d.surface.ops.indexOf(red[1])); // red[0] is the legend sample
+    for (const Op &op : red.mid(1))
+        QCOMPARE(op.lineStyle, 2);
+}
+
+void TestChart::title()
+{
+    Drawn d;
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.title = QStringLiteral("北の牧場");
+    draw(d, in);
+    const QList<Op> t = printsWithText(d.surface, in.title);
+    QCOMPARE(t.size(), 1);
+    QCOMPARE(t[0].x1, -3.9F);
+    QCOMPARE(t[0].y1, 3.9F);
+    QVERIFY(t[0].underline);
+    QCOMPARE(t[0].fontSize, 12.0);
+    QCOMPARE(t[0].color, palette::kBlack);
+    // Underline is off again for everything after the title.
+    for (const Op &op : d.surface.ofKind(Op::Print)) {
+        if (op.text != in.title)
+            QVERIFY(!op.underline);
+    }
+
+    Drawn empty;
+    in.title.clear();
+    draw(empty, in);
+    for (const Op &op : empty.surface.ofKind(Op::Print))
+        QVERIFY(!op.underline);
+}
+
+void TestChart::legend_data()
+{
+    QTest::addColumn<QString>("legend1");
+    QTest::addColumn<QString>("legend2");
+    QTest::addColumn<bool>("graph2");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("no legend 1 hides all") << ""
+                                           << "B" << true << QStringList{};
+    QTest::newRow("graph 1 only") << "A"
+                                  << "" << false << QStringList{ "目標", "A" };
+    QTest::newRow("graph 2 without text") << "A"
+                                          << "" << true << QStringList{ "目標", "A" };
+    QTest::newRow("graph 2 off hides text 4") << "A"
+                                              << "B" << false << QStringList{ "目標", "A" };
+    QTest::newRow("both") << "A"
+                          << "B" << true << QStringList{ "目標", "A", "B" };
+}
+
+void TestChart::legend()
+{
+    QFETCH(QString, legend1);
+    QFETCH(QString, legend2);
+    QFETCH(bool, graph2);
+    QFETCH(QStringList, entries);
+
+    Drawn d;
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.legend1 = legend1;
+    in.legend2 = legend2;
+    in.graph2 = graph2;
+    in.valueLabels = false;
+    in.itemLabels = false;
+    in.title.clear();
+    draw(d, in);
+    QStringList printed;
+    for (const Op &op : d.surface.ofKind(Op::Print))
+        printed.append(op.text);
+    QCOMPARE(printed, entries);
+}
+
+void TestChart::legendPositions()
+{
+    Drawn d;
+    draw(d, twoGraphs());
+    struct Expect
+    {
+        QString text;
+        float y;
+        quint32 color;
+        int style;
+        bool dot;
+    };
+    const Expect entries[] = { { "目標", 3.8F, palette::kGreen, 0, false },
+        { "2025年", 3.55F, palette::kBlue, 0, true }, { "2026年", 3.3F, palette::kRed, 2, true } };
+    for (const Expect &e : entries) {
+        const QList<Op> text = printsWithText(d.surface, e.text);
+        QCOMPARE(text.size(), 1);
+        QCOMPARE(text[0].x1, 1.8F);
+        QCOMPARE(text[0].y1, float(double(e.y) + 0.05));
+        QCOMPARE(text[0].fontSize, 8.0);
+        QCOMPARE(text[0].color, e.color);
+        const int at = int(d.surface.ops.indexOf(text[0]));
+        const Op sample = d.surface.ops[at - 1];
+        QCOMPARE(sample.kind, Op::Line);
+        QCOMPARE(sample.x1, 1.25F);
+        QCOMPARE(sample.x2, 1.75F);
+        QCOMPARE(sample.y1, e.y);
+        QCOMPARE(sample.y2, e.y);
+        QCOMPARE(sample.color, e.color);
+        QCOMPARE(sample.lineStyle, e.style);
+        if (e.dot) {
+            const Op dot = d.surface.ops[at + 1];
+            QCOMPARE(dot.kind, Op::Circle);
+            QCOMPARE(dot.x1, 1.5F);
+            QCOMPARE(dot.y1, e.y);
+            QCOMPARE(dot.x2, 0.05F);
+            QCOMPARE(dot.fillStyle, int(Surface::FillSolid));
+            QCOMPARE(dot.fillColor, e.color);
+            QCOMPARE(dot.lineStyle, e.style);
+        }
+    }
+    // The target entry's text lands where the line's end point plus 0.05 puts it.
+    QCOMPARE(printsWithText(d.surface, "目標")[0].y1, 3.85F);
+    QCOMPARE(printsWithText(d.surface, "2025年")[0].y1, 3.6F);
+}
+
+void TestChart::itemLabels()
+{
+    Drawn d;
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.valueLabels = false;
+    in.title.clear();
+    in.values1[0] = QStringLiteral("0");
+    draw(d, in);
+    const QList<Op> prints = d.surface.ofKind(Op::Print);
+    // 2 + 6 + 6 + 6 + 1 + 6 + 8 + 6 + 5 + 6 prints, in the table's order.
+    QCOMPARE(prints.size(), 52);
+    for (const Op &op : prints) {
+        QCOMPARE(op.color, palette::kBlack);
+        QCOMPARE(op.fontSize, 8.0);
+    }
+    // Item 0's label is there although its value is 0.
+    QCOMPARE(prints[0].text, QStringLiteral("未経産牛初回"));
+    QCOMPARE((std::pair{ prints[0].x1, prints[0].y1 }), (std::pair{ 0.5F, 0.4F }));
+    QCOMPARE(prints[1].text, QStringLiteral("受精月齢"));
+    QCOMPARE(prints[1].y1, 0.2F);
+    // Item 2 runs downwards one character at a time.
+    const QString item2 = QStringLiteral("平均乾乳日数");
+    for (int k = 0; k < 6; ++k) {
+        const Op &op = prints[8 + k];
+        QCOMPARE(op.text, item2.mid(k, 1));
+        QCOMPARE(op.x1, -0.2F);
+        QCOMPARE(op.y1, float(1.8 - 0.2 * k));
+    }
+    QCOMPARE(prints[13].y1, 0.8F);
+    QCOMPARE(prints[20].text, QStringLiteral("平均初産月齢"));
+    QCOMPARE((std::pair{ prints[20].x1, prints[20].y1 }), (std::pair{ -1.8F, 0.2F }));
+    // Item 5 diagonally, ending at (-1.4, -1.1).
+    QCOMPARE((std::pair{ prints[26].x1, prints[26].y1 }), (std::pair{ -1.4F, -1.1F }));
+    // The last character of item 7's second line.
+    QCOMPARE(prints.last().text, QStringLiteral("数"));
+    QCOMPARE((std::pair{ prints.last().x1, prints.last().y1 }), (std::pair{ 1.3F, -1.1F }));
+
+    Drawn off;
+    in.itemLabels = false;
+    draw(off, in);
+    QVERIFY(off.surface.ofKind(Op::Print).isEmpty());
+    // Everything else is the same drawing.
+    QCOMPARE(off.surface.ofKind(Op::Line).size(), d.surface.ofKind(Op::Line).size());
+    QCOMPARE(off.surface.ofKind(Op::Circle).size(), d.surface.ofKind(Op::Circle).size());
+}
+
+void TestChart::axesAndCircle()
+{
+    Drawn d;
+    draw(d, ChartInputs::startupDefaults());
+    const QList<Op> black = opsInColor(d.surface, Op::Line, palette::kBlack);
+    QCOMPARE(black.size(), 4);
+    const float c = 2.8284270763397217F;
+    const std::array<std::array<float, 4>, 4> ends{ { { 0, 3.5F, 0, -4 }, { -4, 0, 4, 0 }, { -c, c, c, -c },
+        { c, c, -c, -c } } };
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(black[i].x1, ends[i][0]);
+        QCOMPARE(black[i].y1, ends[i][1]);
+        QCOMPARE(black[i].x2, ends[i][2]);
+        QCOMPARE(black[i].y2, ends[i][3]);
+        QCOMPARE(black[i].lineWidth, 1);
+        QCOMPARE(black[i].lineStyle, 0);
+    }
+    const QList<Op> green = opsInColor(d.surface, Op::Circle, palette::kGreen);
+    QCOMPARE(green.size(), 1);
+    QCOMPARE((std::array{ green[0].x1, green[0].y1, green[0].x2 }), (std::array{ 0.0F, 0.0F, 2.0F }));
+}
+
+void TestChart::spokePoints()
+{
+    // Values equal to their targets put every point on the target circle; the points
+    // carry the single-precision angle's rounding.
+    Drawn d;
+    draw(d, ChartInputs::startupDefaults());
+    const QList<Op> markers = opsInColor(d.surface, Op::Circle, palette::kBlue);
+    QCOMPARE(markers.size(), 8);
+    const std::array<std::pair<float, float>, 8> points{ { { 2.0F, 0.0F },
+        { 1.4142135381698608F, 1.4142135381698608F }, { -8.742277657347586e-08F, 2.0F },
+        { -1.4142135381698608F, 1.4142135381698608F }, { -2.0F, -1.7484555314695172e-07F },
+        { -1.4142136573791504F, -1.4142134189605713F }, { 2.384976127700611e-08F, -2.0F },
+        { 1.4142132997512817F, -1.41421377658844F } } };
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(markers[i].x1, points[i].first);
+        QCOMPARE(markers[i].y1, points[i].second);
+        QCOMPARE(markers[i].x2, 0.05F);
+        QCOMPARE(markers[i].fillStyle, int(Surface::FillSolid));
+        QCOMPARE(markers[i].fillColor, palette::kBlue);
+    }
+    QCOMPARE(RadarChart::spokeAngle(2), 1.5707963705062866F);
+    QCOMPARE(RadarChart::spokeAngle(6), 4.71238899230957F);
+    QCOMPARE(d.chart.sngRadius, (std::array<float, 8>{ 2, 2, 2, 2, 2, 2, 2, 2 }));
+}
+
+void TestChart::closedPolygon()
+{
+    Drawn d;
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.valueLabels = false;
+    draw(d, in);
+    const QList<Op> lines = opsInColor(d.surface, Op::Line, palette::kBlue);
+    QCOMPARE(lines.size(), 8);
+    // Each line starts where the previous one ended: 0, 1, ..., 7, back to 0.
+    QCOMPARE((std::pair{ lines[0].x1, lines[0].y1 }), (std::pair{ 2.0F, 0.0F }));
+    for (int i = 1; i < 8; ++i)
+        QCOMPARE((std::pair{ lines[i].x1, lines[i].y1 }), (std::pair{ lines[i - 1].x2, lines[i - 1].y2 }));
+    QCOMPARE((std::pair{ lines.last().x2, lines.last().y2 }), (std::pair{ 2.0F, 0.0F }));
+}
+
+void TestChart::openChainWithoutItem0()
+{
+    Drawn d;
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.values1[0] = QString();
+    draw(d, in);
+    const QList<Op> lines = opsInColor(d.surface, Op::Line, palette::kBlue);
+    QCOMPARE(lines.size(), 7);
+    // The first line has zero length at item 1's point; nothing returns to the spoke of item 0.
+    QCOMPARE(lines[0].x1, lines[0].x2);
+    QCOMPARE(lines[0].y1, lines[0].y2);
+    for (const Op &op : lines) {
+        QVERIFY(!(op.x2 > 0 && op.y2 == 0));
+        QVERIFY(!(op.x2 == 0 && op.y2 == 0));
+    }
+    QCOMPARE(opsInColor(d.surface, Op::Circle, palette::kBlue).size(), 7);
+    for (const Op &op : d.surface.ofKind(Op::Print))
+        QVERIFY(op.color != palette::kBlue || op.text != QStringLiteral(" 0 "));
+}
+
+void TestChart::valueLabels()
+{
+    Drawn d;
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.itemLabels = false;
+    in.title.clear();
+    in.values1[3] = QStringLiteral("420");
+    in.values1[6] = QStringLiteral("1.23456789");
+    in.values1[4] = QStringLiteral("-3");
+    draw(d, in);
+    const QList<Op> labels = d.surface.ofKind(Op::Print);
+    QCOMPARE(labels.size(), 8);
+    const QStringList texts{ " 15 ", " 160 ", " 60 ", " 420 ", "-3 ", " 100 ", " 1.234568 ", " 80 " };
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(labels[i].text, texts[i]);
+        QCOMPARE(labels[i].color, palette::kBlue);
+    }
+    // Item 0's label sits at (r0 + 0.15, 0.3); item 4 follows its negative point to the right.
+    QCOMPARE((std::pair{ labels[0].x1, labels[0].y1 }), (std::pair{ 2.15F, 0.3F }));
+    const float r4 = float(-3.0 / 24 * 2);
+    QCOMPARE(
+        labels[4].x1, float(double(float(double(r4) * std::cos(double(RadarChart::spokeAngle(4))))) - 0.45));
+    QVERIFY(double(labels[4].x1) + 0.45 > 0); // the point lies right of the centre
+    // A label leaves the next line starting at the item's point.
+    const QList<Op> lines = opsInColor(d.surface, Op::Line, palette::kBlue);
+    QCOMPARE((std::pair{ lines[4].x1, lines[4].y1 }), (std::pair{ lines[3].x2, lines[3].y2 }));
+}
+
+void TestChart::warningText_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("text");
+
+    const QStringList targets{ "15", "160", "60", "380", "24", "100", "1.6", "80" };
+    QTest::newRow("none") << targets << QString();
+    QStringList twice = targets;
+    twice[1] = QStringLiteral("320");
+    QTest::newRow("exactly twice is no problem") << twice << QString();
+    QStringList over = targets;
+    over[3] = QStringLiteral("761");
+    over[5] = QStringLiteral("250");
+    QTest::newRow("items 3 and 5")
+        << over
+        << QStringLiteral(
+               "[平均分娩間隔]\r[平均空胎日数]\rが深刻な問題となっています。\r早急な改善が必要です。");
+    QStringList item0 = targets;
+    item0[0] = QStringLiteral("31");
+    item0[7] = QStringLiteral("1e300");
+    QTest::newRow("item 0 and beyond single range")
+        << item0
+        << QStringLiteral("[未経産牛初回受精平均月齢]\r[分娩後初回受精平均日数]"
+                          "\rが深刻な問題となっています。\r早急な改善が必要です。");
+    QStringList negative = targets;
+    negative[2] = QStringLiteral("-1000");
+    QTest::newRow("negative never listed") << negative << QString();
+}
+
+void TestChart::warningText()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QString, text);
+
+    Drawn d;
+    ChartInputs in = ChartInputs::startupDefaults();
+    for (int i = 0; i < kItemCount; ++i)
+        in.values1[i] = values[i];
+    draw(d, in);
+    if (text.isEmpty()) {
+        QVERIFY(d.warnings.isEmpty());
+    } else {
+        QCOMPARE(d.warnings, QStringList{ text });
+    }
+}
+
+void TestChart::warningsPerGraph()
+{
+    Drawn d;
+    ChartInputs in = twoGraphs();
+    in.values1[1] = QStringLiteral("500");
+    in.values2[2] = QStringLiteral("500");
+    draw(d, in);
+    QCOMPARE(d.warnings.size(), 2);
+    QVERIFY(d.warnings[0].startsWith(QStringLiteral("[平均搾乳日数]\r")));
+    QVERIFY(d.warnings[1].startsWith(QStringLiteral("[平均乾乳日数]\r")));
+    QVERIFY(!d.warnings[1].contains(QStringLiteral("[平均搾乳日数]")));
+    // Graph 1's box comes before any red line; graph 2's after the last one.
+    const QList<Op> red = opsInColor(d.surface, Op::Line, palette::kRed);
+    const int firstRed = int(d.surface.ops.indexOf(red[1]));
+    QVERIFY(d.opsAtWarning[0] <= firstRed);
+    QCOMPARE(d.opsAtWarning[1], int(d.surface.ops.size()));
+}
+
+void TestChart::hugeValuesDoNotReachPainter()
+{
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.values1[0] = QStringLiteral("1e39");
+    in.values1[2] = QStringLiteral("-1e308");
+    in.values1[5] = QStringLiteral("1e999");
+    in.values1[3] = QStringLiteral("3e38");
+    RasterSurface surface(QSize(kPicturePx, kPicturePx));
+    RadarChart chart;
+    QStringList warnings;
+    chart.DrawChart(surface, in, [&](const QString &t) { warnings.append(t); });
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings[0].contains(QStringLiteral("[未経産牛初回受精平均月齢]")));
+    QVERIFY(warnings[0].contains(QStringLiteral("[平均空胎日数]")));
+    QVERIFY(warnings[0].contains(QStringLiteral("[平均分娩間隔]")));
+    QVERIFY(!warnings[0].contains(QStringLiteral("[平均乾乳日数]")));
+    // The line from item 1 towards the huge item 3 runs to the picture's edge.
+    const QImage image = surface.image();
+    QVERIFY(countColor(image, QRect(0, 0, 40, kPicturePx), palette::toQColor(palette::kBlue)) > 0);
+}
+
+void TestChart::rasterColours()
+{
+    RasterSurface surface(QSize(kPicturePx, kPicturePx));
+    RadarChart chart;
+    ChartInputs in = twoGraphs();
+    in.values1[0] = QStringLiteral("15");
+    chart.DrawChart(surface, in, {});
+    const QImage image = surface.image();
+    QCOMPARE(image.size(), QSize(kPicturePx, kPicturePx));
+
+    const QColor green = palette::toQColor(palette::kGreen);
+    const QColor blue = palette::toQColor(palette::kBlue);
+    const QColor red = palette::toQColor(palette::kRed);
+    const QColor black = palette::toQColor(palette::kBlack);
+    // Target circle at 22.5°, clear of every axis and graph.
+    const double a = 22.5 * M_PI / 180;
+    QVERIFY(colorNear(image, chartToPixel(2 * std::cos(a), 2 * std::sin(a)), green));
+    // Axes: the vertical one stops 0.5 below the top edge.
+    QCOMPARE(image.pixelColor(chartToPixel(0, -3.5)), black);
+    QVERIFY(!colorNear(image, chartToPixel(0, 3.8), black, 0));
+    QVERIFY(colorNear(image, chartToPixel(-3.9, 0), black));
+    QVERIFY(colorNear(image, chartToPixel(2.5, 2.5), black));
+    // Graph 1's markers on the target circle, filled blue; graph 2's at 1.5 times.
+    QCOMPARE(image.pixelColor(chartToPixel(0, 2)), blue);
+    QCOMPARE(image.pixelColor(chartToPixel(0, 3)), red);
+    QCOMPARE(image.pixelColor(chartToPixel(-3, 0)), red);
+    // The middle of graph 1's side from item 1 to item 2.
+    QVERIFY(colorNear(image, chartToPixel((1.41421 + 0) / 2, (1.41421 + 2) / 2), blue));
+    // White background in the empty corner.
+    QCOMPARE(image.pixelColor(3, kPicturePx - 3), QColor(Qt::white));
+}
+
+void TestChart::rasterWithoutValueLabels()
+{
+    const auto render = [](bool labels) {
+        RasterSurface surface(QSize(kPicturePx, kPicturePx));
+        RadarChart chart;
+        ChartInputs in = ChartInputs::startupDefaults();
+        in.itemLabels = false;
+        in.valueLabels = labels;
+        chart.DrawChart(surface, in, {});
+        return surface.image();
+    };
+    // Item 0's label box, right of and above its point at (2, 0).
+    const QPoint topLeft = chartToPixel(2.15, 0.3);
+    const QRect labelArea(topLeft, QSize(40, 16));
+    const QColor blue = palette::toQColor(palette::kBlue);
+    QVERIFY(countColor(render(true), labelArea, blue) > 10);
+    QCOMPARE(countColor(render(false), labelArea, blue), 0);
+}
+
+void TestChart::redrawIsIdentical()
+{
+    RasterSurface surface(QSize(kPicturePx, kPicturePx));
+    RadarChart chart;
+    chart.DrawChart(surface, twoGraphs(), {});
+    const QImage first = surface.image().copy();
+    ChartInputs other = ChartInputs::startupDefaults();
+    other.values1[1] = QStringLiteral("900");
+    other.title = QStringLiteral("別の牛群");
+    chart.DrawChart(surface, other, {});
+    chart.DrawChart(surface, twoGraphs(), {});
+    QCOMPARE(surface.image(), first);
+}
+
+QTEST_MAIN(TestChart)
+#include "test_chart.moc"

@@ -1,0 +1,158 @@
+#include "items/itemtable.h"
+#include "items/leadingnumber.h"
+#include "items/numbertext.h"
+
+#include <QLocale>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace velmorquin;
+
+class TestItems : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void itemTableOrder();
+    void leadingNumber_data();
+    void leadingNumber();
+    void leadingNumberIgnoresLocale();
+    void leadingNumberOverflow();
+    void printForm_data();
+    void printForm();
+    void plainForm_data();
+    void plainForm();
+};
+
+void TestItems::itemTableOrder()
+{
+    const QStringList targets{ "15", "160", "60", "380", "24", "100", "1.6", "80" };
+    const QStringList headers = buildItemHeaders();
+    QCOMPARE(headers.size(), kItemCount);
+    QCOMPARE(headers.first(), QStringLiteral("[未経産牛初回受精平均月齢]"));
+    QCOMPARE(headers.last(), QStringLiteral("[分娩後初回受精平均日数]"));
+    for (int i = 0; i < kItemCount; ++i) {
+        QCOMPARE(itemTarget(i), targets[i]);
+        QCOMPARE(itemTable()[i].spokeDegrees, 45 * i);
+        // Every header is the caption without its colon, in brackets.
+        QString caption = itemCaption(i);
+        caption.chop(1);
+        QCOMPARE(headers[i], QLatin1Char('[') + caption + QLatin1Char(']'));
+    }
+    QCOMPARE(itemInRow(1), 1);
+    QCOMPARE(itemInRow(8), 0);
+}
+
+void TestItems::leadingNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("zero") << "0" << 0.0;
+    QTest::newRow("letters") << "abc" << 0.0;
+    QTest::newRow("comma first") << ",5" << 0.0;
+    QTest::newRow("integer") << "160" << 160.0;
+    QTest::newRow("fraction") << "1.6" << 1.6;
+    QTest::newRow("unit word") << "380日" << 380.0;
+    QTest::newRow("inner blank") << "1 60" << 160.0;
+    QTest::newRow("tab and lf") << "\t1\n6\t0" << 160.0;
+    QTest::newRow("leading blanks") << "   42" << 42.0;
+    QTest::newRow("cr stops") << "1\r6" << 1.0;
+    QTest::newRow("negative") << "-3" << -3.0;
+    QTest::newRow("sign then blank") << "- 3" << -3.0;
+    QTest::newRow("plus") << "+7.5" << 7.5;
+    QTest::newRow("only point") << ".5" << 0.5;
+    QTest::newRow("trailing point") << "5." << 5.0;
+    QTest::newRow("two points") << "1.2.3" << 1.2;
+    QTest::newRow("comma decimal") << "1,5" << 1.0;
+    QTest::newRow("exponent") << "1.5E3" << 1500.0;
+    QTest::newRow("exponent lower") << "2e-2" << 0.02;
+    QTest::newRow("exponent D") << "3D2" << 300.0;
+    QTest::newRow("exponent d plus") << "3d+2" << 300.0;
+    QTest::newRow("exponent no digits") << "4E" << 4.0;
+    QTest::newRow("exponent sign only") << "4E+x" << 4.0;
+    QTest::newRow("exponent first") << "E5" << 0.0;
+    QTest::newRow("sign alone") << "-" << 0.0;
+    QTest::newRow("hex") << "&H1F" << 31.0;
+    QTest::newRow("hex lower") << "&hff" << 255.0;
+    QTest::newRow("hex stops") << "&H1G" << 1.0;
+    QTest::newRow("octal") << "&O17" << 15.0;
+    QTest::newRow("octal stops at 8") << "&O18" << 1.0;
+    QTest::newRow("ampersand alone") << "&12" << 0.0;
+    QTest::newRow("full-width digits") << "１６０" << 0.0;
+}
+
+void TestItems::leadingNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(leadingNumberValue(text), value);
+}
+
+void TestItems::leadingNumberIgnoresLocale()
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German));
+    QCOMPARE(leadingNumberValue(u"1.6"), 1.6);
+    QCOMPARE(leadingNumberValue(u"1,6"), 1.0);
+    QLocale::setDefault(previous);
+}
+
+void TestItems::leadingNumberOverflow()
+{
+    QCOMPARE(leadingNumberValue(u"1e999"), std::numeric_limits<double>::infinity());
+    QCOMPARE(leadingNumberValue(u"-1e999"), -std::numeric_limits<double>::infinity());
+    QCOMPARE(leadingNumberValue(u"1e-999"), 0.0);
+}
+
+void TestItems::printForm_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("integer") << 420.0 << " 420 ";
+    QTest::newRow("single fraction") << double(26.30F) << " 26.3 ";
+    QTest::newRow("rounded to 7") << double(1.23456789F) << " 1.234568 ";
+    QTest::newRow("negative") << -3.0 << "-3 ";
+    QTest::newRow("zero") << 0.0 << " 0 ";
+    QTest::newRow("below one") << double(0.5F) << " 0.5 ";
+    QTest::newRow("small") << double(0.00125F) << " 0.00125 ";
+    QTest::newRow("negative below one") << double(-0.25F) << "-0.25 ";
+    QTest::newRow("graph count") << 1.0 << " 1 ";
+    QTest::newRow("seven digits") << 9999999.0 << " 9999999 ";
+    QTest::newRow("ten million") << 1e7 << " 1E+07 ";
+    QTest::newRow("exponent") << double(12345678.0F) << " 1.234568E+07 ";
+    QTest::newRow("rounds up to exponent") << 9999999.6 << " 1E+07 ";
+    QTest::newRow("big exponent") << double(3e38F) << " 3E+38 ";
+}
+
+void TestItems::printForm()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(velmorquin::printForm(value), text);
+}
+
+void TestItems::plainForm_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("whole") << 1200.0 << "1200";
+    QTest::newRow("negative") << -60.0 << "-60";
+    QTest::newRow("fraction") << double(1200.5F) << "1200.5";
+    QTest::newRow("zero") << 0.0 << "0";
+}
+
+void TestItems::plainForm()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(velmorquin::plainForm(value), text);
+}
+
+QTEST_GUILESS_MAIN(TestItems)
+#include "test_items.moc"
