@@ -1,0 +1,145 @@
+#include "dialogs.h"
+
+#include "items/appinfo.h"
+
+#include <QAbstractPrintDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace velmorquin {
+
+namespace {
+
+class QtDialogs final : public DialogBackend
+{
+public:
+    void message(QWidget *parent, const QString &title, const QString &text, Icon icon) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(title);
+        // The text keeps its CRs; only the display turns them into line breaks.
+        QString shown = text;
+        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        box.setText(shown);
+        box.setTextFormat(Qt::PlainText);
+        box.setStandardButtons(QMessageBox::Ok);
+        switch (icon) {
+        case Icon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case Icon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Icon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        }
+        box.exec();
+    }
+
+    QString openFileName(QWidget *parent, const QString &filter, int filterIndex,
+                         const QString &fileName) override
+    {
+        return run(parent, QFileDialog::AcceptOpen, filter, filterIndex, fileName);
+    }
+
+    QString saveFileName(QWidget *parent, const QString &filter, int filterIndex,
+                         const QString &fileName) override
+    {
+        return run(parent, QFileDialog::AcceptSave, filter, filterIndex, fileName);
+    }
+
+    bool printDialog(QWidget *parent, QPrinter &printer, int flags) override
+    {
+        QPrintDialog dialog(&printer, parent);
+        QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
+        if (flags & CommonDialog::PD_NOSELECTION)
+            options &= ~QAbstractPrintDialog::PrintSelection;
+        if (flags & CommonDialog::PD_DISABLEPRINTTOFILE)
+            options &= ~QAbstractPrintDialog::PrintToFile;
+        dialog.setOptions(options);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+private:
+    static QString run(QWidget *parent, QFileDialog::AcceptMode mode, const QString &filter,
+                       int filterIndex, const QString &fileName)
+    {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                           : QFileDialog::AnyFile);
+        // The name is used exactly as chosen, and replacing a file asks nothing.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        const QStringList filters = qtNameFilters(filter);
+        dialog.setNameFilters(filters);
+        if (filterIndex >= 1 && filterIndex <= filters.size())
+            dialog.selectNameFilter(filters.at(filterIndex - 1));
+        if (!fileName.isEmpty())
+            dialog.selectFile(fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+QtDialogs &qtDialogs()
+{
+    static QtDialogs dialogs;
+    return dialogs;
+}
+
+DialogBackend *installed = nullptr;
+
+} // namespace
+
+DialogBackend &dialogBackend()
+{
+    return installed ? *installed : qtDialogs();
+}
+
+void setDialogBackend(DialogBackend *backend)
+{
+    installed = backend;
+}
+
+void showMessage(QWidget *parent, const QString &text, DialogBackend::Icon icon)
+{
+    dialogBackend().message(parent, applicationTitle(), text, icon);
+}
+
+QStringList qtNameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString &description = parts.at(i);
+        const QString &pattern = parts.at(i + 1);
+        // "*.*" means every file on the system the format comes from.
+        const QString qtPattern = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
+        if (qtPattern == pattern && description.endsWith(QLatin1Char('(') + pattern + QLatin1Char(')')))
+            filters.append(description);
+        else
+            filters.append(description + QLatin1String(" (") + qtPattern + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+void CommonDialog::ShowOpen()
+{
+    FileName = dialogBackend().openFileName(m_parent, Filter, FilterIndex, FileName);
+}
+
+void CommonDialog::ShowSave()
+{
+    FileName = dialogBackend().saveFileName(m_parent, Filter, FilterIndex, FileName);
+}
+
+bool CommonDialog::ShowPrinter(QPrinter &printer)
+{
+    return dialogBackend().printDialog(m_parent, printer, Flags);
+}
+
+} // namespace velmorquin

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace velmorquin {
+
+// Every message box and every file or print dialog goes through this seam, so that a
+// test can answer, cancel or record it. The default backend shows the real Qt dialogs.
+class DialogBackend
+{
+public:
+    enum class Icon { None, Exclamation, Critical };
+
+    virtual ~DialogBackend() = default;
+
+    // A modal box with an OK button; lines in `text` are separated by lone CRs.
+    virtual void message(QWidget *parent, const QString &title, const QString &text, Icon icon) = 0;
+    // `filter` in "description|pattern|..." form, `filterIndex` counted from 1. The
+    // empty name means the dialog was cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &filter, int filterIndex,
+                                 const QString &fileName)
+        = 0;
+    virtual QString saveFileName(QWidget *parent, const QString &filter, int filterIndex,
+                                 const QString &fileName)
+        = 0;
+    // Shows the print dialog for `printer`; false when it was cancelled.
+    virtual bool printDialog(QWidget *parent, QPrinter &printer, int flags) = 0;
+};
+
+// The backend in use; the real dialogs unless a test has installed its own.
+DialogBackend &dialogBackend();
+// Installs a backend (not owned); nullptr puts the real dialogs back.
+void setDialogBackend(DialogBackend *backend);
+
+// A message box titled with the application title.
+void showMessage(QWidget *parent, const QString &text,
+                 DialogBackend::Icon icon = DialogBackend::Icon::None);
+
+// The common dialog component: properties set before a dialog and read after it.
+class CommonDialog
+{
+public:
+    // The two print-dialog flags: no "selection" print range, no print-to-file choice.
+    static constexpr int PD_NOSELECTION = 0x4;
+    static constexpr int PD_DISABLEPRINTTOFILE = 0x80000;
+
+    explicit CommonDialog(QWidget *parent = nullptr)
+        : m_parent(parent)
+    {
+    }
+
+    QString Filter;      // "description|pattern|..."
+    int FilterIndex = 1; // counted from 1
+    QString FileName;    // set before, read after; empty after a cancel
+    int Flags = 0;
+
+    void ShowOpen();
+    void ShowSave();
+    bool ShowPrinter(QPrinter &printer);
+
+private:
+    QWidget *m_parent;
+};
+
+// Turns "description|pattern|..." into Qt's name filters ("description (pattern)").
+QStringList qtNameFilters(const QString &filter);
+
+} // namespace velmorquin
