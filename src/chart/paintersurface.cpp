@@ -4,6 +4,7 @@
 #include "items/palette.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 
 #include <cmath>
@@ -181,9 +182,18 @@ void PainterSurface::line(float x1, float y1, float x2, float y2, quint32 color)
     pen.setWidth(m_lineWidth);
     pen.setStyle(m_lineStyle == Dotted ? Qt::DotLine : Qt::SolidLine);
     pen.setCapStyle(Qt::FlatCap);
-    p->setRenderHint(QPainter::Antialiasing, false);
     p->setPen(pen);
-    p->drawLine(snap(a), snap(b));
+    if (isVector()) {
+        // Paths keep the drawing a vector drawing in every output format.
+        p->setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath path(a);
+        path.lineTo(b);
+        p->setBrush(Qt::NoBrush);
+        p->drawPath(path);
+    } else {
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->drawLine(snap(a), snap(b));
+    }
 }
 
 void PainterSurface::lineTo(float x2, float y2, quint32 color)
@@ -211,14 +221,19 @@ void PainterSurface::circle(float x, float y, float r, quint32 color)
     QPen pen(palette::toQColor(color));
     pen.setWidth(m_lineWidth);
     pen.setStyle(m_lineStyle == Dotted ? Qt::DotLine : Qt::SolidLine);
-    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setRenderHint(QPainter::Antialiasing, isVector());
     p->setPen(pen);
     if (m_fillStyle == FillSolid)
         p->setBrush(palette::toQColor(m_fillColor));
     else
         p->setBrush(Qt::NoBrush);
-    if (m_pixelGrid > 0)
-        radius = std::round(radius * m_pixelGrid) / m_pixelGrid;
+    if (isVector()) {
+        QPainterPath path;
+        path.addEllipse(centre, radius, radius);
+        p->drawPath(path);
+        return;
+    }
+    radius = std::round(radius * m_pixelGrid) / m_pixelGrid;
     p->drawEllipse(snap(centre), radius, radius);
 }
 

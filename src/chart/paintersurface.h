@@ -54,6 +54,7 @@ protected:
     virtual QPainter *painter() = 0;
 
 private:
+    bool isVector() const { return m_pixelGrid <= 0; }
     QPointF snap(QPointF p) const;
     const QFont &font();
 
