@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libpng-dev
   # runtime: the Japanese face the chart and the window are drawn in
   fonts-ipafont-gothic fonts-ipafont-mincho
   # tests: a real X server, typing into it, screenshots, PDF checks, a print queue

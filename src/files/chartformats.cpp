@@ -1,0 +1,149 @@
+#include "chartformats.h"
+
+#include "chart/paintersurface.h"
+#include "items/appinfo.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <png.h>
+
+#include <vector>
+
+namespace velmorquin {
+
+namespace {
+
+constexpr int kPngZlibLevel = 3;
+
+void appendToByteArray(png_structp png, png_bytep data, png_size_t length)
+{
+    auto *out = static_cast<QByteArray *>(png_get_io_ptr(png));
+    out->append(reinterpret_cast<const char *>(data), qsizetype(length));
+}
+
+void flushNothing(png_structp) { }
+
+// Draws the chart again on a vector device; the warning box belongs to the screen.
+void drawOnDevice(QPaintDevice &device, const ChartInputs &inputs, QSize logicalSize, double logicalDpi)
+{
+    QPainter painter(&device);
+    const double scale = device.logicalDpiX() / logicalDpi;
+    painter.scale(scale, scale);
+    DeviceSurface surface(painter, QSizeF(logicalSize), logicalDpi);
+    RadarChart chart;
+    chart.DrawChart(surface, inputs, {});
+}
+
+} // namespace
+
+std::optional<ChartFormat> chartFormatFromName(const QString &nameOrSuffix)
+{
+    const qsizetype dot = nameOrSuffix.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = (dot >= 0 ? nameOrSuffix.mid(dot + 1) : nameOrSuffix).toLower();
+    if (suffix == QLatin1String("bmp"))
+        return ChartFormat::Bmp;
+    if (suffix == QLatin1String("png"))
+        return ChartFormat::Png;
+    if (suffix == QLatin1String("svg"))
+        return ChartFormat::Svg;
+    if (suffix == QLatin1String("pdf"))
+        return ChartFormat::Pdf;
+    return std::nullopt;
+}
+
+QString chartFormatSuffix(ChartFormat format)
+{
+    switch (format) {
+    case ChartFormat::Bmp:
+        return QStringLiteral("bmp");
+    case ChartFormat::Png:
+        return QStringLiteral("png");
+    case ChartFormat::Svg:
+        return QStringLiteral("svg");
+    case ChartFormat::Pdf:
+        return QStringLiteral("pdf");
+    }
+    return QString();
+}
+
+QByteArray encodePng(const QImage &image)
+{
+    const QImage rgb
+        = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    QByteArray out;
+    out.reserve(64 * 1024);
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return {};
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return {};
+    }
+    // libpng reports errors by longjmp; nothing here owns resources across it but
+    // the two structures destroyed below.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, appendToByteArray, flushNothing);
+    png_set_IHDR(png, info, png_uint_32(rgb.width()), png_uint_32(rgb.height()), 8, PNG_COLOR_TYPE_RGB,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_compression_level(png, kPngZlibLevel);
+    const double dotsPerMeter = rgb.dotsPerMeterX() / rgb.devicePixelRatio();
+    png_set_pHYs(png, info, png_uint_32(dotsPerMeter), png_uint_32(dotsPerMeter), PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    // Format_RGB32 is 0xffRRGGBB in native order: on little-endian bytes B, G, R, 0xff.
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+        png_set_bgr(png);
+    else
+        png_set_swap_alpha(png);
+    for (int y = 0; y < rgb.height(); ++y)
+        png_write_row(png, const_cast<png_bytep>(rgb.constScanLine(y)));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+QByteArray renderSvg(const ChartInputs &inputs, QSize logicalSize, double logicalDpi)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(logicalSize);
+    generator.setViewBox(QRect(QPoint(0, 0), logicalSize));
+    generator.setResolution(int(logicalDpi));
+    generator.setTitle(applicationTitle());
+    generator.setDescription(inputs.title);
+    drawOnDevice(generator, inputs, logicalSize, logicalDpi);
+    return bytes;
+}
+
+QByteArray renderPdf(const ChartInputs &inputs, QSize logicalSize, double logicalDpi)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setCreator(applicationTitle());
+        writer.setTitle(inputs.title);
+        writer.setResolution(int(logicalDpi));
+        const QSizeF points(
+            logicalSize.width() * 72.0 / logicalDpi, logicalSize.height() * 72.0 / logicalDpi);
+        writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        drawOnDevice(writer, inputs, logicalSize, logicalDpi);
+    }
+    return bytes;
+}
+
+} // namespace velmorquin
