@@ -1,0 +1,145 @@
+#include "cp932.h"
+
+#include <QtGlobal>
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace velmorquin::cp932 {
+
+namespace {
+
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr const char *kUtf16 = "UTF-16LE";
+constexpr const char *kUtf32 = "UTF-32LE";
+#else
+constexpr const char *kUtf16 = "UTF-16BE";
+constexpr const char *kUtf32 = "UTF-32BE";
+#endif
+constexpr const char *kCp932 = "CP932";
+
+// One conversion descriptor, closed when it goes out of scope.
+class Converter
+{
+public:
+    Converter(const char *to, const char *from)
+        : m_cd(iconv_open(to, from))
+    {
+        if (!valid())
+            qWarning("iconv cannot convert from %s to %s", from, to);
+    }
+    ~Converter()
+    {
+        if (valid())
+            iconv_close(m_cd);
+    }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts all of `in` into `out`, which must be large enough; false on any
+    // invalid or incomplete input. Returns the bytes written through `written`.
+    bool convert(const char *in, size_t inSize, char *out, size_t outSize, size_t &written)
+    {
+        if (!valid())
+            return false;
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char *inPtr = const_cast<char *>(in);
+        char *outPtr = out;
+        size_t outLeft = outSize;
+        if (iconv(m_cd, &inPtr, &inSize, &outPtr, &outLeft) == static_cast<size_t>(-1))
+            return false;
+        if (iconv(m_cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1))
+            return false;
+        written = outSize - outLeft;
+        return inSize == 0;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+// Every code page 932 character is one byte or two, and lies in the BMP.
+std::optional<QString> decodeWith(Converter &converter, QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    size_t written = 0;
+    if (!converter.convert(bytes.data(), size_t(bytes.size()), reinterpret_cast<char *>(text.data()),
+            size_t(text.size()) * sizeof(char16_t), written))
+        return std::nullopt;
+    text.truncate(qsizetype(written / sizeof(char16_t)));
+    return text;
+}
+
+} // namespace
+
+char32_t storedCharacter(char32_t c)
+{
+    switch (c) {
+    case 0x301C: // WAVE DASH
+        return 0xFF5E;
+    case 0x2212: // MINUS SIGN
+        return 0xFF0D;
+    case 0x2016: // DOUBLE VERTICAL LINE
+        return 0x2225;
+    case 0x2014: // EM DASH
+        return 0x2015;
+    case 0x00A2: // CENT SIGN
+        return 0xFFE0;
+    case 0x00A3: // POUND SIGN
+        return 0xFFE1;
+    case 0x00AC: // NOT SIGN
+        return 0xFFE2;
+    default:
+        return c;
+    }
+}
+
+std::optional<QString> decode(QByteArrayView bytes)
+{
+    Converter converter(kUtf16, kCp932);
+    return decodeWith(converter, bytes);
+}
+
+Encoded encode(QStringView text)
+{
+    Converter toCp932(kCp932, kUtf32);
+    Converter fromCp932(kUtf16, kCp932);
+    QByteArray out;
+    out.reserve(text.size() * 2);
+
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype start = i;
+        char32_t c = text[i].unicode();
+        ++i;
+        if (QChar::isHighSurrogate(c) && i < text.size() && text[i].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), text[i].unicode());
+            ++i;
+        }
+
+        // iconv takes a few characters one way only (¥ as 0x5C, tag characters as
+        // nothing), so a character counts as held only when its bytes read back as it.
+        const char32_t stored = storedCharacter(c);
+        bool held = false;
+        if (!QChar::isSurrogate(stored)) {
+            char bytes[8];
+            size_t written = 0;
+            if (toCp932.convert(
+                    reinterpret_cast<const char *>(&stored), sizeof stored, bytes, sizeof bytes, written)
+                && written > 0) {
+                const std::optional<QString> back
+                    = decodeWith(fromCp932, QByteArrayView(bytes, qsizetype(written)));
+                if (back && back->size() == 1 && back->at(0).unicode() == stored) {
+                    out.append(bytes, qsizetype(written));
+                    held = true;
+                }
+            }
+        }
+        if (!held)
+            return { std::nullopt, start, c };
+    }
+    return { out, -1, 0 };
+}
+
+} // namespace velmorquin::cp932

@@ -1,0 +1,442 @@
+#include "datafile.h"
+
+#include "files/cp932.h"
+#include "items/appinfo.h"
+#include "items/numbertext.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QSaveFile>
+
+namespace velmorquin {
+
+namespace {
+
+const QString kGraphCountHeader = QStringLiteral("[グラフの数 0:1つ 1:2つ]");
+const QString kTitleHeader = QStringLiteral("[グラフタイトル]");
+const QString kLegend1Header = QStringLiteral("[凡例1]");
+const QString kLegend2Header = QStringLiteral("[凡例2]");
+const QString kValueLabelHeader = QStringLiteral("[数値ラベルの表示(True)・非表示(False)]");
+const QString kItemLabelHeader = QStringLiteral("[項目ラベルの表示(True)・非表示(False)]");
+const QString kTrue = QStringLiteral("True");
+const QString kFalse = QStringLiteral("False");
+
+constexpr char16_t kBlank = u' ';
+constexpr char16_t kQuote = u'"';
+constexpr char16_t kComma = u',';
+
+DataFileStatus failure(DataFileStatus::Code code)
+{
+    DataFileStatus status;
+    status.code = code;
+    return status;
+}
+
+// Collects the file's lines, each ended with CR LF.
+class Writer
+{
+public:
+    // A line that the program itself makes up; it is always code page 932.
+    void fixed(const QString &text)
+    {
+        const cp932::Encoded encoded = cp932::encode(text);
+        Q_ASSERT(encoded.bytes);
+        m_bytes += *encoded.bytes;
+        m_bytes += "\r\n";
+    }
+
+    // A box's text for a whole-line read (`fieldRead` false) or a field read. A field
+    // value that the field read would change is put in quotes; one that holds a quote
+    // as well cannot be written so that it reads back.
+    bool box(QString text, DataFileBox box, bool fieldRead)
+    {
+        if (text.contains(u'\r') || text.contains(u'\n'))
+            return fail(DataFileStatus::Code::LineBreak, box);
+        if (fieldRead
+            && (text.contains(kComma) || text.startsWith(kQuote) || text.startsWith(kBlank)
+                || text.endsWith(kBlank))) {
+            if (text.contains(kQuote))
+                return fail(DataFileStatus::Code::QuoteInValue, box);
+            text = kQuote + text + kQuote;
+        }
+        const cp932::Encoded encoded = cp932::encode(text);
+        if (!encoded.bytes) {
+            fail(DataFileStatus::Code::CannotEncode, box);
+            m_status.character = encoded.failCharacter;
+            return false;
+        }
+        m_bytes += *encoded.bytes;
+        m_bytes += "\r\n";
+        return true;
+    }
+
+    QByteArray bytes() const { return m_bytes; }
+    DataFileStatus status() const { return m_status; }
+
+private:
+    bool fail(DataFileStatus::Code code, DataFileBox box)
+    {
+        m_status.code = code;
+        m_status.box = box;
+        return false;
+    }
+
+    QByteArray m_bytes;
+    DataFileStatus m_status;
+};
+
+// The two kinds of read over the file's bytes. A line ends at CR LF, at LF alone or at
+// CR alone; the last line may lack its line end. A line is decoded when a read first
+// reaches it, so bytes past the last value read are never examined.
+class Reader
+{
+public:
+    explicit Reader(QByteArrayView bytes)
+        : m_bytes(bytes)
+    { }
+
+    DataFileStatus status() const { return m_status; }
+
+    // The rest of the current line, without its line end; nothing is trimmed.
+    std::optional<QString> wholeLine()
+    {
+        if (!enterLine())
+            return std::nullopt;
+        const QString text = m_line.mid(m_column);
+        m_inLine = false;
+        return text;
+    }
+
+    // One value: blanks before it skipped; in quotes, the text up to the next quote on
+    // the line; else up to a comma or the line end, blanks at its end dropped. A comma
+    // leaves the rest of its line to the next read; the line end is taken with the value.
+    // After a closing quote, whatever stands before the next comma or the line end is
+    // dropped. A quote that is not closed runs to the line end.
+    std::optional<QString> field()
+    {
+        if (!enterLine())
+            return std::nullopt;
+        qsizetype i = m_column;
+        while (i < m_line.size() && m_line[i] == kBlank)
+            ++i;
+
+        QString value;
+        qsizetype end = -1; // where the value ends on the line
+        if (i < m_line.size() && m_line[i] == kQuote) {
+            const qsizetype close = m_line.indexOf(kQuote, i + 1);
+            if (close < 0) {
+                value = m_line.mid(i + 1);
+            } else {
+                value = m_line.mid(i + 1, close - i - 1);
+                end = close + 1;
+            }
+        } else {
+            const qsizetype comma = m_line.indexOf(kComma, i);
+            value = comma < 0 ? m_line.mid(i) : m_line.mid(i, comma - i);
+            while (value.endsWith(kBlank))
+                value.chop(1);
+            end = comma;
+        }
+
+        const qsizetype comma = end < 0 ? -1 : m_line.indexOf(kComma, end);
+        if (comma < 0)
+            m_inLine = false;
+        else
+            m_column = comma + 1;
+        return value;
+    }
+
+private:
+    bool enterLine()
+    {
+        if (m_inLine)
+            return true;
+        const int lineNumber = m_lineNumber + 1;
+        if (m_next >= m_bytes.size()) {
+            m_status = failure(DataFileStatus::Code::Truncated);
+            m_status.line = lineNumber;
+            return false;
+        }
+        qsizetype end = m_next;
+        while (end < m_bytes.size() && m_bytes[end] != '\r' && m_bytes[end] != '\n')
+            ++end;
+        const std::optional<QString> text = cp932::decode(m_bytes.sliced(m_next, end - m_next));
+        if (!text) {
+            m_status = failure(DataFileStatus::Code::InvalidBytes);
+            m_status.line = lineNumber;
+            return false;
+        }
+        if (end < m_bytes.size() && m_bytes[end] == '\r')
+            ++end;
+        if (end < m_bytes.size() && m_bytes[end] == '\n')
+            ++end;
+        m_next = end;
+        m_lineNumber = lineNumber;
+        m_line = *text;
+        m_column = 0;
+        m_inLine = true;
+        return true;
+    }
+
+    QByteArrayView m_bytes;
+    qsizetype m_next = 0; // first byte of the next line not yet entered
+    int m_lineNumber = 0;
+    QString m_line;
+    qsizetype m_column = 0;
+    bool m_inLine = false;
+    DataFileStatus m_status;
+};
+
+QString itemName(int item)
+{
+    QString header = itemHeader(item);
+    return header.mid(1, header.size() - 2);
+}
+
+QString characterText(char32_t c)
+{
+    if (QChar::isSurrogate(c))
+        return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    return QString::fromUcs4(&c, 1);
+}
+
+} // namespace
+
+QString boxName(DataFileBox box)
+{
+    switch (box.field) {
+    case DataFileField::Title:
+        return QStringLiteral("タイトル");
+    case DataFileField::Legend1:
+        return QStringLiteral("グラフ1の説明");
+    case DataFileField::Legend2:
+        return QStringLiteral("グラフ2の説明");
+    case DataFileField::Value1:
+        return QStringLiteral("グラフ1の「%1」").arg(itemName(box.item));
+    case DataFileField::Value2:
+        return QStringLiteral("グラフ2の「%1」").arg(itemName(box.item));
+    case DataFileField::None:
+        break;
+    }
+    return QString();
+}
+
+QString DataFileStatus::message() const
+{
+    switch (code) {
+    case Code::Ok:
+        return QString();
+    case Code::OpenFailed:
+        return QStringLiteral("ファイル「%1」を開けませんでした。").arg(fileName);
+    case Code::ReadFailed:
+        return QStringLiteral("ファイル「%1」を読み込めませんでした。").arg(fileName);
+    case Code::WriteFailed:
+        return fileName.isEmpty() ? QStringLiteral("ファイルに書き込めませんでした。")
+                                  : QStringLiteral("ファイル「%1」に書き込めませんでした。").arg(fileName);
+    case Code::Truncated:
+        return QStringLiteral("ファイルが途中で終わっています（%1行目がありません）。").arg(line);
+    case Code::InvalidBytes:
+        return QStringLiteral("ファイルの%1行目に読めない文字があります。").arg(line);
+    case Code::CannotEncode:
+        return QStringLiteral("%1に保存できない文字「%2」があります。")
+            .arg(boxName(box), characterText(character));
+    case Code::LineBreak:
+        return QStringLiteral("%1に改行があるため保存できません。").arg(boxName(box));
+    case Code::QuoteInValue:
+        return QStringLiteral("%1の「\"」はカンマや前後の空白と一緒には保存できません。").arg(boxName(box));
+    }
+    return QString();
+}
+
+std::optional<DataFileBox> firstEmptyValue(const DataFileContent &content)
+{
+    for (int i = 1; i < kItemCount; ++i) {
+        if (content.values1[i].isEmpty())
+            return DataFileBox{ DataFileField::Value1, i };
+    }
+    if (content.graph2) {
+        for (int i = 1; i < kItemCount; ++i) {
+            if (content.values2[i].isEmpty())
+                return DataFileBox{ DataFileField::Value2, i };
+        }
+    }
+    return std::nullopt;
+}
+
+DataFileBytes encodeDataFile(const DataFileContent &content)
+{
+    Writer w;
+    const auto done = [&w]() {
+        return DataFileBytes{ w.status().ok() ? w.bytes() : QByteArray(), w.status() };
+    };
+
+    w.fixed(QStringLiteral("#  ") + applicationTitle() + QStringLiteral("用データ  #"));
+    w.fixed(QString());
+    w.fixed(kGraphCountHeader);
+    w.fixed(printForm(content.graph2 ? 1 : 0));
+    w.fixed(kTitleHeader);
+    if (!w.box(content.title, { DataFileField::Title }, false))
+        return done();
+    w.fixed(kLegend1Header);
+    if (!w.box(content.legend1, { DataFileField::Legend1 }, false))
+        return done();
+    w.fixed(kValueLabelHeader);
+    w.fixed(content.valueLabels ? kTrue : kFalse);
+    w.fixed(kItemLabelHeader);
+    w.fixed(content.itemLabels ? kTrue : kFalse);
+    for (int i = 0; i < kItemCount; ++i) {
+        w.fixed(itemHeader(i));
+        if (!w.box(content.values1[i], { DataFileField::Value1, i }, true))
+            return done();
+    }
+    if (content.graph2) {
+        w.fixed(kLegend2Header);
+        if (!w.box(content.legend2, { DataFileField::Legend2 }, false))
+            return done();
+        for (int i = 0; i < kItemCount; ++i) {
+            w.fixed(itemHeader(i));
+            if (!w.box(content.values2[i], { DataFileField::Value2, i }, true))
+                return done();
+        }
+    }
+    w.fixed(QString());
+    w.fixed(QStringLiteral("#  End of ") + applicationTitle() + QStringLiteral(" Data  #"));
+    return done();
+}
+
+DataFileStatus writeDataFile(QIODevice &device, const DataFileContent &content)
+{
+    const DataFileBytes file = encodeDataFile(content);
+    if (!file.status.ok())
+        return file.status;
+
+    qsizetype written = 0;
+    while (written < file.bytes.size()) {
+        const qint64 n = device.write(file.bytes.constData() + written, file.bytes.size() - written);
+        if (n <= 0) {
+            DataFileStatus status = failure(DataFileStatus::Code::WriteFailed);
+            status.detail = device.errorString();
+            return status;
+        }
+        written += qsizetype(n);
+    }
+    return DataFileStatus();
+}
+
+DataFileStatus saveDataFile(const QString &path, const DataFileContent &content)
+{
+    // Refuse a box before a temporary file is even made.
+    const DataFileBytes file = encodeDataFile(content);
+    if (!file.status.ok())
+        return file.status;
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        DataFileStatus status = failure(DataFileStatus::Code::OpenFailed);
+        status.fileName = path;
+        status.detail = out.errorString();
+        return status;
+    }
+    DataFileStatus status = writeDataFile(out, content);
+    if (status.ok() && !out.commit()) {
+        status = failure(DataFileStatus::Code::WriteFailed);
+        status.detail = out.errorString();
+    }
+    if (!status.ok()) {
+        out.cancelWriting();
+        status.fileName = path;
+    }
+    return status;
+}
+
+DataFileRead readDataFile(QByteArrayView bytes)
+{
+    Reader r(bytes);
+    DataFileContent c;
+    const auto truncated = [&r]() { return DataFileRead{ std::nullopt, r.status() }; };
+
+    for (int i = 0; i < 3; ++i) {
+        if (!r.wholeLine())
+            return truncated();
+    }
+    const std::optional<QString> graphCount = r.field();
+    if (!graphCount)
+        return truncated();
+    c.graph2 = *graphCount == QStringLiteral("1");
+
+    // Each value below its header line, which is read and passed over.
+    const auto valueLine = [&r](QString &target) {
+        if (!r.wholeLine())
+            return false;
+        const std::optional<QString> text = r.wholeLine();
+        if (text)
+            target = *text;
+        return bool(text);
+    };
+    const auto valueField = [&r](QString &target) {
+        if (!r.wholeLine())
+            return false;
+        const std::optional<QString> text = r.field();
+        if (text)
+            target = *text;
+        return bool(text);
+    };
+
+    QString valueLabels;
+    QString itemLabels;
+    if (!valueLine(c.title) || !valueLine(c.legend1) || !valueLine(valueLabels) || !valueLine(itemLabels))
+        return truncated();
+    c.valueLabels = valueLabels == kTrue;
+    c.itemLabels = itemLabels == kTrue;
+    for (int i = 0; i < kItemCount; ++i) {
+        if (!valueField(c.values1[i]))
+            return truncated();
+    }
+    if (c.graph2) {
+        if (!valueLine(c.legend2))
+            return truncated();
+        for (int i = 0; i < kItemCount; ++i) {
+            if (!valueField(c.values2[i]))
+                return truncated();
+        }
+        c.graph2Read = true;
+    }
+    return { c, DataFileStatus() };
+}
+
+DataFileRead loadDataFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        DataFileStatus status = failure(DataFileStatus::Code::OpenFailed);
+        status.fileName = path;
+        status.detail = file.errorString();
+        return { std::nullopt, status };
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        DataFileStatus status = failure(DataFileStatus::Code::ReadFailed);
+        status.fileName = path;
+        status.detail = file.errorString();
+        return { std::nullopt, status };
+    }
+    return readDataFile(bytes);
+}
+
+QString dataFileFilter()
+{
+    return QStringLiteral(
+        "All Files(*.*)|*.*|Data Files(*.dat)|*.dat|Output Files(*.out)|*.out|Control FIles(*.ctl)|*.ctl");
+}
+
+QString dataFileIncompleteMessage()
+{
+    return QStringLiteral("データが正しく入力されていません。");
+}
+
+QString dataFileSavedMessage()
+{
+    return QStringLiteral("牛群平均値を保存しました。");
+}
+
+} // namespace velmorquin

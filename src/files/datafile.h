@@ -1,0 +1,113 @@
+#pragma once
+
+#include "items/itemtable.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class QIODevice;
+
+// The herd-average data file: the texts of the input view except the targets, in code
+// page 932 with CR LF line ends. docs/datafile-format.md describes it line by line.
+namespace velmorquin {
+
+struct DataFileContent
+{
+    bool graph2 = false; // Check2
+    QString title; // Text8
+    QString legend1; // Text3
+    QString legend2; // Text4; written and read only with graph2
+    bool valueLabels = true; // Option1 selected (show), else Option2
+    bool itemLabels = true; // Option3 selected (show), else Option4
+    std::array<QString, kItemCount> values1; // Text2, by item
+    std::array<QString, kItemCount> values2; // Text7, by item; written and read only with graph2
+    // Set by the reader when it took legend2 and values2 from the file. When it is
+    // false they are empty and must leave the graph 2 boxes as they are.
+    bool graph2Read = false;
+};
+
+// A box of the input view that the data file holds.
+enum class DataFileField { None, Title, Legend1, Legend2, Value1, Value2 };
+
+struct DataFileBox
+{
+    DataFileField field = DataFileField::None;
+    int item = -1; // for Value1 and Value2
+
+    friend bool operator==(const DataFileBox &, const DataFileBox &) = default;
+};
+
+// The box as the user knows it: "タイトル", "グラフ1の説明", "グラフ2の「平均乾乳日数」", ...
+QString boxName(DataFileBox box);
+
+struct DataFileStatus
+{
+    enum class Code {
+        Ok,
+        OpenFailed, // the file could not be opened or created
+        ReadFailed, // the file opened but could not be read
+        WriteFailed, // the device or file took less than everything
+        Truncated, // the bytes end before the last value the reader needs
+        InvalidBytes, // a line that was read is not code page 932
+        CannotEncode, // a text holds a character code page 932 cannot hold
+        LineBreak, // a text holds a line break, which would split its line
+        QuoteInValue, // a value that must be quoted holds a double quote
+    };
+
+    Code code = Code::Ok;
+    DataFileBox box; // CannotEncode, LineBreak, QuoteInValue
+    char32_t character = 0; // CannotEncode
+    int line = 0; // Truncated, InvalidBytes: 1-based line that could not be read
+    QString fileName; // OpenFailed, ReadFailed, WriteFailed (empty for a bare device)
+    QString detail; // the device's error string, when there is one
+
+    bool ok() const { return code == Code::Ok; }
+    // A one-line Japanese text for a message box; empty when ok().
+    QString message() const;
+};
+
+struct DataFileRead
+{
+    std::optional<DataFileContent> content; // set only when status.ok()
+    DataFileStatus status;
+};
+
+// The save command's check: the first empty herd average of items 1 to 7, then, with
+// graph 2 on, the first empty graph 2 value of items 1 to 7. Item 0 may be empty and a
+// blank counts as filled in.
+std::optional<DataFileBox> firstEmptyValue(const DataFileContent &content);
+
+// The exact bytes of the file, or the first box that cannot be written.
+struct DataFileBytes
+{
+    QByteArray bytes;
+    DataFileStatus status;
+};
+DataFileBytes encodeDataFile(const DataFileContent &content);
+
+// Writes the file to an open device. A refused box is reported before anything is
+// written; a short or failed write is reported as WriteFailed.
+DataFileStatus writeDataFile(QIODevice &device, const DataFileContent &content);
+
+// Writes `path` through QSaveFile, replacing the file only when everything was written.
+DataFileStatus saveDataFile(const QString &path, const DataFileContent &content);
+
+// Parses a whole file. Values are taken by position; headers, the banner and the end
+// lines are never compared with anything.
+DataFileRead readDataFile(QByteArrayView bytes);
+
+// Reads all of `path` first, then parses it.
+DataFileRead loadDataFile(const QString &path);
+
+// The file dialogs' filter list; entry 1, all files, is preselected.
+QString dataFileFilter();
+// Shown when the save check finds an empty value.
+QString dataFileIncompleteMessage();
+// Shown after a successful save.
+QString dataFileSavedMessage();
+
+} // namespace velmorquin
