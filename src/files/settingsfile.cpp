@@ -1,0 +1,217 @@
+#include "settingsfile.h"
+
+#include "items/appinfo.h"
+#include "items/leadingnumber.h"
+#include "items/numbertext.h"
+#include "items/twips.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace velmorquin {
+
+namespace {
+
+// Far beyond any desktop, yet small enough that every caller can turn it into pixels.
+constexpr double kLargestCoordinate = 1e9;
+
+// The number grammar of leadingNumberValue(), as far as telling "no number" from 0.
+bool startsWithNumber(QStringView text)
+{
+    qsizetype i = 0;
+    const auto skip = [&] {
+        while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n'))
+            ++i;
+    };
+    const auto isDigitAt = [&](qsizetype at) { return at < text.size() && text[at].isDigit(); };
+    skip();
+    if (i < text.size() && text[i] == u'&') {
+        ++i;
+        skip();
+        if (i >= text.size())
+            return false;
+        const QChar kind = text[i].toUpper();
+        ++i;
+        skip();
+        if (kind == u'H')
+            return i < text.size() && QStringView(u"0123456789abcdefABCDEF").contains(text[i]);
+        if (kind == u'O')
+            return i < text.size() && text[i] >= u'0' && text[i] <= u'7';
+        return false;
+    }
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        ++i;
+        skip();
+    }
+    if (isDigitAt(i))
+        return true;
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        skip();
+        return isDigitAt(i);
+    }
+    return false;
+}
+
+std::optional<float> fieldValue(QStringView field)
+{
+    if (!startsWithNumber(field))
+        return std::nullopt;
+    const double value = leadingNumberValue(field);
+    if (!std::isfinite(value) || std::fabs(value) > kLargestCoordinate)
+        return std::nullopt;
+    return float(value);
+}
+
+// Where the line that starts at `from` ends: CR LF, a lone CR or a lone LF.
+qsizetype lineEnd(const QString &text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n')
+            return i;
+    }
+    return text.size();
+}
+
+qsizetype nextLineStart(const QString &text, qsizetype end)
+{
+    if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n')
+        return end + 2;
+    return end + 1;
+}
+
+} // namespace
+
+QString settingsFilePath(const QString &programFolder)
+{
+    return fileBesideProgram(programFolder, QStringLiteral("ini"));
+}
+
+std::optional<WindowPosition> parseSettings(QByteArrayView bytes)
+{
+    const QString text = QString::fromLatin1(bytes);
+    const qsizetype firstEnd = lineEnd(text, 0);
+    if (firstEnd >= text.size())
+        return std::nullopt;
+    const qsizetype secondStart = nextLineStart(text, firstEnd);
+    const QStringView second = QStringView(text).mid(secondStart, lineEnd(text, secondStart) - secondStart);
+
+    const qsizetype comma = second.indexOf(u',');
+    if (comma < 0)
+        return std::nullopt;
+    QStringView topField = second.mid(comma + 1);
+    const qsizetype nextComma = topField.indexOf(u',');
+    if (nextComma >= 0)
+        topField = topField.left(nextComma);
+
+    const std::optional<float> left = fieldValue(second.left(comma));
+    const std::optional<float> top = fieldValue(topField);
+    if (!left || !top)
+        return std::nullopt;
+    return WindowPosition{ *left, *top };
+}
+
+QByteArray settingsBytes(WindowPosition position)
+{
+    const QString text = QStringLiteral("[Left],[Top]\r\n") + plainForm(position.left) + QLatin1Char(',')
+        + plainForm(position.top) + QStringLiteral("\r\n");
+    return text.toLatin1();
+}
+
+std::optional<WindowPosition> readSettingsFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return parseSettings(file.readAll());
+}
+
+bool writeSettingsFile(const QString &path, WindowPosition position, QString *error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(settingsBytes(position)) >= 0 && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+SettingsLocations settingsLocations(const QString &programFolder)
+{
+    SettingsLocations locations;
+    locations.besideProgram = settingsFilePath(programFolder);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (!config.isEmpty())
+        locations.fallback = settingsFilePath(config);
+    return locations;
+}
+
+QString settingsFileToRead(const SettingsLocations &locations)
+{
+    const QFileInfo beside(locations.besideProgram);
+    const QFileInfo fallback(locations.fallback);
+    const bool haveFallback = !locations.fallback.isEmpty() && fallback.isFile();
+    if (beside.isFile()) {
+        if (haveFallback && fallback.lastModified() > beside.lastModified())
+            return locations.fallback;
+        return locations.besideProgram;
+    }
+    return haveFallback ? locations.fallback : QString();
+}
+
+std::optional<WindowPosition> loadWindowPosition(const SettingsLocations &locations)
+{
+    const QString path = settingsFileToRead(locations);
+    if (path.isEmpty())
+        return std::nullopt;
+    return readSettingsFile(path);
+}
+
+QString saveWindowPosition(const SettingsLocations &locations, WindowPosition position)
+{
+    QString besideError;
+    if (writeSettingsFile(locations.besideProgram, position, &besideError))
+        return locations.besideProgram;
+
+    QString fallbackError = QStringLiteral("保存先がありません");
+    if (!locations.fallback.isEmpty()) {
+        QDir().mkpath(QFileInfo(locations.fallback).absolutePath());
+        if (writeSettingsFile(locations.fallback, position, &fallbackError))
+            return locations.fallback;
+    }
+    qWarning().noquote() << QStringLiteral("%1: ウィンドウの位置を保存できませんでした: %2 (%3), %4 (%5)")
+                                .arg(applicationTitle(), QDir::toNativeSeparators(locations.besideProgram),
+                                    besideError, QDir::toNativeSeparators(locations.fallback), fallbackError);
+    return QString();
+}
+
+WindowPosition checkedPosition(WindowPosition actual, QSizeF screen)
+{
+    WindowPosition checked = actual;
+    if (checked.top < 0 || checked.top > screen.height())
+        checked.top = 0;
+    if (checked.left < 0 || checked.left > screen.width())
+        checked.left = 0;
+    return checked;
+}
+
+QSizeF primaryScreenTwips()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QSizeF();
+    const QSize size = screen->geometry().size();
+    const double dpi = screen->logicalDotsPerInch();
+    return QSizeF(pxToTwips(size.width(), dpi), pxToTwips(size.height(), dpi));
+}
+
+} // namespace velmorquin

@@ -1,0 +1,343 @@
+#include "files/settingsfile.h"
+#include "files/splashhold.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <optional>
+
+using namespace velmorquin;
+using namespace std::chrono_literals;
+
+namespace velmorquin {
+char *toString(const WindowPosition &position)
+{
+    return qstrdup(QByteArray::number(position.left) + ',' + QByteArray::number(position.top));
+}
+} // namespace velmorquin
+
+Q_DECLARE_METATYPE(WindowPosition)
+Q_DECLARE_METATYPE(std::optional<WindowPosition>)
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A folder nobody can write to. Root ignores permission bits, so when a chmod'ed
+// folder still takes a file, use a folder below a regular file instead.
+QString unwritableFolder(const QTemporaryDir &dir)
+{
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    QFile probe(locked + QStringLiteral("/probe"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return locked;
+    probe.close();
+    probe.remove();
+    const QString plainFile = dir.filePath(QStringLiteral("plain"));
+    writeAll(plainFile, "x");
+    return plainFile + QStringLiteral("/program");
+}
+
+// A monotonic clock under the test's control; its sleep jumps to the deadline, or
+// only part of the way when `wakeEarly` is set, as a real sleep may.
+class FakeClock final : public HoldClock
+{
+public:
+    explicit FakeClock(std::chrono::nanoseconds start, bool wakeEarly = false)
+        : m_now(start)
+        , m_wakeEarly(wakeEarly)
+    { }
+
+    time_point now() override
+    {
+        ++nowCalls;
+        return m_now;
+    }
+    void sleepUntil(time_point deadline) override
+    {
+        ++sleeps;
+        if (deadline > m_now)
+            m_now = m_wakeEarly ? m_now + (deadline - m_now) / 2 + 1ns : deadline;
+    }
+
+    int nowCalls = 0;
+    int sleeps = 0;
+
+private:
+    time_point m_now;
+    bool m_wakeEarly;
+};
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filePath_data();
+    void filePath();
+    void parse_data();
+    void parse();
+    void writtenBytes_data();
+    void writtenBytes();
+    void rewriteDropsExtraLines();
+    void positionCheck_data();
+    void positionCheck();
+    void readOrder();
+    void unwritableFolderFallsBack();
+    void nowhereToWrite();
+    void holdAcrossMidnight_data();
+    void holdAcrossMidnight();
+    void holdOnSteadyClock();
+};
+
+void TestSettings::filePath_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("root") << "/"
+                          << "/velmorquin.ini";
+    QTest::newRow("folder") << "/opt/Velmorquin"
+                            << "/opt/Velmorquin/velmorquin.ini";
+    QTest::newRow("trailing slash") << "/opt/app/"
+                                    << "/opt/app/velmorquin.ini";
+}
+
+void TestSettings::filePath()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+    QCOMPARE(settingsFilePath(folder), path);
+}
+
+void TestSettings::parse_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<std::optional<WindowPosition>>("position");
+
+    const auto at = [](float left, float top) {
+        return std::optional<WindowPosition>(WindowPosition{ left, top });
+    };
+    const std::optional<WindowPosition> none;
+
+    QTest::newRow("as written") << QByteArray("[Left],[Top]\r\n1200,900\r\n") << at(1200, 900);
+    QTest::newRow("empty first line") << QByteArray("\r\n1200,900\r\n") << at(1200, 900);
+    QTest::newRow("other first line") << QByteArray("[Oben],[Links]\r\n15,30\r\n") << at(15, 30);
+    QTest::newRow("numbers on first line") << QByteArray("1,2\r\n3,4\r\n") << at(3, 4);
+    QTest::newRow("lf only") << QByteArray("x\n1200,900\n") << at(1200, 900);
+    QTest::newRow("no final line end") << QByteArray("x\r\n1200,900") << at(1200, 900);
+    QTest::newRow("negative") << QByteArray("x\r\n-60,-60\r\n") << at(-60, -60);
+    QTest::newRow("fraction") << QByteArray("x\r\n1234.5,0.25\r\n") << at(1234.5f, 0.25f);
+    QTest::newRow("blanks") << QByteArray("x\r\n 1200 , 900 \r\n") << at(1200, 900);
+    QTest::newRow("trailing text") << QByteArray("x\r\n1200px,900 twips\r\n") << at(1200, 900);
+    QTest::newRow("third value ignored") << QByteArray("x\r\n1200,900,77\r\n") << at(1200, 900);
+    QTest::newRow("later lines ignored") << QByteArray("x\r\n1200,900\r\nrubbish\r\n") << at(1200, 900);
+    QTest::newRow("exponent") << QByteArray("x\r\n1.2E3,9E2\r\n") << at(1200, 900);
+    QTest::newRow("zero") << QByteArray("x\r\n0,0\r\n") << at(0, 0);
+
+    QTest::newRow("empty file") << QByteArray() << none;
+    QTest::newRow("first line only") << QByteArray("[Left],[Top]\r\n") << none;
+    QTest::newRow("no line end") << QByteArray("1200,900") << none;
+    QTest::newRow("empty second line") << QByteArray("x\r\n\r\n1200,900\r\n") << none;
+    QTest::newRow("one value") << QByteArray("x\r\n1200\r\n") << none;
+    QTest::newRow("values on two lines") << QByteArray("x\r\n1200\r\n900\r\n") << none;
+    QTest::newRow("left not a number") << QByteArray("x\r\nleft,900\r\n") << none;
+    QTest::newRow("top not a number") << QByteArray("x\r\n1200,top\r\n") << none;
+    QTest::newRow("top empty") << QByteArray("x\r\n1200,\r\n") << none;
+    QTest::newRow("sign only") << QByteArray("x\r\n-,900\r\n") << none;
+    QTest::newRow("too large") << QByteArray("x\r\n1E300,900\r\n") << none;
+    QTest::newRow("binary") << QByteArray("\xff\xfe\r\n\x01\x02,\x03\r\n", 10) << none;
+}
+
+void TestSettings::parse()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(std::optional<WindowPosition>, position);
+    const std::optional<WindowPosition> parsed = parseSettings(bytes);
+    QCOMPARE(parsed.has_value(), position.has_value());
+    if (position)
+        QCOMPARE(*parsed, *position);
+}
+
+void TestSettings::writtenBytes_data()
+{
+    QTest::addColumn<WindowPosition>("position");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("whole") << WindowPosition{ 1200, 900 } << QByteArray("[Left],[Top]\r\n1200,900\r\n");
+    QTest::newRow("zero") << WindowPosition{ 0, 0 } << QByteArray("[Left],[Top]\r\n0,0\r\n");
+    QTest::newRow("negative") << WindowPosition{ -60, -15 } << QByteArray("[Left],[Top]\r\n-60,-15\r\n");
+    QTest::newRow("fraction") << WindowPosition{ 1212.5f, 0.5f }
+                              << QByteArray("[Left],[Top]\r\n1212.5,0.5\r\n");
+}
+
+void TestSettings::writtenBytes()
+{
+    QFETCH(WindowPosition, position);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = settingsFilePath(dir.path());
+    QVERIFY(writeSettingsFile(path, position));
+    QCOMPARE(readAll(path), bytes);
+    QCOMPARE(readSettingsFile(path), std::optional<WindowPosition>(position));
+}
+
+void TestSettings::rewriteDropsExtraLines()
+{
+    QTemporaryDir dir;
+    const SettingsLocations locations{ settingsFilePath(dir.path()), QString() };
+    writeAll(locations.besideProgram, "Position\r\n300,450,9\r\nthird\r\nfourth\r\n");
+    const std::optional<WindowPosition> read = loadWindowPosition(locations);
+    QVERIFY(read);
+    QCOMPARE(saveWindowPosition(locations, *read), locations.besideProgram);
+    QCOMPARE(readAll(locations.besideProgram), QByteArray("[Left],[Top]\r\n300,450\r\n"));
+}
+
+void TestSettings::positionCheck_data()
+{
+    QTest::addColumn<WindowPosition>("actual");
+    QTest::addColumn<WindowPosition>("checked");
+
+    // The screen is 19200 x 10800 twips (1280 x 720 pixels).
+    QTest::newRow("inside") << WindowPosition{ 1200, 900 } << WindowPosition{ 1200, 900 };
+    QTest::newRow("origin") << WindowPosition{ 0, 0 } << WindowPosition{ 0, 0 };
+    QTest::newRow("both negative") << WindowPosition{ -60, -60 } << WindowPosition{ 0, 0 };
+    QTest::newRow("left negative") << WindowPosition{ -1, 900 } << WindowPosition{ 0, 900 };
+    QTest::newRow("top negative") << WindowPosition{ 1200, -0.5f } << WindowPosition{ 1200, 0 };
+    QTest::newRow("left at width") << WindowPosition{ 19200, 900 } << WindowPosition{ 19200, 900 };
+    QTest::newRow("left past width") << WindowPosition{ 19201, 900 } << WindowPosition{ 0, 900 };
+    QTest::newRow("top at height") << WindowPosition{ 1200, 10800 } << WindowPosition{ 1200, 10800 };
+    QTest::newRow("top past height") << WindowPosition{ 1200, 10801 } << WindowPosition{ 1200, 0 };
+    QTest::newRow("both past") << WindowPosition{ 30000, 20000 } << WindowPosition{ 0, 0 };
+    QTest::newRow("second display left") << WindowPosition{ -19200, 10800 } << WindowPosition{ 0, 10800 };
+}
+
+void TestSettings::positionCheck()
+{
+    QFETCH(WindowPosition, actual);
+    QFETCH(WindowPosition, checked);
+    QCOMPARE(checkedPosition(actual, QSizeF(19200, 10800)), checked);
+}
+
+void TestSettings::readOrder()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("program"));
+    QDir(dir.path()).mkpath(QStringLiteral("config"));
+    const SettingsLocations locations{ settingsFilePath(dir.filePath(QStringLiteral("program"))),
+        settingsFilePath(dir.filePath(QStringLiteral("config"))) };
+
+    QCOMPARE(settingsFileToRead(locations), QString());
+    QCOMPARE(loadWindowPosition(locations), std::nullopt);
+
+    QVERIFY(writeSettingsFile(locations.fallback, { 15, 30 }));
+    QCOMPARE(settingsFileToRead(locations), locations.fallback);
+    QCOMPARE(loadWindowPosition(locations), std::optional<WindowPosition>({ 15, 30 }));
+
+    // Once the program's folder can be written again, its file wins over an older fallback.
+    QVERIFY(writeSettingsFile(locations.besideProgram, { 45, 60 }));
+    const QDateTime now = QDateTime::currentDateTime();
+    QFile besideFile(locations.besideProgram);
+    QVERIFY(besideFile.open(QIODevice::ReadWrite));
+    QVERIFY(besideFile.setFileTime(now, QFileDevice::FileModificationTime));
+    besideFile.close();
+    QFile fallbackFile(locations.fallback);
+    QVERIFY(fallbackFile.open(QIODevice::ReadWrite));
+    QVERIFY(fallbackFile.setFileTime(now.addSecs(-60), QFileDevice::FileModificationTime));
+    fallbackFile.close();
+    QCOMPARE(loadWindowPosition(locations), std::optional<WindowPosition>({ 45, 60 }));
+
+    // A fallback written after the file beside the program means that file went stale.
+    QVERIFY(fallbackFile.open(QIODevice::ReadWrite));
+    QVERIFY(fallbackFile.setFileTime(now.addSecs(60), QFileDevice::FileModificationTime));
+    fallbackFile.close();
+    QCOMPARE(loadWindowPosition(locations), std::optional<WindowPosition>({ 15, 30 }));
+}
+
+void TestSettings::unwritableFolderFallsBack()
+{
+    QTemporaryDir dir;
+    const QString program = unwritableFolder(dir);
+    const SettingsLocations locations{ settingsFilePath(program),
+        settingsFilePath(dir.filePath(QStringLiteral("config/velmorquin"))) };
+
+    // The fallback's folder is made when it is first needed.
+    QCOMPARE(saveWindowPosition(locations, { 1200, 900 }), locations.fallback);
+    QVERIFY(!QFile::exists(locations.besideProgram));
+    QCOMPARE(readAll(locations.fallback), QByteArray("[Left],[Top]\r\n1200,900\r\n"));
+    QCOMPARE(loadWindowPosition(locations), std::optional<WindowPosition>({ 1200, 900 }));
+}
+
+void TestSettings::nowhereToWrite()
+{
+    QTemporaryDir dir;
+    const QString program = unwritableFolder(dir);
+    const QString plain = dir.filePath(QStringLiteral("config-is-a-file"));
+    writeAll(plain, "x");
+    const SettingsLocations locations{ settingsFilePath(program),
+        settingsFilePath(plain + QStringLiteral("/app")) };
+
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^Velmorquin: .*%1.*%2")
+                               .arg(QRegularExpression::escape(locations.besideProgram),
+                                   QRegularExpression::escape(locations.fallback))));
+    QCOMPARE(saveWindowPosition(locations, { 1200, 900 }), QString());
+    QVERIFY(!QFile::exists(locations.besideProgram));
+    QVERIFY(!QFile::exists(locations.fallback));
+}
+
+void TestSettings::holdAcrossMidnight_data()
+{
+    QTest::addColumn<bool>("wakeEarly");
+    QTest::newRow("exact wake") << false;
+    QTest::newRow("early wakes") << true;
+}
+
+void TestSettings::holdAcrossMidnight()
+{
+    QFETCH(bool, wakeEarly);
+    // Half a second before midnight, read as a time of day.
+    const std::chrono::nanoseconds start = 24h - 500ms;
+    FakeClock clock(start, wakeEarly);
+    holdSplash(clock);
+
+    const auto held = clock.now().time_since_epoch() - start;
+    QVERIFY2(held > 1s, "the hold must last strictly more than one second");
+    QVERIFY2(held < 1s + 1ms, "the hold must end just after the second");
+    // Sleeping, not reading the clock over and over: an exact wake needs one sleep,
+    // early wakes halve the rest each time (about 30 for a second in nanoseconds).
+    QVERIFY(clock.sleeps >= 1);
+    QVERIFY(clock.sleeps <= (wakeEarly ? 32 : 1));
+    QVERIFY(clock.nowCalls <= clock.sleeps + 3);
+}
+
+void TestSettings::holdOnSteadyClock()
+{
+    const auto start = std::chrono::steady_clock::now();
+    holdSplash();
+    const auto held = std::chrono::steady_clock::now() - start;
+    QVERIFY(held > 1s);
+    QVERIFY(held < 1500ms);
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "test_settings.moc"
