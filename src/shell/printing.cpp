@@ -1,0 +1,57 @@
+#include "printing.h"
+
+#include "dialogs.h"
+#include "items/twips.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+namespace velmorquin {
+
+QPointF printOrigin(QSizeF printableTwips, QSizeF outerTwips)
+{
+    const float x = (float(printableTwips.width()) - float(outerTwips.width())) / 2.0f;
+    const float y = (float(printableTwips.height()) - float(outerTwips.height())) / 2.0f;
+    return { x, y };
+}
+
+QRectF printedImageRect(QPointF originTwips, QSizeF imageLogicalPx, double screenDpi, double printerDpi)
+{
+    const double twipsToDevice = printerDpi / kTwipsPerInch;
+    const QSizeF imageTwips(
+        pxToTwips(imageLogicalPx.width(), screenDpi), pxToTwips(imageLogicalPx.height(), screenDpi));
+    return { originTwips * twipsToDevice, imageTwips * twipsToDevice };
+}
+
+PrintResult printImage(QPrinter &printer, const QImage &image, QSizeF outerTwips, double screenDpi)
+{
+    const int resolution = printer.resolution();
+    // The painter's origin is the printable area's top-left corner.
+    const QRect printable = printer.pageLayout().paintRectPixels(resolution);
+    const QSizeF printableTwips(
+        pxToTwips(printable.width(), resolution), pxToTwips(printable.height(), resolution));
+    const QRectF target = printedImageRect(
+        printOrigin(printableTwips, outerTwips), image.deviceIndependentSize(), screenDpi, resolution);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return { PrintResult::Failed, QStringLiteral("The printer cannot be opened.") };
+    painter.setClipRect(QRect(QPoint(0, 0), printable.size()));
+    painter.drawImage(target, image);
+    if (!painter.end())
+        return { PrintResult::Failed, QStringLiteral("The page could not be printed.") };
+    if (printer.printerState() == QPrinter::Error)
+        return { PrintResult::Failed, QStringLiteral("The printer reported an error.") };
+    return {};
+}
+
+PrintResult printChart(CommonDialog &dialog, const QImage &image, QSizeF outerTwips, double screenDpi)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    dialog.Flags = CommonDialog::PD_NOSELECTION | CommonDialog::PD_DISABLEPRINTTOFILE;
+    if (!dialog.ShowPrinter(printer))
+        return { PrintResult::Cancelled, {} };
+    return printImage(printer, image, outerTwips, screenDpi);
+}
+
+} // namespace velmorquin
