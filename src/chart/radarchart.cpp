@@ -69,6 +69,26 @@ ChartInputs ChartInputs::startupDefaults()
     return inputs;
 }
 
+bool chartInputsComplete(const ChartInputs &inputs)
+{
+    for (int i = 1; i < kItemCount; ++i) {
+        if (leadingNumberValue(inputs.values1[i]) == 0)
+            return false;
+    }
+    if (inputs.graph2) {
+        for (int i = 1; i < kItemCount; ++i) {
+            if (leadingNumberValue(inputs.values2[i]) == 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+QString missingValueMessage()
+{
+    return QStringLiteral("すべての項目を入力してください。");
+}
+
 float RadarChart::spokeAngle(int item)
 {
     const float product = toSingle(double(item * 45) * double(kSinglePi));

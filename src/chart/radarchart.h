@@ -32,6 +32,12 @@ struct ChartInputs
     static ChartInputs startupDefaults();
 };
 
+// The draw command's check: items 1 to 7 of graph 1, and of graph 2 when it is on,
+// need a non-zero leading-number value. Item 0 is optional.
+bool chartInputsComplete(const ChartInputs &inputs);
+// The draw command's refusal.
+QString missingValueMessage();
+
 // The chart members of the main window. Before the first drawing they are 0.
 struct ChartState
 {

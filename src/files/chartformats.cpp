@@ -27,15 +27,16 @@ void appendToByteArray(png_structp png, png_bytep data, png_size_t length)
 
 void flushNothing(png_structp) { }
 
-// Draws the chart again on a vector device; the warning box belongs to the screen.
-void drawOnDevice(QPaintDevice &device, const ChartInputs &inputs, QSize logicalSize, double logicalDpi)
+// Draws the chart again on a vector device.
+void drawOnDevice(QPaintDevice &device, const ChartInputs &inputs, QSize logicalSize, double logicalDpi,
+    const RadarChart::Warn &warn)
 {
     QPainter painter(&device);
     const double scale = device.logicalDpiX() / logicalDpi;
     painter.scale(scale, scale);
     DeviceSurface surface(painter, QSizeF(logicalSize), logicalDpi);
     RadarChart chart;
-    chart.DrawChart(surface, inputs, {});
+    chart.DrawChart(surface, inputs, warn);
 }
 
 } // namespace
@@ -112,7 +113,8 @@ QByteArray encodePng(const QImage &image)
     return out;
 }
 
-QByteArray renderSvg(const ChartInputs &inputs, QSize logicalSize, double logicalDpi)
+QByteArray renderSvg(
+    const ChartInputs &inputs, QSize logicalSize, double logicalDpi, const RadarChart::Warn &warn)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -123,11 +125,12 @@ QByteArray renderSvg(const ChartInputs &inputs, QSize logicalSize, double logica
     generator.setResolution(int(logicalDpi));
     generator.setTitle(applicationTitle());
     generator.setDescription(inputs.title);
-    drawOnDevice(generator, inputs, logicalSize, logicalDpi);
+    drawOnDevice(generator, inputs, logicalSize, logicalDpi, warn);
     return bytes;
 }
 
-QByteArray renderPdf(const ChartInputs &inputs, QSize logicalSize, double logicalDpi)
+QByteArray renderPdf(
+    const ChartInputs &inputs, QSize logicalSize, double logicalDpi, const RadarChart::Warn &warn)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -141,7 +144,7 @@ QByteArray renderPdf(const ChartInputs &inputs, QSize logicalSize, double logica
             logicalSize.width() * 72.0 / logicalDpi, logicalSize.height() * 72.0 / logicalDpi);
         writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        drawOnDevice(writer, inputs, logicalSize, logicalDpi);
+        drawOnDevice(writer, inputs, logicalSize, logicalDpi, warn);
     }
     return bytes;
 }

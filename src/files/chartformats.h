@@ -25,7 +25,10 @@ QString chartFormatSuffix(ChartFormat format);
 QByteArray encodePng(const QImage &image);
 
 // The chart drawn onto an SVG or PDF page of the picture's logical size, as vectors.
-QByteArray renderSvg(const ChartInputs &inputs, QSize logicalSize, double logicalDpi = 96.0);
-QByteArray renderPdf(const ChartInputs &inputs, QSize logicalSize, double logicalDpi = 96.0);
+// `warn` receives the problem warnings of the drawing, if wanted.
+QByteArray renderSvg(const ChartInputs &inputs, QSize logicalSize, double logicalDpi = 96.0,
+    const RadarChart::Warn &warn = {});
+QByteArray renderPdf(const ChartInputs &inputs, QSize logicalSize, double logicalDpi = 96.0,
+    const RadarChart::Warn &warn = {});
 
 } // namespace velmorquin
