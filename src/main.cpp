@@ -1,10 +1,11 @@
+#include "shell/form1.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.show();
+    velmorquin::Form1 form;
+    form.Form_Load();
     return app.exec();
 }

@@ -1,0 +1,414 @@
+#include "form1.h"
+
+#include "chart/chartfont.h"
+#include "items/leadingnumber.h"
+#include "items/palette.h"
+#include "layout.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace velmorquin {
+
+namespace {
+
+using layout::TwipsLine;
+using layout::TwipsRect;
+
+// The form's own font: the Japanese system's default for a form, 9 points.
+constexpr double kFormFontPoints = 9;
+constexpr double kValueFontPoints = 12;
+
+void setTextColor(QWidget *widget, quint32 bgr)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, palette::toQColor(bgr));
+    pal.setColor(QPalette::Text, palette::toQColor(bgr));
+    widget->setPalette(pal);
+}
+
+void setBackground(QWidget *widget, QPalette::ColorRole role, quint32 bgr)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(role, palette::toQColor(bgr));
+    widget->setPalette(pal);
+}
+
+// Check boxes and option buttons are designed one text line high, less than the
+// indicator needs here; they keep their left and top and grow to fit.
+QRect fitted(QWidget *widget, const TwipsRect &r, double dpi)
+{
+    QRect px = layout::toPx(r, dpi);
+    px.setHeight(std::max(px.height(), widget->sizeHint().height()));
+    return px;
+}
+
+} // namespace
+
+QString Form1::drawCaption()
+{
+    return QStringLiteral("次へ >>");
+}
+
+QString Form1::backCaption()
+{
+    return QStringLiteral("<< 戻る");
+}
+
+QString Form1::missingValueMessage()
+{
+    return QStringLiteral("すべての項目を入力してください。");
+}
+
+Form1::Form1(QWidget *parent)
+    : QMainWindow(parent)
+    , m_dpi(logicalDpiY())
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(programFont(kFormFontPoints, false, m_dpi));
+    setBackground(this, QPalette::Window, palette::kWindowBackground);
+    setAutoFillBackground(true);
+
+    buildMenus();
+    buildControls();
+    chainTabOrder();
+
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Check2, &QCheckBox::toggled, this, &Form1::Check2_Click);
+
+    setWindowWidthTwips(layout::kClientWidth + layout::kBorderWidth);
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+
+    mnuFile = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuAveOpen = mnuFile->addAction(QStringLiteral("牛群平均値を読み込む(&O)"));
+    mnuAveOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuAveSave = mnuFile->addAction(QStringLiteral("牛群平均値を保存する(&S)"));
+    mnuAveSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator1"));
+    mnuPicSave = mnuFile->addAction(QStringLiteral("グラフをbmpファイルとして保存(&V)"));
+    mnuPicSave->setEnabled(false);
+    mnuPicPrint = mnuFile->addAction(QStringLiteral("グラフの印刷(&P)"));
+    mnuPicPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuPicPrint->setEnabled(false);
+    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator2"));
+    mnuExit = mnuFile->addAction(QStringLiteral("終了(&X)"));
+
+    mnuHelp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuShowHelp = mnuHelp->addAction(QStringLiteral("ヘルプ(&C)"));
+    mnuShowAbout = mnuHelp->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
+
+    const std::pair<QAction *, const char *> names[] = {
+        { mnuAveOpen, "mnuAveOpen" },
+        { mnuAveSave, "mnuAveSave" },
+        { mnuPicSave, "mnuPicSave" },
+        { mnuPicPrint, "mnuPicPrint" },
+        { mnuExit, "mnuExit" },
+        { mnuShowHelp, "mnuShowHelp" },
+        { mnuShowAbout, "mnuShowAbout" },
+    };
+    for (const auto &[action, name] : names)
+        action->setObjectName(QString::fromLatin1(name));
+
+    connect(mnuAveOpen, &QAction::triggered, this, &Form1::mnuAveOpen_Click);
+    connect(mnuAveSave, &QAction::triggered, this, &Form1::mnuAveSave_Click);
+    connect(mnuPicSave, &QAction::triggered, this, &Form1::mnuPicSave_Click);
+    connect(mnuPicPrint, &QAction::triggered, this, &Form1::mnuPicPrint_Click);
+    connect(mnuExit, &QAction::triggered, this, &Form1::mnuExit_Click);
+    connect(mnuShowHelp, &QAction::triggered, this, &Form1::mnuShowHelp_Click);
+    connect(mnuShowAbout, &QAction::triggered, this, &Form1::mnuShowAbout_Click);
+}
+
+void Form1::buildControls()
+{
+    using namespace layout;
+    const double dpi = m_dpi;
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    const auto label
+        = [dpi](QWidget *container, const char *name, const QString &caption, const TwipsRect &r) {
+              auto *l = new QLabel(caption, container);
+              l->setObjectName(QString::fromLatin1(name));
+              l->move(toPx(r, dpi).topLeft());
+              l->adjustSize();
+              return l;
+          };
+    const auto textBox = [dpi](QWidget *container, const QString &name, const TwipsRect &r) {
+        auto *t = new QLineEdit(container);
+        t->setObjectName(name);
+        t->setGeometry(toPx(r, dpi));
+        return t;
+    };
+    const auto option
+        = [dpi](QWidget *container, const char *name, const QString &caption, const TwipsRect &r) {
+              auto *o = new QRadioButton(caption, container);
+              o->setObjectName(QString::fromLatin1(name));
+              o->setGeometry(fitted(o, r, dpi));
+              return o;
+          };
+
+    Frame1 = new QGroupBox(client);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(toPx(kFrame1, dpi));
+
+    Label1 = label(Frame1, "Label1", QStringLiteral("目標数値"), kLabel1);
+    setTextColor(Label1, palette::kGreen);
+    Label2 = label(Frame1, "Label2", QStringLiteral("牛群平均値"), kLabel2);
+
+    const QFont valueFont = programFont(kValueFontPoints, false, dpi);
+    for (int i = 0; i < kItemCount; ++i) {
+        const ItemInfo &item = itemTable()[i];
+        const int top = rowTop(item.screenRow);
+        const RowLabel &size = kRowLabels[item.screenRow - 1];
+        QLabel *caption = label(Frame1, item.label, itemCaption(i), { kItemLabelLeft, top, 0, 0 });
+        if (size.wraps) {
+            caption->setWordWrap(true);
+            caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            caption->setGeometry(toPx({ kItemLabelLeft, top, size.width, size.height }, dpi));
+        }
+
+        const auto valueBox = [&](const char *array, int left, quint32 color) {
+            QLineEdit *box = textBox(Frame1, QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(i),
+                { left, top, kValueBoxWidth, kValueBoxHeight });
+            box->setFont(valueFont);
+            box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            setTextColor(box, color);
+            return box;
+        };
+        Text1[i] = valueBox("Text1", kText1Left, palette::kGreen);
+        Text1[i]->setText(itemTarget(i));
+        Text1[i]->setReadOnly(true);
+        // The targets never change, so Tab passes them by; a click still selects.
+        Text1[i]->setFocusPolicy(Qt::ClickFocus);
+        Text2[i] = valueBox("Text2", kText2Left, palette::kBlue);
+        Text7[i] = valueBox("Text7", kText7Left, palette::kRed);
+        Text7[i]->hide();
+    }
+    Label3 = Frame1->findChild<QLabel *>(QStringLiteral("Label3"));
+    Label4 = Frame1->findChild<QLabel *>(QStringLiteral("Label4"));
+    Label5 = Frame1->findChild<QLabel *>(QStringLiteral("Label5"));
+    Label6 = Frame1->findChild<QLabel *>(QStringLiteral("Label6"));
+    Label7 = Frame1->findChild<QLabel *>(QStringLiteral("Label7"));
+    Label8 = Frame1->findChild<QLabel *>(QStringLiteral("Label8"));
+    Label9 = Frame1->findChild<QLabel *>(QStringLiteral("Label9"));
+    Label10 = Frame1->findChild<QLabel *>(QStringLiteral("Label10"));
+
+    Frame2 = new QGroupBox(Frame1);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setGeometry(toPx(kFrame2, dpi));
+
+    // Created after Frame2 so that it paints over the frame's top edge it overlaps.
+    Check2 = new QCheckBox(QStringLiteral("グラフを2本描く"), Frame1);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Check2->setGeometry(fitted(Check2, kCheck2, dpi));
+
+    Label15 = label(Frame2, "Label15", QStringLiteral("タイトル："), kLabel15);
+    Text8 = textBox(Frame2, QStringLiteral("Text8"), kText8);
+    Text8->setText(QStringLiteral("年間管理情報"));
+    Label11 = label(Frame2, "Label11", QStringLiteral("グラフ1の説明："), kLabel11);
+    setTextColor(Label11, palette::kBlue);
+    Text3 = textBox(Frame2, QStringLiteral("Text3"), kText3);
+    Text3->setMaxLength(kLegendMaxLength);
+    Label12 = label(Frame2, "Label12", QStringLiteral("グラフ2の説明："), kLabel12);
+    setTextColor(Label12, palette::kRed);
+    Label12->hide();
+    Text4 = textBox(Frame2, QStringLiteral("Text4"), kText4);
+    Text4->setMaxLength(kLegendMaxLength);
+    Text4->hide();
+
+    Frame3 = new QWidget(Frame2);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame3->setGeometry(toPx(kFrame3, dpi));
+    Label13 = label(Frame3, "Label13", QStringLiteral("数値ラベル："), kOptionLabel);
+    Option1 = option(Frame3, "Option1", QStringLiteral("表示"), kOptionShow);
+    Option2 = option(Frame3, "Option2", QStringLiteral("非表示"), kOptionHide);
+    Option1->setChecked(true);
+
+    Frame4 = new QWidget(Frame2);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    Frame4->setGeometry(toPx(kFrame4, dpi));
+    Label14 = label(Frame4, "Label14", QStringLiteral("項目ラベル："), kOptionLabel);
+    Option3 = option(Frame4, "Option3", QStringLiteral("表示"), kOptionShow);
+    Option4 = option(Frame4, "Option4", QStringLiteral("非表示"), kOptionHide);
+    Option3->setChecked(true);
+
+    Command2 = new QPushButton(drawCaption(), client);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(toPx(kCommand2, dpi));
+    Command2->setToolTip(QStringLiteral("グラフを描画する"));
+    setBackground(Command2, QPalette::Button, palette::kButtonBackground);
+
+    Picture1 = new PictureBox(dpi, client);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(toPx(kPicture1, dpi));
+    Picture1->setFont(programFont(kValueFontPoints, true, dpi));
+
+    const auto line = [&](const char *name, QPalette::ColorRole colour, const TwipsLine &l) {
+        auto *f = new QFrame(client);
+        f->setObjectName(QString::fromLatin1(name));
+        f->setFrameShape(QFrame::NoFrame);
+        QPalette pal = f->palette();
+        pal.setColor(QPalette::Window, palette().color(colour));
+        f->setPalette(pal);
+        f->setAutoFillBackground(true);
+        f->setGeometry(lineToPx(l, dpi));
+        return f;
+    };
+    Line1 = line("Line1", QPalette::Dark, kLine1);
+    Line2 = line("Line2", QPalette::Light, kLine2);
+    Line3 = line("Line3", QPalette::Dark, kLine3);
+    Line4 = line("Line4", QPalette::Light, kLine4);
+
+    Text2[itemInRow(1)]->setFocus();
+}
+
+void Form1::chainTabOrder()
+{
+    QList<QWidget *> chain;
+    for (int row = 1; row <= kItemCount; ++row)
+        chain.append(Text2[itemInRow(row)]);
+    for (int row = 1; row <= kItemCount; ++row)
+        chain.append(Text7[itemInRow(row)]);
+    chain << Check2 << Text8 << Text3 << Text4 << Option1 << Option2 << Option3 << Option4 << Command2;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+int Form1::windowWidthTwips() const
+{
+    return int(std::lround(pxToTwips(width(), m_dpi))) + layout::kBorderWidth;
+}
+
+void Form1::setWindowWidthTwips(int width)
+{
+    const int client = twipsToPx(width - layout::kBorderWidth, m_dpi);
+    const int height = menuBar()->sizeHint().height() + twipsToPx(layout::kClientHeight, m_dpi);
+    setFixedSize(client, height);
+}
+
+void Form1::startupLayout()
+{
+    intFormWidth = layout::kInputViewWidth;
+    intFormResize = std::int16_t(windowWidthTwips());
+    intPictureSize = std::int16_t(Picture1->widthTwips());
+    setWindowWidthTwips(intFormWidth);
+
+    TwipsLine line1 = layout::kLine1;
+    TwipsLine line2 = layout::kLine2;
+    line1.x2 = intFormResize;
+    line2.x2 = intFormResize;
+    Line1->setGeometry(layout::lineToPx(line1, m_dpi));
+    Line2->setGeometry(layout::lineToPx(line2, m_dpi));
+
+    TwipsLine line3 = layout::kLine3;
+    TwipsLine line4 = layout::kLine4;
+    line3.y2 = layout::kCommand2.top + layout::kCommand2.height;
+    line4.y2 = line3.y2;
+    Line3->setGeometry(layout::lineToPx(line3, m_dpi));
+    Line4->setGeometry(layout::lineToPx(line4, m_dpi));
+
+    Picture1->setSizeTwips(intPictureSize, intPictureSize);
+}
+
+ChartInputs Form1::chartInputs() const
+{
+    ChartInputs inputs;
+    for (int i = 0; i < kItemCount; ++i) {
+        inputs.targets[i] = Text1[i]->text();
+        inputs.values1[i] = Text2[i]->text();
+        inputs.values2[i] = Text7[i]->text();
+    }
+    inputs.title = Text8->text();
+    inputs.legend1 = Text3->text();
+    inputs.legend2 = Text4->text();
+    inputs.graph2 = Check2->isChecked();
+    inputs.valueLabels = Option1->isChecked();
+    inputs.itemLabels = Option3->isChecked();
+    inputs.itemHeaders = vntItem;
+    return inputs;
+}
+
+void Form1::Command2_Click()
+{
+    if (Command2->text() == drawCaption())
+        drawBranch();
+    else
+        backBranch();
+}
+
+void Form1::drawBranch()
+{
+    // Item 0 is optional; every other item needs a value.
+    const auto missing = [](const std::array<QLineEdit *, kItemCount> &boxes) {
+        for (int i = 1; i < kItemCount; ++i) {
+            if (leadingNumberValue(boxes[i]->text()) == 0)
+                return true;
+        }
+        return false;
+    };
+    if (missing(Text2) || (Check2->isChecked() && missing(Text7))) {
+        showMessage(this, missingValueMessage());
+        return;
+    }
+
+    Frame1->setEnabled(false);
+    Frame2->setEnabled(false);
+    setWindowWidthTwips(intFormResize);
+    Command2->setText(backCaption());
+
+    chart.DrawChart(Picture1->surface(), chartInputs(),
+        [this](const QString &text) { showMessage(this, text, DialogBackend::Icon::Exclamation); });
+
+    mnuAveOpen->setEnabled(false);
+    mnuAveSave->setEnabled(false);
+    mnuPicSave->setEnabled(true);
+    mnuPicPrint->setEnabled(true);
+}
+
+void Form1::backBranch()
+{
+    Frame1->setEnabled(true);
+    Frame2->setEnabled(true);
+    setWindowWidthTwips(intFormWidth);
+    Command2->setText(drawCaption());
+    Picture1->clear();
+    mnuAveOpen->setEnabled(true);
+    mnuAveSave->setEnabled(true);
+    mnuPicSave->setEnabled(false);
+    mnuPicPrint->setEnabled(false);
+    Text2[itemInRow(1)]->setFocus();
+}
+
+void Form1::Check2_Click()
+{
+    const bool on = Check2->isChecked();
+    for (int i = 0; i < kItemCount; ++i) {
+        if (on && Text7[i]->text().isEmpty())
+            Text7[i]->setText(Text1[i]->text());
+        Text7[i]->setVisible(on);
+    }
+    Label12->setVisible(on);
+    Text4->setVisible(on);
+}
+
+} // namespace velmorquin

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "chart/radarchart.h"
+#include "dialogs.h"
+#include "items/itemtable.h"
+#include "picturebox.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+namespace velmorquin {
+
+// The main window. It owns every control and all chart state for the whole run; the
+// input boxes are the store of the values, read when a command runs. Two views: the
+// narrow input view shows only the input panel Frame1 and Command2; the wide chart
+// view also shows Picture1, with the panel disabled.
+//
+// The command handlers are split by area: the data file in form1_datafile.cpp, the
+// picture's export and printing in form1_output.cpp, help and about in
+// form1_help.cpp, start-up and shutdown in form1_startup.cpp.
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // The captions of Command2 in the two views.
+    static QString drawCaption();
+    static QString backCaption();
+    // The refusal of the draw command when an item is missing.
+    static QString missingValueMessage();
+
+    // The window's outer width in twips, border included.
+    int windowWidthTwips() const;
+    void setWindowWidthTwips(int width);
+
+    // Run once at start-up: input-view width, separators stretched, picture squared.
+    void startupLayout();
+
+    // The controls read into the value the chart draws from.
+    ChartInputs chartInputs() const;
+
+    void Form_Load();
+
+    // Indexed by item.
+    std::array<QLineEdit *, kItemCount> Text1{};
+    std::array<QLineEdit *, kItemCount> Text2{};
+    std::array<QLineEdit *, kItemCount> Text7{};
+    QLineEdit *Text3 = nullptr;
+    QLineEdit *Text4 = nullptr;
+    QLineEdit *Text8 = nullptr;
+    QCheckBox *Check2 = nullptr;
+    QRadioButton *Option1 = nullptr;
+    QRadioButton *Option2 = nullptr;
+    QRadioButton *Option3 = nullptr;
+    QRadioButton *Option4 = nullptr;
+    QPushButton *Command2 = nullptr;
+    PictureBox *Picture1 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QWidget *Frame3 = nullptr;
+    QWidget *Frame4 = nullptr;
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label7 = nullptr;
+    QLabel *Label8 = nullptr;
+    QLabel *Label9 = nullptr;
+    QLabel *Label10 = nullptr;
+    QLabel *Label11 = nullptr;
+    QLabel *Label12 = nullptr;
+    QLabel *Label13 = nullptr;
+    QLabel *Label14 = nullptr;
+    QLabel *Label15 = nullptr;
+
+    QFrame *Line1 = nullptr;
+    QFrame *Line2 = nullptr;
+    QFrame *Line3 = nullptr;
+    QFrame *Line4 = nullptr;
+
+    QMenu *mnuFile = nullptr;
+    QAction *mnuAveOpen = nullptr;
+    QAction *mnuAveSave = nullptr;
+    QAction *mnuPicSave = nullptr;
+    QAction *mnuPicPrint = nullptr;
+    QAction *mnuExit = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuShowHelp = nullptr;
+    QAction *mnuShowAbout = nullptr;
+
+    CommonDialog CommonDialog1{ this };
+
+    QString strIniFile;
+    QString strDataFile;
+    std::int16_t intFormWidth = 0;
+    std::int16_t intFormResize = 0;
+    std::int16_t intPictureSize = 0;
+    QStringList vntItem;
+
+    RadarChart chart;
+
+public slots:
+    void Command2_Click();
+    void Check2_Click();
+
+    void mnuAveOpen_Click();
+    void mnuAveSave_Click();
+    void mnuPicSave_Click();
+    void mnuPicPrint_Click();
+    void mnuExit_Click();
+    void mnuShowHelp_Click();
+    void mnuShowAbout_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void chainTabOrder();
+    void drawBranch();
+    void backBranch();
+
+    double m_dpi;
+};
+
+} // namespace velmorquin
