@@ -139,8 +139,7 @@ void TestForm1::startupLayout()
 
     QCOMPARE(f.Picture1->widthTwips(), int(f.intPictureSize));
     QCOMPARE(f.Picture1->heightTwips(), int(f.intPictureSize));
-    const int inner = twipsToPx(f.intPictureSize, dpi) - 2 * PictureBox::kBorderPx;
-    QCOMPARE(f.Picture1->image().deviceIndependentSize(), QSizeF(inner, inner));
+    QCOMPARE(f.Picture1->image().deviceIndependentSize(), QSizeF(pictureInnerSize(dpi)));
     QVERIFY(allWhite(f.Picture1->image()));
     QVERIFY(!f.Picture1->scaleModeUserDefined());
 }
@@ -182,7 +181,7 @@ void TestForm1::drawCommandChecks()
 
     QTest::mouseClick(f.Command2, Qt::LeftButton);
 
-    QCOMPARE(m_dialogs.count(Form1::missingValueMessage()), refused ? 1 : 0);
+    QCOMPARE(m_dialogs.count(missingValueMessage()), refused ? 1 : 0);
     if (refused) {
         QCOMPARE(m_dialogs.messages.size(), 1);
         QCOMPARE(m_dialogs.messages.first().icon, DialogBackend::Icon::None);

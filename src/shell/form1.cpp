@@ -1,7 +1,6 @@
 #include "form1.h"
 
 #include "chart/chartfont.h"
-#include "items/leadingnumber.h"
 #include "items/palette.h"
 #include "layout.h"
 
@@ -62,11 +61,6 @@ QString Form1::drawCaption()
 QString Form1::backCaption()
 {
     return QStringLiteral("<< 戻る");
-}
-
-QString Form1::missingValueMessage()
-{
-    return QStringLiteral("すべての項目を入力してください。");
 }
 
 Form1::Form1(QWidget *parent)
@@ -358,15 +352,7 @@ void Form1::Command2_Click()
 
 void Form1::drawBranch()
 {
-    // Item 0 is optional; every other item needs a value.
-    const auto missing = [](const std::array<QLineEdit *, kItemCount> &boxes) {
-        for (int i = 1; i < kItemCount; ++i) {
-            if (leadingNumberValue(boxes[i]->text()) == 0)
-                return true;
-        }
-        return false;
-    };
-    if (missing(Text2) || (Check2->isChecked() && missing(Text7))) {
+    if (!chartInputsComplete(chartInputs())) {
         showMessage(this, missingValueMessage());
         return;
     }

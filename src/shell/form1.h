@@ -42,8 +42,6 @@ public:
     // The captions of Command2 in the two views.
     static QString drawCaption();
     static QString backCaption();
-    // The refusal of the draw command when an item is missing.
-    static QString missingValueMessage();
 
     // The window's outer width in twips, border included.
     int windowWidthTwips() const;

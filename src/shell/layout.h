@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/picturesize.h"
 #include "items/twips.h"
 
 #include <QRect>
@@ -95,7 +96,7 @@ inline constexpr int kLegendMaxLength = 10;
 
 // On the window.
 inline constexpr TwipsRect kCommand2{ 2760, 6960, 975, 375 };
-inline constexpr TwipsRect kPicture1{ 4080, 120, 7140, 7140 };
+inline constexpr TwipsRect kPicture1{ 4080, 120, kPictureTwips, kPictureTwips };
 
 // The two etched separators, each a dark line with a light one beside it. The end
 // points given here are the designed ones; start-up stretches them.

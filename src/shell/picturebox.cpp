@@ -108,7 +108,7 @@ void PictureBox::setSizeTwips(int width, int height)
 
 QSize PictureBox::innerSize() const
 {
-    return QSize(std::max(1, width() - 2 * kBorderPx), std::max(1, height() - 2 * kBorderPx));
+    return QSize(std::max(1, width() - 2 * kPictureBorderPx), std::max(1, height() - 2 * kPictureBorderPx));
 }
 
 void PictureBox::rebuildImage()
@@ -131,7 +131,7 @@ void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     qDrawWinPanel(&painter, rect(), palette(), true);
-    painter.drawImage(QPoint(kBorderPx, kBorderPx), m_raster->image());
+    painter.drawImage(QPoint(kPictureBorderPx, kPictureBorderPx), m_raster->image());
 }
 
 } // namespace velmorquin

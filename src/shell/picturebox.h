@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/picturesize.h"
 #include "chart/surface.h"
 
 #include <QImage>
@@ -19,8 +20,6 @@ class PictureBox : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kBorderPx = 2;
-
     explicit PictureBox(double logicalDpi, QWidget *parent = nullptr);
     ~PictureBox() override;
 
