@@ -1,0 +1,565 @@
+#include "files/cp932.h"
+#include "files/datafile.h"
+#include "testconfig.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velmorquin;
+
+Q_DECLARE_METATYPE(velmorquin::DataFileContent)
+Q_DECLARE_METATYPE(velmorquin::DataFileStatus::Code)
+Q_DECLARE_METATYPE(velmorquin::DataFileField)
+
+namespace {
+
+// Takes `limit` bytes, then refuses every write.
+class FailingDevice : public QIODevice
+{
+public:
+    explicit FailingDevice(qint64 limit)
+        : m_limit(limit)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    QByteArray written;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 n = qMin(size, m_limit - written.size());
+        if (n <= 0) {
+            setErrorString(QStringLiteral("disk full"));
+            return -1;
+        }
+        written.append(data, n);
+        return n;
+    }
+
+private:
+    qint64 m_limit;
+};
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(VELMORQUIN_FIXTURES "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+QList<QByteArray> linesOf(const QByteArray &file)
+{
+    QList<QByteArray> lines = file.split('\n');
+    lines.removeLast(); // after the last line end
+    for (QByteArray &line : lines)
+        line.chop(1);
+    return lines;
+}
+
+QByteArray joined(const QList<QByteArray> &lines, const QByteArray &lineEnd = "\r\n")
+{
+    QByteArray file;
+    for (const QByteArray &line : lines)
+        file += line + lineEnd;
+    return file;
+}
+
+QByteArray cp(const QString &text)
+{
+    return *cp932::encode(text).bytes;
+}
+
+// A fixture with line `number` (1-based) replaced.
+QByteArray withLine(const char *name, int number, const QByteArray &line)
+{
+    QList<QByteArray> lines = linesOf(fixture(name));
+    lines[number - 1] = line;
+    return joined(lines);
+}
+
+// The first `count` lines of a fixture, each with its line end.
+QByteArray firstLines(const char *name, int count)
+{
+    return joined(linesOf(fixture(name)).first(count));
+}
+
+// The input view right after start-up.
+DataFileContent startupContent()
+{
+    DataFileContent c;
+    c.title = QStringLiteral("年間管理情報");
+    for (int i = 0; i < kItemCount; ++i)
+        c.values1[i] = itemTarget(i);
+    return c;
+}
+
+// What datafile-graph2.dat holds.
+DataFileContent graph2Content()
+{
+    DataFileContent c;
+    c.graph2 = true;
+    c.graph2Read = true;
+    c.title = QStringLiteral("髙橋牧場㈱ ①号舎");
+    c.legend1 = QStringLiteral("2023年 ～ 3月");
+    c.legend2 = QStringLiteral("2024年 ￢比較");
+    c.valueLabels = false;
+    c.values1 = { QString(), QStringLiteral("158"), QStringLiteral("1,5"), QStringLiteral(" 7"),
+        QStringLiteral("ｶﾀｶﾅ"), QStringLiteral("－12"), QStringLiteral("∥"), QStringLiteral("81") };
+    c.values2 = { QStringLiteral("14.5"), QStringLiteral("170"), QStringLiteral("62"), QStringLiteral("401"),
+        QStringLiteral("25"), QStringLiteral("120"), QStringLiteral("2.1"), QStringLiteral("90日") };
+    return c;
+}
+
+// The same content with graph 2 switched off as the reader leaves it.
+DataFileContent withoutGraph2(DataFileContent c)
+{
+    c.graph2 = false;
+    c.graph2Read = false;
+    c.legend2.clear();
+    c.values2 = {};
+    return c;
+}
+
+void compareContent(const DataFileContent &actual, const DataFileContent &expected)
+{
+    QCOMPARE(actual.graph2, expected.graph2);
+    QCOMPARE(actual.graph2Read, expected.graph2Read);
+    QCOMPARE(actual.title, expected.title);
+    QCOMPARE(actual.legend1, expected.legend1);
+    QCOMPARE(actual.legend2, expected.legend2);
+    QCOMPARE(actual.valueLabels, expected.valueLabels);
+    QCOMPARE(actual.itemLabels, expected.itemLabels);
+    for (int i = 0; i < kItemCount; ++i) {
+        QCOMPARE(actual.values1[i], expected.values1[i]);
+        QCOMPARE(actual.values2[i], expected.values2[i]);
+    }
+}
+
+} // namespace
+
+class TestDataFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fixtures_data();
+    void fixtures();
+    void roundTrip_data();
+    void roundTrip();
+    void load_data();
+    void load();
+    void loadFails_data();
+    void loadFails();
+    void inputMethodCharacters();
+    void writeRefusals_data();
+    void writeRefusals();
+    void saveCheck_data();
+    void saveCheck();
+    void failingDevice_data();
+    void failingDevice();
+    void files();
+};
+
+void TestDataFile::fixtures_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<DataFileContent>("content");
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<QByteArray>("graphCount");
+
+    QTest::newRow("start-up") << fixture("datafile-startup.dat") << startupContent() << 30
+                              << QByteArray(" 0 ");
+    QTest::newRow("graph 2") << fixture("datafile-graph2.dat") << graph2Content() << 48 << QByteArray(" 1 ");
+}
+
+void TestDataFile::fixtures()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(DataFileContent, content);
+    QFETCH(int, lineCount);
+    QFETCH(QByteArray, graphCount);
+
+    QCOMPARE(linesOf(file).size(), lineCount);
+    QCOMPARE(linesOf(file)[3], graphCount);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(writeDataFile(buffer, content).ok());
+    QCOMPARE(buffer.data(), file);
+
+    const DataFileRead read = readDataFile(file);
+    QVERIFY(read.status.ok());
+    compareContent(*read.content, content);
+}
+
+void TestDataFile::roundTrip_data()
+{
+    QTest::addColumn<DataFileContent>("content");
+
+    QTest::newRow("start-up") << startupContent();
+    QTest::newRow("graph 2") << graph2Content();
+
+    DataFileContent c = startupContent();
+    c.title = QStringLiteral("～∥－￢①髙㈱");
+    c.legend1 = QStringLiteral("ﾃﾞｰﾀ ｶﾀｶﾅ");
+    c.values1[3] = QStringLiteral("①㈱髙");
+    c.values1[4] = QStringLiteral("－24～");
+    QTest::newRow("windows characters") << c;
+
+    c = startupContent();
+    c.title = QStringLiteral("a,b");
+    c.values1[1] = QStringLiteral("1,5");
+    c.values1[2] = QStringLiteral(",");
+    c.values1[3] = QStringLiteral("60,");
+    QTest::newRow("commas") << c;
+
+    c = startupContent();
+    c.title = QStringLiteral("\"年間\"");
+    c.legend1 = QStringLiteral("\"");
+    c.values1[2] = QStringLiteral("6\"0");
+    c.values1[3] = QStringLiteral("380\"");
+    QTest::newRow("quotes") << c;
+
+    c = startupContent();
+    c.title = QStringLiteral("  年間  ");
+    c.legend1 = QStringLiteral(" ");
+    c.values1[1] = QStringLiteral(" ");
+    c.values1[2] = QStringLiteral("  60");
+    c.values1[3] = QStringLiteral("380  ");
+    c.values1[4] = QStringLiteral(" 2 4 ");
+    QTest::newRow("blanks") << c;
+
+    c = startupContent();
+    c.values1[1] = QStringLiteral("\t160");
+    c.values1[2] = QStringLiteral("\u300060");
+    c.values1[3] = QStringLiteral("\\~");
+    QTest::newRow("tab, ideographic space, ascii") << c;
+
+    c = startupContent();
+    c.values1[0].clear();
+    c.valueLabels = false;
+    c.itemLabels = false;
+    QTest::newRow("empty item 0, labels off") << c;
+
+    c = graph2Content();
+    c.legend2 = QStringLiteral(" ,\"");
+    c.values2 = { QString(), QStringLiteral(" "), QStringLiteral("1,5"), QStringLiteral("a\"b"),
+        QStringLiteral(" x "), QStringLiteral("ｶﾅ"), QStringLiteral("∥"), QStringLiteral("8 0") };
+    QTest::newRow("graph 2 values") << c;
+
+    c = graph2Content();
+    c.graph2 = false;
+    QTest::newRow("graph 2 off") << c;
+
+    QTest::newRow("all empty") << DataFileContent();
+}
+
+void TestDataFile::roundTrip()
+{
+    QFETCH(DataFileContent, content);
+
+    const DataFileBytes file = encodeDataFile(content);
+    QVERIFY(file.status.ok());
+    QCOMPARE(linesOf(file.bytes).size(), content.graph2 ? 48 : 30);
+    const DataFileRead read = readDataFile(file.bytes);
+    QVERIFY(read.status.ok());
+    compareContent(*read.content, content.graph2 ? content : withoutGraph2(content));
+}
+
+void TestDataFile::load_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<DataFileContent>("content");
+
+    const DataFileContent startup = startupContent();
+    const DataFileContent graph2 = graph2Content();
+
+    QList<QByteArray> lines = linesOf(fixture("datafile-graph2.dat"));
+    for (int n :
+        { 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 48 })
+        lines[n - 1] = "[x]";
+    lines[1] = "not empty";
+    QTest::newRow("changed headers") << joined(lines) << graph2;
+
+    QTest::newRow("graph count 1 bare") << withLine("datafile-graph2.dat", 4, "1") << graph2;
+    QTest::newRow("graph count quoted") << withLine("datafile-graph2.dat", 4, " \"1\"") << graph2;
+    QTest::newRow("graph count 2") << withLine("datafile-graph2.dat", 4, " 2 ") << withoutGraph2(graph2);
+    QTest::newRow("graph count True") << withLine("datafile-graph2.dat", 4, "True") << withoutGraph2(graph2);
+    QTest::newRow("graph count empty") << withLine("datafile-graph2.dat", 4, "") << withoutGraph2(graph2);
+    QTest::newRow("graph count 1.0") << withLine("datafile-graph2.dat", 4, "1.0") << withoutGraph2(graph2);
+
+    DataFileContent c = startup;
+    c.valueLabels = false;
+    QTest::newRow("option true") << withLine("datafile-startup.dat", 10, "true") << c;
+    c = startup;
+    c.itemLabels = false;
+    QTest::newRow("option blank True") << withLine("datafile-startup.dat", 12, " True") << c;
+    QTest::newRow("option True blank") << withLine("datafile-startup.dat", 12, "True ") << c;
+
+    c = startup;
+    c.title = QStringLiteral(" a, \"b\" ");
+    QTest::newRow("title read whole") << withLine("datafile-startup.dat", 6, cp(c.title)) << c;
+
+    c = startup;
+    c.values1[1] = QStringLiteral("1,5");
+    QTest::newRow("quoted value") << withLine("datafile-startup.dat", 16, "  \"1,5\"  ") << c;
+    c.values1[1] = QStringLiteral("16");
+    QTest::newRow("text after quote dropped") << withLine("datafile-startup.dat", 16, "\"16\"0") << c;
+    c.values1[1] = QStringLiteral("16 ");
+    QTest::newRow("unclosed quote") << withLine("datafile-startup.dat", 16, "\"16 ") << c;
+    c.values1[1].clear();
+    QTest::newRow("one blank") << withLine("datafile-startup.dat", 16, " ") << c;
+    c.values1[1] = QStringLiteral("1 60");
+    QTest::newRow("blanks around") << withLine("datafile-startup.dat", 16, "  1 60  ") << c;
+
+    // The rest after the comma is read as the next item's header, so every later value
+    // comes one line early: each one is the header that follows it.
+    c = startup;
+    c.values1[1] = QStringLiteral("1");
+    for (int i = 2; i < kItemCount; ++i)
+        c.values1[i] = itemHeader(i);
+    QTest::newRow("comma shifts") << withLine("datafile-startup.dat", 16, "1,5") << c;
+
+    QTest::newRow("LF line ends") << joined(linesOf(fixture("datafile-graph2.dat")), "\n") << graph2;
+    QTest::newRow("CR line ends") << joined(linesOf(fixture("datafile-graph2.dat")), "\r") << graph2;
+    QTest::newRow("no end lines") << firstLines("datafile-startup.dat", 28) << startup;
+    QByteArray file = firstLines("datafile-startup.dat", 28);
+    file.chop(2);
+    QTest::newRow("last line end missing") << file << startup;
+    QTest::newRow("bad bytes past the values") << withLine("datafile-startup.dat", 30, "\x80\xff") << startup;
+}
+
+void TestDataFile::load()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(DataFileContent, content);
+
+    const DataFileRead read = readDataFile(file);
+    QVERIFY2(read.status.ok(), qPrintable(read.status.message()));
+    compareContent(*read.content, content);
+}
+
+void TestDataFile::loadFails_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<DataFileStatus::Code>("code");
+    QTest::addColumn<int>("line");
+
+    using Code = DataFileStatus::Code;
+    QTest::newRow("empty file") << QByteArray() << Code::Truncated << 1;
+    QTest::newRow("ends after line 20") << firstLines("datafile-startup.dat", 20) << Code::Truncated << 21;
+    QTest::newRow("ends before last value")
+        << firstLines("datafile-startup.dat", 27) << Code::Truncated << 28;
+    QTest::newRow("graph 2 ends early") << firstLines("datafile-graph2.dat", 45) << Code::Truncated << 46;
+    QTest::newRow("graph count 1 in a short file")
+        << withLine("datafile-startup.dat", 4, " 1 ") << Code::Truncated << 31;
+    QTest::newRow("bad byte in title")
+        << withLine("datafile-startup.dat", 6, "\x80") << Code::InvalidBytes << 6;
+    QTest::newRow("bad byte in header")
+        << withLine("datafile-startup.dat", 13, "[\xff]") << Code::InvalidBytes << 13;
+    QTest::newRow("lead byte before line end")
+        << withLine("datafile-startup.dat", 8, "\x82") << Code::InvalidBytes << 8;
+    QByteArray file = firstLines("datafile-startup.dat", 28);
+    file.chop(2);
+    QTest::newRow("lead byte at end") << file + "\x81" << Code::InvalidBytes << 28;
+    QTest::newRow("utf-8 file") << withLine(
+        "datafile-startup.dat", 6, QStringLiteral("年間管理情報").toUtf8())
+                                << Code::InvalidBytes << 6;
+}
+
+void TestDataFile::loadFails()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(DataFileStatus::Code, code);
+    QFETCH(int, line);
+
+    const DataFileRead read = readDataFile(file);
+    QCOMPARE(read.status.code, code);
+    QCOMPARE(read.status.line, line);
+    QVERIFY(!read.content.has_value());
+    QVERIFY(read.status.message().contains(QString::number(line)));
+}
+
+// What a Linux input method types comes back as the Windows character of the same code.
+void TestDataFile::inputMethodCharacters()
+{
+    const QString typed = QStringLiteral("〜−‖—¢£¬");
+    const QString stored = QStringLiteral("～－∥―￠￡￢");
+    DataFileContent c = startupContent();
+    c.title = typed;
+    c.values1[1] = typed + QStringLiteral(",");
+
+    const DataFileBytes file = encodeDataFile(c);
+    QVERIFY(file.status.ok());
+    QCOMPARE(linesOf(file.bytes)[5], QByteArray("\x81\x60\x81\x7c\x81\x61\x81\x5c\x81\x91\x81\x92\x81\xca"));
+    const DataFileRead read = readDataFile(file.bytes);
+    QVERIFY(read.status.ok());
+    QCOMPARE(read.content->title, stored);
+    QCOMPARE(read.content->values1[1], stored + QStringLiteral(","));
+}
+
+void TestDataFile::writeRefusals_data()
+{
+    QTest::addColumn<DataFileContent>("content");
+    QTest::addColumn<DataFileStatus::Code>("code");
+    QTest::addColumn<DataFileField>("field");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<uint>("character");
+
+    using Code = DataFileStatus::Code;
+    DataFileContent c = startupContent();
+    c.title = QStringLiteral("牛😀");
+    QTest::newRow("emoji in title") << c << Code::CannotEncode << DataFileField::Title << -1 << 0x1F600u;
+    c = graph2Content();
+    c.legend2 = QStringLiteral("🐄");
+    QTest::newRow("emoji in legend 2") << c << Code::CannotEncode << DataFileField::Legend2 << -1 << 0x1F404u;
+    c.graph2 = false;
+    QTest::newRow("emoji in unused legend 2") << c << Code::Ok << DataFileField::None << -1 << 0u;
+    c = graph2Content();
+    c.values2[3] = QStringLiteral("4😀1");
+    QTest::newRow("emoji in graph 2 item")
+        << c << Code::CannotEncode << DataFileField::Value2 << 3 << 0x1F600u;
+    c = startupContent();
+    c.values1[1] = QStringLiteral("¥160");
+    QTest::newRow("yen sign in item") << c << Code::CannotEncode << DataFileField::Value1 << 1 << 0xA5u;
+    c = startupContent();
+    c.legend1 = QStringLiteral("a\nb");
+    QTest::newRow("line break in legend") << c << Code::LineBreak << DataFileField::Legend1 << -1 << 0u;
+    c = startupContent();
+    c.values1[5] = QStringLiteral("a\"b,c");
+    QTest::newRow("quote and comma") << c << Code::QuoteInValue << DataFileField::Value1 << 5 << 0u;
+    c = startupContent();
+    c.values1[0] = QStringLiteral("\"15");
+    QTest::newRow("leading quote") << c << Code::QuoteInValue << DataFileField::Value1 << 0 << 0u;
+    c = graph2Content();
+    c.values2[7] = QStringLiteral("9\"0 ");
+    QTest::newRow("quote and blank") << c << Code::QuoteInValue << DataFileField::Value2 << 7 << 0u;
+}
+
+void TestDataFile::writeRefusals()
+{
+    QFETCH(DataFileContent, content);
+    QFETCH(DataFileStatus::Code, code);
+    QFETCH(DataFileField, field);
+    QFETCH(int, item);
+    QFETCH(uint, character);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const DataFileStatus status = writeDataFile(buffer, content);
+    QCOMPARE(status.code, code);
+    QCOMPARE(status.box, (DataFileBox{ field, item }));
+    QCOMPARE(uint(status.character), character);
+    if (code == DataFileStatus::Code::Ok)
+        return;
+    QVERIFY(buffer.data().isEmpty());
+    QVERIFY(status.message().startsWith(boxName(status.box)));
+
+    // A refused save leaves the old file as it was.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.dat"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QCOMPARE(saveDataFile(path, content).code, code);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+}
+
+void TestDataFile::saveCheck_data()
+{
+    QTest::addColumn<DataFileContent>("content");
+    QTest::addColumn<DataFileField>("field");
+    QTest::addColumn<int>("item");
+
+    DataFileContent c = startupContent();
+    QTest::newRow("all filled") << c << DataFileField::None << -1;
+    c.values1[0].clear();
+    QTest::newRow("item 0 empty") << c << DataFileField::None << -1;
+    c.values1[3].clear();
+    c.values1[6].clear();
+    QTest::newRow("item 3 empty") << c << DataFileField::Value1 << 3;
+    c = startupContent();
+    c.values1[7] = QStringLiteral(" ");
+    c.values1[1] = QStringLiteral("abc");
+    QTest::newRow("blank and letters") << c << DataFileField::None << -1;
+    c = startupContent();
+    c.values2[2].clear();
+    QTest::newRow("graph 2 off") << c << DataFileField::None << -1;
+    c = graph2Content();
+    c.values2[0].clear();
+    c.values2[4].clear();
+    QTest::newRow("graph 2 item 4 empty") << c << DataFileField::Value2 << 4;
+    c.values1[7].clear();
+    QTest::newRow("graph 1 first") << c << DataFileField::Value1 << 7;
+}
+
+void TestDataFile::saveCheck()
+{
+    QFETCH(DataFileContent, content);
+    QFETCH(DataFileField, field);
+    QFETCH(int, item);
+
+    const std::optional<DataFileBox> empty = firstEmptyValue(content);
+    QCOMPARE(empty.value_or(DataFileBox()), (DataFileBox{ field, item }));
+}
+
+void TestDataFile::failingDevice_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("ok");
+
+    const qint64 size = fixture("datafile-startup.dat").size();
+    QTest::newRow("nothing") << qint64(0) << false;
+    QTest::newRow("one byte") << qint64(1) << false;
+    QTest::newRow("all but one") << size - 1 << false;
+    QTest::newRow("room for all") << size << true;
+}
+
+void TestDataFile::failingDevice()
+{
+    QFETCH(qint64, limit);
+    QFETCH(bool, ok);
+
+    FailingDevice device(limit);
+    const DataFileStatus status = writeDataFile(device, startupContent());
+    QCOMPARE(status.ok(), ok);
+    QCOMPARE(device.written, fixture("datafile-startup.dat").left(limit));
+    if (!ok) {
+        QCOMPARE(status.code, DataFileStatus::Code::WriteFailed);
+        QCOMPARE(status.detail, QStringLiteral("disk full"));
+    }
+}
+
+void TestDataFile::files()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("herd"));
+
+    QVERIFY(saveDataFile(path, startupContent()).ok());
+    QVERIFY(saveDataFile(path, graph2Content()).ok()); // replaces it without a question
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), fixture("datafile-graph2.dat"));
+    const DataFileRead read = loadDataFile(path);
+    QVERIFY(read.status.ok());
+    compareContent(*read.content, graph2Content());
+
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/herd.dat"));
+    const DataFileStatus notSaved = saveDataFile(missing, startupContent());
+    QCOMPARE(notSaved.code, DataFileStatus::Code::OpenFailed);
+    QVERIFY(notSaved.message().contains(missing));
+    const DataFileRead notLoaded = loadDataFile(missing);
+    QCOMPARE(notLoaded.status.code, DataFileStatus::Code::OpenFailed);
+    QVERIFY(notLoaded.status.message().contains(missing));
+    QVERIFY(!notLoaded.content.has_value());
+    QCOMPARE(loadDataFile(QString()).status.code, DataFileStatus::Code::OpenFailed);
+}
+
+QTEST_GUILESS_MAIN(TestDataFile)
+#include "test_datafile.moc"
