@@ -10,7 +10,7 @@ packages=(
   # runtime: the Japanese face the chart and the window are drawn in
   fonts-ipafont-gothic fonts-ipafont-mincho
   # tests: a real X server, typing into it, screenshots, PDF checks, a print queue
-  xvfb xauth xdotool x11-utils imagemagick poppler-utils
+  xvfb xauth xdotool x11-utils imagemagick poppler-utils ghostscript
   cups cups-client cups-bsd printer-driver-cups-pdf
   desktop-file-utils appstream valgrind
 )

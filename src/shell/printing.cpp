@@ -36,6 +36,9 @@ PrintResult printImage(QPrinter &printer, const QImage &image, QSizeF outerTwips
     QPainter painter;
     if (!painter.begin(&printer))
         return { PrintResult::Failed, QStringLiteral("The printer cannot be opened.") };
+    // PDF-based print paths would otherwise store the chart as JPEG, which smears its
+    // thin lines and small text.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.setClipRect(QRect(QPoint(0, 0), printable.size()));
     painter.drawImage(target, image);
     if (!painter.end())

@@ -1,0 +1,416 @@
+#include "chart/paintersurface.h"
+#include "chart/radarchart.h"
+#include "items/twips.h"
+#include "shell/dialogs.h"
+#include "shell/printing.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace velmorquin;
+
+namespace {
+
+// The picture: 7140 twips square outside, 7080 inside the border.
+const QSizeF kOuterTwips(7140, 7140);
+constexpr double kInnerTwips = 7080;
+// pdftoppm renders the pages at this resolution, so page pixels are screen pixels.
+constexpr int kRenderDpi = 96;
+
+// A grey image of the picture's inner size at `screenDpi`, with a black square half an
+// inch wide two inches from its top-left corner, so that both its extent and its
+// offset can be found on the page.
+QImage markedImage(double screenDpi, qreal pixelRatio)
+{
+    const int side = twipsToPx(kInnerTwips, screenDpi);
+    QImage image(QSize(side, side) * pixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(QColor(192, 192, 192));
+    QPainter painter(&image);
+    const int inch = int(screenDpi);
+    painter.fillRect(QRect(2 * inch, 2 * inch, inch / 2, inch / 2), Qt::black);
+    return image;
+}
+
+QImage chartImage()
+{
+    RasterSurface surface(QSize(472, 472));
+    RadarChart chart;
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.values1[3] = QStringLiteral("420");
+    chart.DrawChart(surface, in, {});
+    return surface.image().copy();
+}
+
+// A PDF printer with a custom page in points and equal margins all round.
+void setUpPdf(QPrinter &printer, const QString &path, QSizeF pagePoints, double marginPoints)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageLayout(QPageLayout(
+        QPageSize(pagePoints, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+        QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints), QPageLayout::Point));
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+int pageCount(const QString &pdf)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), { pdf });
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
+              .match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QImage renderPage(const QString &pdf)
+{
+    const QString prefix = pdf + QStringLiteral("-page");
+    run(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QString::number(kRenderDpi), QStringLiteral("-png"),
+            QStringLiteral("-singlefile"), pdf, prefix });
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// Ghostscript draws an image at 1:1 pixel for pixel, where poppler smooths it.
+QImage renderPageExactly(const QString &pdf)
+{
+    const QString png = pdf + QStringLiteral("-exact.png");
+    run(QStringLiteral("gs"),
+        { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+            QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=png16m"),
+            QStringLiteral("-r%1").arg(kRenderDpi), QStringLiteral("-dTextAlphaBits=1"),
+            QStringLiteral("-dGraphicsAlphaBits=1"), QStringLiteral("-sOutputFile=") + png, pdf });
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
+QRect boundsWhere(const QImage &image, const std::function<bool(QRgb)> &test)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (test(image.pixel(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+bool notWhite(QRgb c)
+{
+    return qRed(c) < 240 || qGreen(c) < 240 || qBlue(c) < 240;
+}
+
+bool dark(QRgb c)
+{
+    return qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80;
+}
+
+// Edges of a drawn image may be blended into the next page pixel.
+bool closeTo(const QRect &actual, const QRect &expected)
+{
+    return std::abs(actual.left() - expected.left()) <= 1 && std::abs(actual.top() - expected.top()) <= 1
+        && std::abs(actual.right() - expected.right()) <= 1
+        && std::abs(actual.bottom() - expected.bottom()) <= 1;
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+bool havePoppler()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
+}
+
+// The print dialog, answered without a window: records the flags it was shown with
+// and, when accepted, points the printer at a PDF file.
+class ScriptedPrintDialog final : public DialogBackend
+{
+public:
+    bool accept = true;
+    QString outputPath;
+    QList<int> shownFlags;
+
+    void message(QWidget *, const QString &, const QString &, Icon) override { }
+    QString openFileName(QWidget *, const QString &, int, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, int, const QString &) override { return {}; }
+    bool printDialog(QWidget *, QPrinter &printer, int flags) override
+    {
+        shownFlags.append(flags);
+        if (!accept)
+            return false;
+        setUpPdf(printer, outputPath, QSizeF(612, 792), 36);
+        return true;
+    }
+};
+
+} // namespace
+
+class TestPrinting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void origin_data();
+    void origin();
+    void imageRect_data();
+    void imageRect();
+    void placementOnPage_data();
+    void placementOnPage();
+    void chartOnPage();
+    void printCommand_data();
+    void printCommand();
+    void eachPrintIsOneDocument();
+    void cupsQueue();
+
+private:
+    ScriptedPrintDialog m_dialogs;
+};
+
+void TestPrinting::init()
+{
+    m_dialogs.accept = true;
+    m_dialogs.outputPath.clear();
+    m_dialogs.shownFlags.clear();
+    setDialogBackend(&m_dialogs);
+}
+
+void TestPrinting::cleanup()
+{
+    setDialogBackend(nullptr);
+}
+
+void TestPrinting::origin_data()
+{
+    QTest::addColumn<QSizeF>("printable");
+    QTest::addColumn<QPointF>("origin");
+
+    QTest::newRow("3 in wider, 5 in taller")
+        << QSizeF(7140 + 3 * 1440, 7140 + 5 * 1440) << QPointF(2160, 3600);
+    QTest::newRow("exact fit") << QSizeF(7140, 7140) << QPointF(0, 0);
+    QTest::newRow("smaller page") << QSizeF(3600, 5040) << QPointF(-1770, -1050);
+    QTest::newRow("odd difference halves") << QSizeF(7141, 7143) << QPointF(0.5, 1.5);
+    // Letter at 600 dpi less a quarter inch all round: 4800 x 6300 pixels.
+    QTest::newRow("letter") << QSizeF(11520, 15120) << QPointF(2190, 3990);
+    // Single precision: half of 16777217 - 7140 is not representable and rounds.
+    QTest::newRow("single precision") << QSizeF(16777217.0 + 7140, 7140) << QPointF(8388608, 0);
+}
+
+void TestPrinting::origin()
+{
+    QFETCH(QSizeF, printable);
+    QFETCH(QPointF, origin);
+    QCOMPARE(printOrigin(printable, kOuterTwips), origin);
+}
+
+void TestPrinting::imageRect_data()
+{
+    QTest::addColumn<QPointF>("origin");
+    QTest::addColumn<QSizeF>("imagePx");
+    QTest::addColumn<double>("screenDpi");
+    QTest::addColumn<double>("printerDpi");
+    QTest::addColumn<QRectF>("rect");
+
+    QTest::newRow("96 dpi screen, 1200 dpi printer")
+        << QPointF(2160, 3600) << QSizeF(472, 472) << 96.0 << 1200.0 << QRectF(1800, 3000, 5900, 5900);
+    QTest::newRow("printer at screen resolution")
+        << QPointF(2160, 3600) << QSizeF(472, 472) << 96.0 << 96.0 << QRectF(144, 240, 472, 472);
+    QTest::newRow("144 dpi screen") << QPointF(0, 0) << QSizeF(708, 708) << 144.0 << 600.0
+                                    << QRectF(0, 0, 2950, 2950);
+    QTest::newRow("negative origin") << QPointF(-1770, -1050) << QSizeF(472, 472) << 96.0 << 300.0
+                                     << QRectF(-368.75, -218.75, 1475, 1475);
+}
+
+void TestPrinting::imageRect()
+{
+    QFETCH(QPointF, origin);
+    QFETCH(QSizeF, imagePx);
+    QFETCH(double, screenDpi);
+    QFETCH(double, printerDpi);
+    QFETCH(QRectF, rect);
+    QCOMPARE(printedImageRect(origin, imagePx, screenDpi, printerDpi), rect);
+}
+
+void TestPrinting::placementOnPage_data()
+{
+    QTest::addColumn<QSizeF>("pagePoints");
+    QTest::addColumn<double>("marginPoints");
+    QTest::addColumn<int>("printerDpi");
+    QTest::addColumn<double>("screenDpi");
+    QTest::addColumn<qreal>("pixelRatio");
+    // Where the whole image lies on the page, in page pixels at 96 dpi.
+    QTest::addColumn<QRect>("image");
+
+    // Printable 573 x 717 pt = 11460 x 14340 twips: 3 in wider and 5 in taller than
+    // the picture, so the image starts 1.5 in and 2.5 in into the printable area.
+    const QSizeF large(573 + 72, 717 + 72);
+    const QRect centred(48 + 144, 48 + 240, 472, 472);
+    QTest::newRow("3 in wider, 5 in taller") << large << 36.0 << 1200 << 96.0 << 1.0 << centred;
+    QTest::newRow("printer at 300 dpi") << large << 36.0 << 300 << 96.0 << 1.0 << centred;
+    QTest::newRow("screen at 144 dpi") << large << 36.0 << 1200 << 144.0 << 1.0 << centred;
+    QTest::newRow("device pixel ratio 2") << large << 36.0 << 1200 << 96.0 << 2.0 << centred;
+    // Printable 2.5 x 3.5 in: x = -1770 and y = -1050 twips, cut off at the margins.
+    QTest::newRow("page smaller than picture")
+        << QSizeF(216, 288) << 18.0 << 1200 << 96.0 << 1.0 << QRect(24 - 118, 24 - 70, 472, 472);
+    // Printable 3.5 x 8.5 in: only x is negative.
+    QTest::newRow("page narrower than picture")
+        << QSizeF(288, 648) << 18.0 << 1200 << 96.0 << 1.0 << QRect(24 - 70, 24 + 170, 472, 472);
+}
+
+void TestPrinting::placementOnPage()
+{
+    QFETCH(QSizeF, pagePoints);
+    QFETCH(double, marginPoints);
+    QFETCH(int, printerDpi);
+    QFETCH(double, screenDpi);
+    QFETCH(qreal, pixelRatio);
+    QFETCH(QRect, image);
+    if (!havePoppler())
+        QSKIP("pdftoppm and pdfinfo (poppler-utils) are needed");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPdf(printer, pdf, pagePoints, marginPoints);
+    printer.setResolution(printerDpi);
+    QCOMPARE(printer.resolution(), printerDpi);
+
+    const PrintResult result
+        = printImage(printer, markedImage(screenDpi, pixelRatio), kOuterTwips, screenDpi);
+    QCOMPARE(result.outcome, PrintResult::Printed);
+    QCOMPARE(pageCount(pdf), 1);
+
+    const QImage page = renderPage(pdf);
+    const int margin = int(marginPoints * kRenderDpi / 72);
+    const QRect printable = QRect(QPoint(0, 0), page.size()).adjusted(margin, margin, -margin, -margin);
+    QCOMPARE(page.size(), (pagePoints * kRenderDpi / 72).toSize());
+
+    const QRect visible = boundsWhere(page, notWhite);
+    QVERIFY2(closeTo(visible, image & printable), qPrintable(describe(visible)));
+    const QRect marker = boundsWhere(page, dark);
+    const QRect expectedMarker(
+        image.topLeft() + QPoint(2 * kRenderDpi, 2 * kRenderDpi), QSize(kRenderDpi / 2, kRenderDpi / 2));
+    QVERIFY2(closeTo(marker, expectedMarker), qPrintable(describe(marker)));
+}
+
+void TestPrinting::chartOnPage()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
+        QSKIP("gs (ghostscript) is needed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPdf(printer, pdf, QSizeF(573 + 72, 717 + 72), 36);
+    const QImage chart = chartImage();
+    QCOMPARE(printImage(printer, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+
+    // At the screen's resolution the printed chart is the picture, pixel for pixel: a
+    // lossy image or a shifted grid shows as thousands of changed pixels.
+    const QImage printed = renderPageExactly(pdf).copy(QRect(192, 288, 472, 472));
+    int differing = 0;
+    for (int y = 0; y < chart.height(); ++y) {
+        for (int x = 0; x < chart.width(); ++x) {
+            const QRgb a = chart.pixel(x, y);
+            const QRgb b = printed.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24
+                || std::abs(qBlue(a) - qBlue(b)) > 24)
+                ++differing;
+        }
+    }
+    QVERIFY2(differing < chart.width() * chart.height() / 1000, qPrintable(QString::number(differing)));
+}
+
+void TestPrinting::printCommand_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("unwritable");
+    QTest::addColumn<int>("outcome");
+
+    QTest::newRow("printed") << true << false << int(PrintResult::Printed);
+    QTest::newRow("dialog cancelled") << false << false << int(PrintResult::Cancelled);
+    QTest::newRow("printer cannot be opened") << true << true << int(PrintResult::Failed);
+}
+
+void TestPrinting::printCommand()
+{
+    QFETCH(bool, accept);
+    QFETCH(bool, unwritable);
+    QFETCH(int, outcome);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString blocker = dir.filePath(QStringLiteral("file"));
+    QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
+    m_dialogs.accept = accept;
+    m_dialogs.outputPath
+        = unwritable ? blocker + QStringLiteral("/chart.pdf") : dir.filePath(QStringLiteral("chart.pdf"));
+
+    CommonDialog dialog;
+    const PrintResult result = printChart(dialog, chartImage(), kOuterTwips, 96);
+    QCOMPARE(int(result.outcome), outcome);
+    QCOMPARE(result.error.isEmpty(), outcome != PrintResult::Failed);
+    QCOMPARE(m_dialogs.shownFlags, QList<int>{ 0x80004 });
+    QCOMPARE(dialog.Flags, 0x80004);
+    QCOMPARE(QFile::exists(m_dialogs.outputPath), outcome == PrintResult::Printed);
+}
+
+void TestPrinting::eachPrintIsOneDocument()
+{
+    if (!havePoppler())
+        QSKIP("pdfinfo (poppler-utils) is needed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    CommonDialog dialog;
+    const QImage chart = chartImage();
+    const QStringList outputs{ dir.filePath(QStringLiteral("first.pdf")),
+        dir.filePath(QStringLiteral("second.pdf")) };
+    for (const QString &output : outputs) {
+        m_dialogs.outputPath = output;
+        QCOMPARE(printChart(dialog, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+    }
+    for (const QString &output : outputs)
+        QCOMPARE(pageCount(output), 1);
+}
+
+// Run by the print-queue script with the queue's name; prints one chart there.
+void TestPrinting::cupsQueue()
+{
+    const QString queue = qEnvironmentVariable("VELMORQUIN_PRINT_QUEUE");
+    if (queue.isEmpty())
+        QSKIP("VELMORQUIN_PRINT_QUEUE names no print queue");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(queue);
+    QVERIFY2(printer.isValid(), qPrintable(queue));
+    QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
+    printer.setDocName(qEnvironmentVariable("VELMORQUIN_PRINT_TITLE", QStringLiteral("velmorquin-chart")));
+    const PrintResult result = printImage(printer, chartImage(), kOuterTwips, 96);
+    QVERIFY2(result.outcome == PrintResult::Printed, qPrintable(result.error));
+}
+
+QTEST_MAIN(TestPrinting)
+#include "test_printing.moc"
