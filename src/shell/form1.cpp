@@ -26,6 +26,8 @@ using layout::TwipsRect;
 // The form's own font: the Japanese system's default for a form, 9 points.
 constexpr double kFormFontPoints = 9;
 constexpr double kValueFontPoints = 12;
+// QLineEdit keeps two pixels between its frame and the text on either side.
+constexpr int kValueBoxPadding = 2;
 
 void setTextColor(QWidget *widget, quint32 bgr)
 {
@@ -186,6 +188,9 @@ void Form1::buildControls()
                 { left, top, kValueBoxWidth, kValueBoxHeight });
             box->setFont(valueFont);
             box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // The box was sized for narrower digits than this face has; giving back the
+            // line edit's inner padding keeps a three-digit target whole.
+            box->setTextMargins(-kValueBoxPadding, 0, -kValueBoxPadding, 0);
             setTextColor(box, color);
             return box;
         };
