@@ -87,6 +87,8 @@ private slots:
     void backClearsAndFocuses();
     void redrawGivesSameImage();
     void chartInputsReadTheControls();
+    void tabOrder_data();
+    void tabOrder();
     void warningHasExclamation();
 
 private:
@@ -444,6 +446,44 @@ void TestForm1::warningHasExclamation()
     // The box comes up in the chart view, after the window has widened.
     QCOMPARE(m_dialogs.messages.first().windowWidth, f.width());
     QCOMPARE(f.windowWidthTwips(), int(f.intFormResize));
+}
+
+void TestForm1::tabOrder_data()
+{
+    QTest::addColumn<bool>("graph2");
+    QTest::newRow("one graph") << false;
+    QTest::newRow("two graphs") << true;
+}
+
+void TestForm1::tabOrder()
+{
+    QFETCH(bool, graph2);
+
+    Form1 &f = *m_form;
+    f.Check2->setChecked(graph2);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+
+    // Down the herd averages, then graph 2, then the panel below; targets are skipped.
+    QList<QWidget *> expected;
+    for (int row = 1; row <= kItemCount; ++row)
+        expected.append(f.Text2[itemInRow(row)]);
+    if (graph2) {
+        for (int row = 1; row <= kItemCount; ++row)
+            expected.append(f.Text7[itemInRow(row)]);
+    }
+    expected << f.Check2 << f.Text8 << f.Text3;
+    if (graph2)
+        expected << f.Text4;
+    expected << f.Option1 << f.Option3 << f.Command2 << f.Text2[itemInRow(1)];
+
+    f.Text2[itemInRow(1)]->setFocus();
+    QList<QWidget *> visited{ QApplication::focusWidget() };
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(QApplication::focusWidget());
+    }
+    QCOMPARE(visited, expected);
 }
 
 QTEST_MAIN(TestForm1)
