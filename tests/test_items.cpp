@@ -106,6 +106,11 @@ void TestItems::leadingNumberOverflow()
     QCOMPARE(leadingNumberValue(u"1e999"), std::numeric_limits<double>::infinity());
     QCOMPARE(leadingNumberValue(u"-1e999"), -std::numeric_limits<double>::infinity());
     QCOMPARE(leadingNumberValue(u"1e-999"), 0.0);
+    // Where the digits stand decides, not the exponent's sign.
+    const QString zeros(400, u'0');
+    QCOMPARE(
+        leadingNumberValue(u'1' + zeros + QStringLiteral("e-5")), std::numeric_limits<double>::infinity());
+    QCOMPARE(leadingNumberValue(QStringLiteral("-0.") + zeros + QStringLiteral("1e5")), 0.0);
 }
 
 void TestItems::printForm_data()

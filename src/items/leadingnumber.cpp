@@ -1,5 +1,6 @@
 #include "leadingnumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -69,6 +70,94 @@ double readInteger(Cursor &cur, int base)
     return value;
 }
 
+// The decimal number at the cursor as plain ASCII ("-12.5e+3"), empty when no digit
+// comes. An exponent letter without digits is left out.
+std::string collectDecimal(Cursor &cur)
+{
+    std::string number;
+    if (cur.peek() == u'+' || cur.peek() == u'-') {
+        if (cur.peek() == u'-')
+            number += '-';
+        cur.next();
+    }
+    const auto digits = [&](std::string &out) {
+        bool any = false;
+        while (isDigit(cur.peek())) {
+            out += char(cur.peek());
+            any = true;
+            cur.next();
+        }
+        return any;
+    };
+    bool anyDigit = digits(number);
+    if (cur.peek() == u'.') {
+        number += '.';
+        cur.next();
+        anyDigit = digits(number) || anyDigit;
+    }
+    if (!anyDigit)
+        return {};
+
+    const char16_t e = cur.peek();
+    if (e == u'E' || e == u'e' || e == u'D' || e == u'd') {
+        cur.next();
+        std::string exponent = "e";
+        if (cur.peek() == u'+' || cur.peek() == u'-') {
+            exponent += char(cur.peek());
+            cur.next();
+        }
+        if (digits(exponent))
+            number += exponent;
+    }
+    return number;
+}
+
+// The power of ten of the number's first significant digit, exponent included, for a
+// number that from_chars found out of range. Only its sign matters, so the exponent
+// is read with a cap far beyond any double.
+long long decimalMagnitude(const std::string &number)
+{
+    const std::size_t e = number.find('e');
+    const std::string mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string::npos) {
+        bool negative = false;
+        for (std::size_t i = e + 1; i < number.size(); ++i) {
+            if (number[i] == '-')
+                negative = true;
+            else if (isDigit(char16_t(number[i])) && exponent < 1'000'000)
+                exponent = exponent * 10 + (number[i] - '0');
+        }
+        if (negative)
+            exponent = -exponent;
+    }
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string::npos)
+        return 0;
+    const auto position
+        = first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point);
+    return position + exponent;
+}
+
+double decimalValue(const std::string &number)
+{
+    double value = 0;
+    const char *first = number.data();
+    const char *last = first + number.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone on overflow and underflow; tell them apart
+        // by where the digits stand, as the exponent's sign alone misleads for long
+        // texts like "1000…0e-5" (too big) or "0.000…1" (too small).
+        const bool negative = number.front() == '-';
+        if (decimalMagnitude(number) < 0)
+            return negative ? -0.0 : 0.0;
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    }
+    return value;
+}
+
 } // namespace
 
 double leadingNumberValue(QStringView text)
@@ -91,62 +180,8 @@ double leadingNumberValue(QStringView text)
 
     // Collect the accepted characters as plain ASCII and let from_chars, which
     // ignores the locale, do the rounding.
-    std::string number;
-    if (cur.peek() == u'+' || cur.peek() == u'-') {
-        if (cur.peek() == u'-')
-            number += '-';
-        cur.next();
-    }
-    bool anyDigit = false;
-    while (isDigit(cur.peek())) {
-        number += char(cur.peek());
-        anyDigit = true;
-        cur.next();
-    }
-    if (cur.peek() == u'.') {
-        number += '.';
-        cur.next();
-        while (isDigit(cur.peek())) {
-            number += char(cur.peek());
-            anyDigit = true;
-            cur.next();
-        }
-    }
-    if (!anyDigit)
-        return 0;
-
-    const char16_t e = cur.peek();
-    if (e == u'E' || e == u'e' || e == u'D' || e == u'd') {
-        cur.next();
-        std::string exponent = "e";
-        if (cur.peek() == u'+' || cur.peek() == u'-') {
-            exponent += char(cur.peek());
-            cur.next();
-        }
-        bool expDigit = false;
-        while (isDigit(cur.peek())) {
-            exponent += char(cur.peek());
-            expDigit = true;
-            cur.next();
-        }
-        if (expDigit)
-            number += exponent;
-    }
-
-    double value = 0;
-    const char *first = number.data();
-    const char *last = first + number.size();
-    const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value alone on overflow and underflow; tell them
-        // apart by the exponent's sign.
-        const bool tiny = number.find("e-") != std::string::npos;
-        const bool negative = number.front() == '-';
-        if (tiny)
-            return negative ? -0.0 : 0.0;
-        return negative ? -HUGE_VAL : HUGE_VAL;
-    }
-    return value;
+    const std::string number = collectDecimal(cur);
+    return number.empty() ? 0 : decimalValue(number);
 }
 
 } // namespace velmorquin

@@ -44,7 +44,7 @@ std::string magnitudeText(double magnitude)
     if (exponent < 0)
         return "0." + std::string(size_t(-exponent - 1), '0') + digits;
 
-    const auto intDigits = size_t(exponent + 1);
+    const auto intDigits = static_cast<size_t>(exponent) + 1;
     if (digits.size() <= intDigits)
         return digits + std::string(intDigits - digits.size(), '0');
     return digits.substr(0, intDigits) + "." + digits.substr(intDigits);
