@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Prints one chart through a real CUPS queue and checks the page that comes out.
+#
+# Usage: cups_print_test.sh TEST_PRINTING_EXECUTABLE
+#
+# Starts a private cupsd (its own configuration, spool, state and socket, all in a
+# temporary folder), adds a cups-pdf queue, prints through the program's printing code
+# and waits for the PDF. cups-pdf reads only the system's cups-pdf.conf, so the PDF
+# lands where that puts it (the job owner's ~/PDF); it is found by a title of its own
+# and removed again. Exits 77, which CTest reports as skipped, when this cannot run
+# here: not root, CUPS or cups-pdf missing, or a daemon that does not come up.
+set -u
+
+readonly skip_code=77
+readonly queue=VelmorquinPDF
+readonly ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+readonly backend=/usr/lib/cups/backend/cups-pdf
+readonly pdf_conf=/etc/cups/cups-pdf.conf
+readonly queue_log=/var/log/cups/cups-pdf-${queue}_log
+
+printer_test=${1:-}
+work=""
+cupsd_pid=""
+out_dir=""
+made_out_dir=0
+had_queue_log=1 # until looked at: never remove a log this run did not make
+title="velmorquin-cups-$$-${RANDOM}"
+
+skip() {
+  echo "skipped: $*"
+  exit "$skip_code"
+}
+
+fail() {
+  echo "FAILED: $*"
+  if [ -n "$work" ] && [ -r "$work/log/error_log" ]; then
+    echo "--- last lines of the daemon's log"
+    tail -n 25 "$work/log/error_log"
+  fi
+  exit 1
+}
+
+cups() {
+  CUPS_SERVER="$work/cups.sock" timeout 15 "$@"
+}
+
+cleanup() {
+  if [ -n "$cupsd_pid" ]; then
+    cups lpadmin -x "$queue" >/dev/null 2>&1
+    kill "$cupsd_pid" 2>/dev/null
+    for _ in $(seq 50); do
+      kill -0 "$cupsd_pid" 2>/dev/null || break
+      sleep 0.2
+    done
+    kill -9 "$cupsd_pid" 2>/dev/null
+    wait "$cupsd_pid" 2>/dev/null
+  fi
+  if [ -n "$out_dir" ]; then
+    rm -f "$out_dir/$title"*.pdf
+    [ "$made_out_dir" = 1 ] && rmdir "$out_dir" 2>/dev/null
+  fi
+  [ "$had_queue_log" = 0 ] && rm -f "$queue_log"
+  [ -n "$work" ] && rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+[ -x "$printer_test" ] || fail "no printing test executable given (got '$printer_test')"
+[ "$(id -u)" -eq 0 ] || skip "starting cupsd and the cups-pdf backend needs root"
+for tool in cupsd lpadmin lpstat pdfinfo timeout getent; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+[ -r "$ppd" ] || skip "$ppd is missing (printer-driver-cups-pdf)"
+[ -x "$backend" ] || skip "$backend is missing (printer-driver-cups-pdf)"
+
+# Where cups-pdf writes a job of root's: its "Out" setting, ~/PDF unless changed.
+home=$(getent passwd root | cut -d: -f6)
+out_setting=$(sed -n 's/^[[:space:]]*Out[[:space:]]\+//p' "$pdf_conf" 2>/dev/null | tail -n 1)
+out_setting=${out_setting:-/var/spool/cups-pdf/\$\{USER\}}
+out_dir=${out_setting//\$\{HOME\}/$home}
+out_dir=${out_dir//\$\{USER\}/root}
+[ -d "$out_dir" ] || made_out_dir=1
+[ -e "$queue_log" ] || had_queue_log=0
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmorquin-cups.XXXXXX") || skip "cannot make a temporary folder"
+# Filters run as the lp user and must reach the spool inside.
+chmod 755 "$work"
+mkdir -p "$work/etc" "$work/spool" "$work/tmp" "$work/cache" "$work/state" "$work/log"
+chmod 1777 "$work/tmp"
+
+cat >"$work/etc/cupsd.conf" <<EOF
+Listen $work/cups.sock
+LogLevel info
+Browsing Off
+WebInterface No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+EOF
+cat >"$work/etc/cups-files.conf" <<EOF
+SystemGroup root
+RequestRoot $work/spool
+TempDir $work/tmp
+CacheDir $work/cache
+StateDir $work/state
+Printcap $work/printcap
+ErrorLog $work/log/error_log
+AccessLog $work/log/access_log
+PageLog $work/log/page_log
+EOF
+
+cupsd -f -c "$work/etc/cupsd.conf" -s "$work/etc/cups-files.conf" >"$work/log/cupsd.out" 2>&1 &
+cupsd_pid=$!
+
+for _ in $(seq 50); do
+  kill -0 "$cupsd_pid" 2>/dev/null || break
+  [ -S "$work/cups.sock" ] && cups lpstat -r 2>/dev/null | grep -q 'is running' && break
+  sleep 0.2
+done
+if ! kill -0 "$cupsd_pid" 2>/dev/null || ! cups lpstat -r 2>/dev/null | grep -q 'is running'; then
+  cat "$work/log/cupsd.out" 2>/dev/null
+  tail -n 10 "$work/log/error_log" 2>/dev/null
+  skip "cupsd did not start"
+fi
+
+cups lpadmin -p "$queue" -E -v cups-pdf:/ -P "$ppd" 2>&1 | grep -v 'drivers are deprecated'
+cups lpstat -p "$queue" >/dev/null 2>&1 || fail "the queue $queue was not added"
+
+result=$(CUPS_SERVER="$work/cups.sock" VELMORQUIN_PRINT_QUEUE="$queue" VELMORQUIN_PRINT_TITLE="$title" \
+  timeout 60 "$printer_test" cupsQueue 2>&1)
+echo "$result"
+echo "$result" | grep -q '^PASS   : TestPrinting::cupsQueue()' || fail "printing to $queue failed"
+
+# The job is done when no unfinished job is left; then the PDF is complete.
+deadline=$((SECONDS + 60))
+while [ -n "$(cups lpstat -W not-completed -o "$queue" 2>/dev/null)" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the job did not finish within 60 seconds"
+  sleep 0.5
+done
+pdf=""
+while [ -z "$pdf" ]; do
+  pdf=$(find "$out_dir" -maxdepth 1 -name "$title*.pdf" -print -quit 2>/dev/null)
+  [ -n "$pdf" ] && break
+  [ "$SECONDS" -lt "$deadline" ] || fail "no PDF named $title* appeared in $out_dir"
+  sleep 0.5
+done
+
+pages=$(timeout 30 pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p')
+[ "$pages" = 1 ] || fail "$pdf has '${pages}' pages, not 1"
+echo "printed through $queue: $(basename "$pdf"), 1 page"
+exit 0
