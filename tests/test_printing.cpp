@@ -373,7 +373,10 @@ void TestPrinting::printCommand()
     CommonDialog dialog;
     const PrintResult result = printChart(dialog, chartImage(), kOuterTwips, 96);
     QCOMPARE(int(result.outcome), outcome);
-    QCOMPARE(result.error.isEmpty(), outcome != PrintResult::Failed);
+    if (outcome == PrintResult::Failed)
+        QVERIFY2(result.error.contains(m_dialogs.outputPath), qPrintable(result.error));
+    else
+        QVERIFY(result.error.isEmpty());
     QCOMPARE(m_dialogs.shownFlags, QList<int>{ 0x80004 });
     QCOMPARE(dialog.Flags, 0x80004);
     QCOMPARE(QFile::exists(m_dialogs.outputPath), outcome == PrintResult::Printed);

@@ -6,6 +6,12 @@
 
 namespace velmorquin {
 
+// The save dialog's filter list for the chart: BMP files first, then all files.
+inline QString bmpSaveFilter()
+{
+    return QStringLiteral("BMP Files(*.bmp)|*.bmp|All Files(*.*)|*.*");
+}
+
 // The name the image is saved under: ".bmp" is appended unless the name already ends
 // in exactly ".bmp" (case-sensitive; a name shorter than four characters is compared
 // whole). The empty name, a cancelled dialog, stays empty.

@@ -8,6 +8,17 @@
 
 namespace velmorquin {
 
+namespace {
+
+QString printerLabel(const QPrinter &printer)
+{
+    if (!printer.outputFileName().isEmpty())
+        return printer.outputFileName();
+    return printer.printerName().isEmpty() ? QStringLiteral("the printer") : printer.printerName();
+}
+
+} // namespace
+
 QPointF printOrigin(QSizeF printableTwips, QSizeF outerTwips)
 {
     const float x = (float(printableTwips.width()) - float(outerTwips.width())) / 2.0f;
@@ -35,16 +46,18 @@ PrintResult printImage(QPrinter &printer, const QImage &image, QSizeF outerTwips
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return { PrintResult::Failed, QStringLiteral("The printer cannot be opened.") };
+        return { PrintResult::Failed,
+            QStringLiteral("Cannot open %1 for printing.").arg(printerLabel(printer)) };
     // PDF-based print paths would otherwise store the chart as JPEG, which smears its
     // thin lines and small text.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.setClipRect(QRect(QPoint(0, 0), printable.size()));
     painter.drawImage(target, image);
     if (!painter.end())
-        return { PrintResult::Failed, QStringLiteral("The page could not be printed.") };
+        return { PrintResult::Failed,
+            QStringLiteral("The page could not be printed on %1.").arg(printerLabel(printer)) };
     if (printer.printerState() == QPrinter::Error)
-        return { PrintResult::Failed, QStringLiteral("The printer reported an error.") };
+        return { PrintResult::Failed, QStringLiteral("Printing on %1 failed.").arg(printerLabel(printer)) };
     return {};
 }
 
