@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libpng-dev
   # runtime: the Japanese face the chart and the window are drawn in
   fonts-ipafont-gothic fonts-ipafont-mincho
+  fonts-urw-base35  # the serif of the splash title, redrawn by tools/artwork
   # tests: a real X server, typing into it, screenshots, PDF checks, a print queue
   xvfb xauth xdotool x11-utils imagemagick poppler-utils ghostscript
   cups cups-client cups-bsd printer-driver-cups-pdf

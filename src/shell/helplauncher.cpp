@@ -1,0 +1,79 @@
+#include "helplauncher.h"
+
+#include "dialogs.h"
+#include "items/appinfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QWidget>
+
+namespace velmorquin {
+
+namespace {
+
+const QString &helpMissingText()
+{
+    static const QString text = QStringLiteral("ヘルプファイルが見つかりません。");
+    return text;
+}
+
+QString helpNotOpenedText(const QString &path)
+{
+    return QStringLiteral("ヘルプファイルを開けませんでした。\r%1\r\r"
+                          "テキストファイルを開くプログラムが見つからないか、起動できませんでした。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace
+
+QString helpFilePath(const QString &programFolder)
+{
+    return fileBesideProgram(programFolder, QStringLiteral("txt"));
+}
+
+QProcess *showHelp(QWidget *parent)
+{
+    return showHelp(parent, QCoreApplication::applicationDirPath());
+}
+
+QProcess *showHelp(QWidget *parent, const QString &programFolder)
+{
+    const QString path = helpFilePath(programFolder);
+    if (!QFileInfo(path).isFile()) {
+        showMessage(parent, helpMissingText());
+        return nullptr;
+    }
+
+    // No parent: a process object destroyed with its parent would kill xdg-open, and the
+    // editor is meant to outlive the program. It deletes itself once xdg-open has ended.
+    auto *opener = new QProcess;
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({ path });
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->setStandardInputFile(QProcess::nullDevice());
+
+    const QPointer<QWidget> owner(parent);
+    const auto failed
+        = [owner, path] { showMessage(owner, helpNotOpenedText(path), DialogBackend::Icon::Exclamation); };
+    QObject::connect(
+        opener, &QProcess::errorOccurred, opener, [opener, failed](QProcess::ProcessError error) {
+            // A crash is reported through finished() as well; only a failed start ends here.
+            if (error != QProcess::FailedToStart)
+                return;
+            failed();
+            opener->deleteLater();
+        });
+    QObject::connect(
+        opener, &QProcess::finished, opener, [opener, failed](int exitCode, QProcess::ExitStatus status) {
+            if (status != QProcess::NormalExit || exitCode != 0)
+                failed();
+            opener->deleteLater();
+        });
+    opener->start();
+    return opener;
+}
+
+} // namespace velmorquin
