@@ -1,0 +1,156 @@
+#include "batchexport.h"
+
+#include "chart/paintersurface.h"
+#include "chart/picturesize.h"
+#include "chart/radarchart.h"
+#include "files/chartexport.h"
+#include "files/datafile.h"
+#include "items/itemtable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTextStream>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace velmorquin {
+
+namespace {
+
+struct Job
+{
+    QString source;
+    QString target;
+    ChartFormat format = ChartFormat::Bmp;
+    QStringList problems; // lines for standard error, in order
+    bool written = false;
+};
+
+ChartInputs inputsFrom(const DataFileContent &content)
+{
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.values1 = content.values1;
+    in.values2 = content.values2;
+    in.title = content.title;
+    in.legend1 = content.legend1;
+    in.legend2 = content.legend2;
+    in.graph2 = content.graph2;
+    in.valueLabels = content.valueLabels;
+    in.itemLabels = content.itemLabels;
+    return in;
+}
+
+void runJob(Job &job)
+{
+    const auto complain
+        = [&job](const QString &text) { job.problems.append(job.source + QLatin1String(": ") + text); };
+
+    const DataFileRead read = loadDataFile(job.source);
+    if (!read.status.ok()) {
+        complain(read.status.message());
+        return;
+    }
+    const ChartInputs inputs = inputsFrom(*read.content);
+    if (!chartInputsComplete(inputs)) {
+        complain(missingValueMessage());
+        return;
+    }
+
+    // Problem warnings are lines of one text separated by CRs.
+    const RadarChart::Warn warn = [&complain](const QString &text) {
+        for (const QString &line : text.split(QLatin1Char('\r')))
+            complain(line);
+    };
+    const QSize size = pictureInnerSize();
+    QByteArray bytes;
+    if (job.format == ChartFormat::Svg) {
+        bytes = renderSvg(inputs, size, kDefaultDpi, warn);
+    } else if (job.format == ChartFormat::Pdf) {
+        bytes = renderPdf(inputs, size, kDefaultDpi, warn);
+    } else {
+        RasterSurface surface(size);
+        RadarChart chart;
+        chart.DrawChart(surface, inputs, warn);
+        bytes = job.format == ChartFormat::Png ? encodePng(surface.image()) : encodeBmp(surface.image());
+    }
+    const SaveResult saved = saveImageBytes(job.target, bytes);
+    if (!saved.ok()) {
+        complain(saved.error);
+        return;
+    }
+    job.written = true;
+}
+
+} // namespace
+
+int runBatchExport(const ExportRequest &request, QTextStream &err)
+{
+    if (request.files.isEmpty() || request.out.isEmpty()) {
+        err << "velmorquin: --export needs an output and at least one data file\n";
+        return 2;
+    }
+
+    std::vector<Job> jobs(size_t(request.files.size()));
+    if (request.files.size() == 1 && !QFileInfo(request.out).isDir()) {
+        const std::optional<ChartFormat> format
+            = request.format ? request.format : chartFormatFromName(request.out);
+        if (!format) {
+            err << "velmorquin: " << request.out << ": 出力形式が分かりません (bmp, png, svg, pdf)\n";
+            return 2;
+        }
+        jobs[0] = { request.files.first(), request.out, *format, {}, false };
+    } else {
+        const ChartFormat format = request.format.value_or(ChartFormat::Bmp);
+        if (!QDir().mkpath(request.out)) {
+            err << "velmorquin: " << request.out << ": 出力フォルダを作成できません\n";
+            return 1;
+        }
+        const QDir folder(request.out);
+        QSet<QString> taken;
+        for (qsizetype i = 0; i < request.files.size(); ++i) {
+            Job &job = jobs[size_t(i)];
+            job.source = request.files[i];
+            job.format = format;
+            job.target = folder.filePath(
+                QFileInfo(job.source).completeBaseName() + QLatin1Char('.') + chartFormatSuffix(format));
+            if (taken.contains(job.target)) {
+                // Two data files of the same name would overwrite each other's chart.
+                job.problems.append(job.source + QLatin1String(": ") + job.target
+                    + QStringLiteral(" は別のデータファイルの出力と重なるため書きません"));
+                job.target.clear();
+            }
+            taken.insert(job.target);
+        }
+    }
+
+    const int cores = int(std::max(1U, std::thread::hardware_concurrency()));
+    const int threads = std::clamp(request.threads > 0 ? request.threads : cores, 1, int(jobs.size()));
+    std::atomic<size_t> next{ 0 };
+    const auto work = [&jobs, &next] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            if (!jobs[i].target.isEmpty())
+                runJob(jobs[i]);
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(work);
+        work();
+    }
+
+    int failed = 0;
+    for (const Job &job : jobs) {
+        for (const QString &line : job.problems)
+            err << "velmorquin: " << line << '\n';
+        if (!job.written)
+            ++failed;
+    }
+    err.flush();
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace velmorquin

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "files/chartformats.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QTextStream;
+
+namespace velmorquin {
+
+// Headless export: each data file is loaded as the load command loads it, checked as
+// the draw command checks it, drawn exactly as the draw command draws it, and
+// written to `out` (a file for one data file, a folder for several).
+struct ExportRequest
+{
+    QString out;
+    QStringList files;
+    std::optional<ChartFormat> format; // for a folder; a single file follows its extension
+    int threads = 0; // 0: one per core
+};
+
+// Writes every chart it can; problems go to `err`, one line each, naming the data
+// file. Returns the process exit status: 0 when every chart was written.
+int runBatchExport(const ExportRequest &request, QTextStream &err);
+
+} // namespace velmorquin

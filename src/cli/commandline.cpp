@@ -1,0 +1,96 @@
+#include "commandline.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstring>
+
+namespace velmorquin {
+
+bool wantsNoWindow(int argc, const char *const *argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (std::strcmp(arg, "--") == 0)
+            break;
+        if (std::strcmp(arg, "--export") == 0 || std::strncmp(arg, "--export=", 9) == 0
+            || std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0
+            || std::strcmp(arg, "--help-all") == 0 || std::strcmp(arg, "--version") == 0
+            || std::strcmp(arg, "-v") == 0)
+            return true;
+    }
+    return false;
+}
+
+CommandLine parseCommandLine(const QCoreApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("牛群検定の年間平均値を目標値と比べ、レーダーチャートに描きます。\n"
+                       "Compares a dairy herd's yearly averages with their targets on a radar chart."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption exportOption(QStringLiteral("export"),
+        QStringLiteral("ウィンドウを開かずにグラフを書き出す。データファイルが1つなら OUT はファイル、"
+                       "複数ならフォルダ。 / Write the charts without a window: OUT is a file for one data "
+                       "file, a folder for several."),
+        QStringLiteral("OUT"));
+    const QCommandLineOption formatOption(QStringLiteral("format"),
+        QStringLiteral(
+            "書き出す形式 (既定: OUT の拡張子、フォルダには bmp)。 / Output format (default: OUT's "
+            "extension; bmp for a folder)."),
+        QStringLiteral("bmp|png|svg|pdf"));
+    const QCommandLineOption threadsOption(QStringLiteral("threads"),
+        QStringLiteral(
+            "書き出しに使うスレッド数 (既定: コア数)。 / Threads for exporting (default: one per core)."),
+        QStringLiteral("N"));
+    parser.addOption(exportOption);
+    parser.addOption(formatOption);
+    parser.addOption(threadsOption);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+        QStringLiteral("読み込む牛群平均値のデータファイル。 / Herd-average data file."),
+        QStringLiteral("[FILE...]"));
+    parser.process(app);
+
+    CommandLine result;
+    const QStringList files = parser.positionalArguments();
+    if (parser.isSet(exportOption)) {
+        ExportRequest request;
+        request.out = parser.value(exportOption);
+        request.files = files;
+        if (parser.isSet(formatOption)) {
+            request.format = chartFormatFromName(parser.value(formatOption));
+            if (!request.format) {
+                result.error = QStringLiteral("--format: bmp, png, svg, pdf のいずれかを指定してください");
+                return result;
+            }
+        }
+        if (parser.isSet(threadsOption)) {
+            bool ok = false;
+            request.threads = parser.value(threadsOption).toInt(&ok);
+            if (!ok || request.threads < 1) {
+                result.error = QStringLiteral("--threads: 1 以上の整数を指定してください");
+                return result;
+            }
+        }
+        if (request.files.isEmpty()) {
+            result.error = QStringLiteral("--export: データファイルを指定してください");
+            return result;
+        }
+        result.exportRequest = request;
+        return result;
+    }
+    if (parser.isSet(formatOption) || parser.isSet(threadsOption)) {
+        result.error = QStringLiteral("--format と --threads は --export と一緒に使います");
+        return result;
+    }
+    if (files.size() > 1) {
+        result.error = QStringLiteral("開けるデータファイルは1つです");
+        return result;
+    }
+    if (!files.isEmpty())
+        result.fileToLoad = files.first();
+    return result;
+}
+
+} // namespace velmorquin

@@ -1,0 +1,256 @@
+#include "chart/paintersurface.h"
+#include "chart/picturesize.h"
+#include "chart/radarchart.h"
+#include "files/chartexport.h"
+#include "files/datafile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velmorquin;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runProgram(const QStringList &args, bool withoutPlatform = true)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (withoutPlatform) {
+        // The program must pick a platform that needs no display by itself.
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("VELMORQUIN_BIN"), args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+        QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
+}
+
+DataFileContent herd(const QString &title)
+{
+    DataFileContent c;
+    c.title = title;
+    c.legend1 = QStringLiteral("今年");
+    const char *values[] = { "16", "175", "58", "395", "25", "120", "1.9", "85" };
+    for (int i = 0; i < kItemCount; ++i)
+        c.values1[i] = QString::fromLatin1(values[i]);
+    return c;
+}
+
+QString writeHerd(const QTemporaryDir &dir, const QString &name, const DataFileContent &content)
+{
+    const QString path = dir.filePath(name);
+    if (!saveDataFile(path, content).ok())
+        return QString();
+    return path;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The BMP the draw command puts in the picture for these file contents.
+QByteArray expectedBmp(const QString &dataFile)
+{
+    const DataFileRead read = loadDataFile(dataFile);
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.values1 = read.content->values1;
+    in.title = read.content->title;
+    in.legend1 = read.content->legend1;
+    RasterSurface surface(pictureInnerSize());
+    RadarChart chart;
+    chart.DrawChart(surface, in, {});
+    return encodeBmp(surface.image());
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void versionAndHelp();
+    void usageErrors_data();
+    void usageErrors();
+    void oneFile_data();
+    void oneFile();
+    void bmpEqualsTheDrawnPicture();
+    void folderWithABadFile();
+    void refusedAndWarnedOnStandardError();
+    void threadsDoNotChangeCharts();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_good;
+};
+
+void TestCli::initTestCase()
+{
+    QVERIFY(QFile::exists(qEnvironmentVariable("VELMORQUIN_BIN")));
+    m_good = writeHerd(m_dir, QStringLiteral("good.dat"), herd(QStringLiteral("北牧場")));
+    QVERIFY(!m_good.isEmpty());
+}
+
+void TestCli::versionAndHelp()
+{
+    const Run version = runProgram({ QStringLiteral("--version") });
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.out, QStringLiteral("Velmorquin 1.2.0.13\n"));
+    const Run help = runProgram({ QStringLiteral("--help") });
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.out.contains(QStringLiteral("--export <OUT>")));
+    QVERIFY(help.out.contains(QStringLiteral("--format")));
+}
+
+void TestCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no data file") << QStringList{ "--export", "x.bmp" } << "データファイルを指定してください";
+    QTest::newRow("unknown extension")
+        << QStringList{ "--export", "x.jpg", "@good" } << "出力形式が分かりません";
+    QTest::newRow("unknown format") << QStringList{ "--export", "x", "--format", "gif", "@good" }
+                                    << "--format";
+    QTest::newRow("bad threads") << QStringList{ "--export", "x.bmp", "--threads", "0", "@good" }
+                                 << "--threads";
+}
+
+void TestCli::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    args.replaceInStrings(QStringLiteral("@good"), m_good);
+    args.replaceInStrings(QRegularExpression(QStringLiteral("^x")), m_dir.filePath(QStringLiteral("x")));
+    const Run run = runProgram(args);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+}
+
+void TestCli::oneFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("magic");
+
+    QTest::newRow("bmp") << "one.bmp" << QByteArray("BM");
+    QTest::newRow("png") << "one.png" << QByteArray("\x89PNG");
+    QTest::newRow("svg") << "one.svg" << QByteArray("<?xml");
+    QTest::newRow("pdf") << "one.pdf" << QByteArray("%PDF");
+    QTest::newRow("upper-case extension") << "ONE.PNG" << QByteArray("\x89PNG");
+}
+
+void TestCli::oneFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, magic);
+    const QString out = m_dir.filePath(name);
+    const Run run = runProgram({ QStringLiteral("--export"), out, m_good });
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QVERIFY(readAll(out).startsWith(magic));
+}
+
+void TestCli::bmpEqualsTheDrawnPicture()
+{
+    const QString out = m_dir.filePath(QStringLiteral("same.bmp"));
+    QCOMPARE(runProgram({ QStringLiteral("--export"), out, m_good }).exitCode, 0);
+    QCOMPARE(readAll(out), expectedBmp(m_good));
+}
+
+void TestCli::folderWithABadFile()
+{
+    QTemporaryDir inputs;
+    const QString a = writeHerd(inputs, QStringLiteral("a.dat"), herd(QStringLiteral("A")));
+    const QString b = writeHerd(inputs, QStringLiteral("b.herd.dat"), herd(QStringLiteral("B")));
+    const QString bad = inputs.filePath(QStringLiteral("bad.dat"));
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#  Velmorquin\r\n\r\n[x]\r\n 0 \r\n"); // ends long before the herd averages
+    f.close();
+
+    const QString folder = m_dir.filePath(QStringLiteral("charts"));
+    const Run run = runProgram(
+        { QStringLiteral("--export"), folder, QStringLiteral("--format"), QStringLiteral("png"), a, bad, b });
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(bad), qPrintable(run.err));
+    QVERIFY(!run.err.contains(a));
+    const QStringList written = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(written, (QStringList{ "a.png", "b.herd.png" }));
+
+    // Without --format a folder gets BMP files.
+    const QString bmpFolder = m_dir.filePath(QStringLiteral("bmps"));
+    QCOMPARE(runProgram({ QStringLiteral("--export"), bmpFolder, a, b }).exitCode, 0);
+    QCOMPARE(readAll(QDir(bmpFolder).filePath(QStringLiteral("a.bmp"))), expectedBmp(a));
+}
+
+void TestCli::refusedAndWarnedOnStandardError()
+{
+    DataFileContent missing = herd(QStringLiteral("欠け"));
+    missing.values1[4] = QStringLiteral("abc");
+    const QString refused = writeHerd(m_dir, QStringLiteral("missing.dat"), missing);
+    const Run r1
+        = runProgram({ QStringLiteral("--export"), m_dir.filePath(QStringLiteral("m.bmp")), refused });
+    QCOMPARE(r1.exitCode, 1);
+    QCOMPARE(r1.err, QStringLiteral("velmorquin: %1: すべての項目を入力してください。\n").arg(refused));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("m.bmp"))));
+
+    DataFileContent over = herd(QStringLiteral("超過"));
+    over.values1[3] = QStringLiteral("800");
+    const QString warned = writeHerd(m_dir, QStringLiteral("over.dat"), over);
+    const Run r2
+        = runProgram({ QStringLiteral("--export"), m_dir.filePath(QStringLiteral("w.svg")), warned });
+    QCOMPARE(r2.exitCode, 0); // a warning is no failure: the chart is written
+    QVERIFY(r2.err.contains(QStringLiteral("%1: [平均分娩間隔]\n").arg(warned)));
+    QVERIFY(r2.err.contains(QStringLiteral("%1: 早急な改善が必要です。\n").arg(warned)));
+}
+
+void TestCli::threadsDoNotChangeCharts()
+{
+    QTemporaryDir inputs;
+    QStringList files;
+    for (int i = 0; i < 12; ++i) {
+        DataFileContent c = herd(QStringLiteral("牛群%1").arg(i));
+        c.values1[1] = QString::number(100 + 17 * i);
+        files.append(writeHerd(inputs, QStringLiteral("h%1.dat").arg(i), c));
+    }
+    const QString one = m_dir.filePath(QStringLiteral("t1"));
+    const QString many = m_dir.filePath(QStringLiteral("t8"));
+    QCOMPARE(runProgram(QStringList{ QStringLiteral("--export"), one, QStringLiteral("--threads"),
+                            QStringLiteral("1") }
+                 + files)
+                 .exitCode,
+        0);
+    QCOMPARE(runProgram(QStringList{ QStringLiteral("--export"), many, QStringLiteral("--threads"),
+                            QStringLiteral("8") }
+                 + files)
+                 .exitCode,
+        0);
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QStringLiteral("h%1.bmp").arg(i);
+        const QByteArray a = readAll(QDir(one).filePath(name));
+        QVERIFY(!a.isEmpty());
+        QCOMPARE(a, readAll(QDir(many).filePath(name)));
+    }
+}
+
+QTEST_MAIN(TestCli)
+#include "test_cli.moc"
