@@ -331,7 +331,9 @@ DataFileStatus saveDataFile(const QString &path, const DataFileContent &content)
         return file.status;
 
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write shows in write() itself: commit() ignores a
+    // failed final flush and would put a cut-off file in place.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         DataFileStatus status = failure(DataFileStatus::Code::OpenFailed);
         status.fileName = path;
         status.detail = out.errorString();

@@ -2,6 +2,7 @@
 
 #include "chart/radarchart.h"
 #include "dialogs.h"
+#include "files/datafile.h"
 #include "items/itemtable.h"
 #include "picturebox.h"
 
@@ -52,6 +53,11 @@ public:
 
     // The controls read into the value the chart draws from.
     ChartInputs chartInputs() const;
+    // The input view's texts and choices that the data file keeps.
+    DataFileContent dataFileContent() const;
+    // Puts a data file's values into the input view. On any failure it shows one message
+    // naming the file and leaves every control as it was.
+    bool loadFile(const QString &path);
 
     void Form_Load();
 

@@ -1,15 +1,143 @@
 #include "form1.h"
 
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStringList>
+
 namespace velmorquin {
+
+namespace {
+
+// A device or a pipe cannot be replaced by a renamed temporary file: run as root, that
+// would put a plain file where the device node was. Such a target is written into
+// directly; everything else goes through the all-or-nothing save.
+DataFileStatus saveTo(const QString &path, const DataFileContent &content)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile() || info.isDir())
+        return saveDataFile(path, content);
+
+    QFile device(path);
+    DataFileStatus status;
+    if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        status.code = DataFileStatus::Code::OpenFailed;
+        status.detail = device.errorString();
+    } else {
+        status = writeDataFile(device, content);
+    }
+    if (!status.ok())
+        status.fileName = path;
+    return status;
+}
+
+// The status's own text, then the system's reason on a line of its own.
+QString withDetail(const DataFileStatus &status)
+{
+    QStringList lines{ status.message() };
+    if (!status.detail.isEmpty())
+        lines.append(status.detail);
+    return lines.join(QLatin1Char('\r'));
+}
+
+// A read that failed inside the file names the line, not the file; the file comes first.
+QString loadProblemText(const DataFileStatus &status, const QString &path)
+{
+    if (!status.fileName.isEmpty())
+        return withDetail(status);
+    DataFileStatus named;
+    named.code = DataFileStatus::Code::ReadFailed;
+    named.fileName = path;
+    return named.message() + QLatin1Char('\r') + withDetail(status);
+}
+
+} // namespace
+
+DataFileContent Form1::dataFileContent() const
+{
+    DataFileContent c;
+    c.graph2 = Check2->isChecked();
+    c.title = Text8->text();
+    c.legend1 = Text3->text();
+    c.legend2 = Text4->text();
+    c.valueLabels = Option1->isChecked();
+    c.itemLabels = Option3->isChecked();
+    for (int i = 0; i < kItemCount; ++i) {
+        c.values1[i] = Text2[i]->text();
+        c.values2[i] = Text7[i]->text();
+    }
+    return c;
+}
+
+bool Form1::loadFile(const QString &path)
+{
+    // The whole file is read and checked before the first control is touched.
+    const DataFileRead read = loadDataFile(path);
+    if (!read.content) {
+        showMessage(this, loadProblemText(read.status, path), DialogBackend::Icon::Critical);
+        return false;
+    }
+
+    const DataFileContent &c = *read.content;
+    // Set first: its toggle shows or hides the graph 2 boxes and fills the empty ones
+    // with the targets, as a click would.
+    Check2->setChecked(c.graph2);
+    Text8->setText(c.title);
+    Text3->setText(c.legend1);
+    (c.valueLabels ? Option1 : Option2)->setChecked(true);
+    (c.itemLabels ? Option3 : Option4)->setChecked(true);
+    for (int i = 0; i < kItemCount; ++i)
+        Text2[i]->setText(c.values1[i]);
+    if (c.graph2Read) {
+        Text4->setText(c.legend2);
+        for (int i = 0; i < kItemCount; ++i)
+            Text7[i]->setText(c.values2[i]);
+    }
+    return true;
+}
 
 void Form1::mnuAveOpen_Click()
 {
-    // Load the herd averages from a data file.
+    CommonDialog1.Filter = dataFileFilter();
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.ShowOpen();
+    strDataFile = CommonDialog1.FileName;
+    CommonDialog1.FileName = QString();
+    if (strDataFile.isEmpty())
+        return;
+    loadFile(strDataFile);
 }
 
 void Form1::mnuAveSave_Click()
 {
-    // Save the herd averages to a data file.
+    const DataFileContent content = dataFileContent();
+    if (firstEmptyValue(content)) {
+        showMessage(this, dataFileIncompleteMessage());
+        return;
+    }
+    // A text the file cannot hold is named before the user is asked for a file name.
+    const DataFileStatus refused = encodeDataFile(content).status;
+    if (!refused.ok()) {
+        showMessage(this, refused.message(), DialogBackend::Icon::Exclamation);
+        return;
+    }
+
+    CommonDialog1.Filter = dataFileFilter();
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.ShowSave();
+    strDataFile = CommonDialog1.FileName;
+    CommonDialog1.FileName = QString();
+    if (strDataFile.isEmpty())
+        return;
+
+    const DataFileStatus status = saveTo(strDataFile, content);
+    if (!status.ok()) {
+        showMessage(this, withDetail(status), DialogBackend::Icon::Critical);
+        return;
+    }
+    showMessage(this, dataFileSavedMessage());
 }
 
 } // namespace velmorquin

@@ -1,0 +1,554 @@
+#include "files/datafile.h"
+#include "items/itemtable.h"
+#include "shell/dialogs.h"
+#include "shell/form1.h"
+#include "testconfig.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+using namespace velmorquin;
+
+Q_DECLARE_METATYPE(velmorquin::DataFileContent)
+Q_DECLARE_METATYPE(velmorquin::DialogBackend::Icon)
+
+namespace {
+
+using Icon = DialogBackend::Icon;
+
+// Answers the file dialogs from a script, cancelling once it runs out, and records every
+// dialog and message box.
+class ScriptedDialogs final : public DialogBackend
+{
+public:
+    struct FileDialog
+    {
+        bool save;
+        QString filter;
+        int filterIndex;
+        QString fileName; // the name the dialog was opened with
+    };
+    struct Message
+    {
+        QString text;
+        Icon icon;
+    };
+
+    void message(QWidget *, const QString &, const QString &text, Icon icon) override
+    {
+        messages.append({ text, icon });
+    }
+    QString openFileName(QWidget *, const QString &filter, int index, const QString &name) override
+    {
+        return answer(false, filter, index, name);
+    }
+    QString saveFileName(QWidget *, const QString &filter, int index, const QString &name) override
+    {
+        return answer(true, filter, index, name);
+    }
+    bool printDialog(QWidget *, QPrinter &, int) override { return false; }
+
+    QStringList answers;
+    QList<FileDialog> dialogs;
+    QList<Message> messages;
+
+private:
+    QString answer(bool save, const QString &filter, int index, const QString &name)
+    {
+        dialogs.append({ save, filter, index, name });
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+};
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(VELMORQUIN_FIXTURES "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Line `number` (1-based) of a CR LF file replaced.
+QByteArray withLine(const QByteArray &file, int number, const QByteArray &line)
+{
+    QList<QByteArray> lines = file.split('\n');
+    lines[number - 1] = line + '\r';
+    return lines.join('\n');
+}
+
+// The first `count` lines of a CR LF file, each with its line end.
+QByteArray firstLines(const QByteArray &file, int count)
+{
+    QList<QByteArray> lines = file.split('\n').first(count);
+    return lines.join('\n') + '\n';
+}
+
+DataFileContent startupContent()
+{
+    DataFileContent c;
+    c.title = QStringLiteral("年間管理情報");
+    for (int i = 0; i < kItemCount; ++i)
+        c.values1[i] = itemTarget(i);
+    return c;
+}
+
+// Different from `c` in every control, so that a load has to set each one.
+DataFileContent unlike(const DataFileContent &c)
+{
+    DataFileContent o;
+    o.graph2 = !c.graph2;
+    o.title = o.legend1 = o.legend2 = QStringLiteral("別の値");
+    o.valueLabels = !c.valueLabels;
+    o.itemLabels = !c.itemLabels;
+    o.values1.fill(QStringLiteral("999"));
+    o.values2.fill(QStringLiteral("999"));
+    return o;
+}
+
+void setControls(Form1 &f, const DataFileContent &c)
+{
+    // Shown before the texts go in, so that no box is filled with a target afterwards.
+    f.Check2->setChecked(true);
+    f.Text8->setText(c.title);
+    f.Text3->setText(c.legend1);
+    f.Text4->setText(c.legend2);
+    (c.valueLabels ? f.Option1 : f.Option2)->setChecked(true);
+    (c.itemLabels ? f.Option3 : f.Option4)->setChecked(true);
+    for (int i = 0; i < kItemCount; ++i) {
+        f.Text2[i]->setText(c.values1[i]);
+        f.Text7[i]->setText(c.values2[i]);
+    }
+    f.Check2->setChecked(c.graph2);
+}
+
+// Everything the input view shows or hides, hidden graph 2 texts included.
+QStringList controlState(const Form1 &f)
+{
+    QStringList s{ f.Text8->text(), f.Text3->text(), f.Text4->text() };
+    const QList<const QAbstractButton *> buttons{ f.Check2, f.Option1, f.Option2, f.Option3, f.Option4 };
+    for (const QAbstractButton *b : buttons)
+        s.append(b->isChecked() ? QStringLiteral("on") : QStringLiteral("off"));
+    for (int i = 0; i < kItemCount; ++i)
+        s << f.Text2[i]->text() << f.Text7[i]->text()
+          << (f.Text7[i]->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
+    s << (f.Text4->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
+    return s;
+}
+
+void compareControls(const Form1 &f, const DataFileContent &expected)
+{
+    QCOMPARE(f.Check2->isChecked(), expected.graph2);
+    QCOMPARE(f.Text8->text(), expected.title);
+    QCOMPARE(f.Text3->text(), expected.legend1);
+    QCOMPARE(f.Option1->isChecked(), expected.valueLabels);
+    QCOMPARE(f.Option2->isChecked(), !expected.valueLabels);
+    QCOMPARE(f.Option3->isChecked(), expected.itemLabels);
+    QCOMPARE(f.Option4->isChecked(), !expected.itemLabels);
+    for (int i = 0; i < kItemCount; ++i) {
+        QCOMPARE(f.Text2[i]->text(), expected.values1[i]);
+        QCOMPARE(f.Text7[i]->isHidden(), !expected.graph2);
+    }
+    QCOMPARE(f.Text4->isHidden(), !expected.graph2);
+    QCOMPARE(f.Label12->isHidden(), !expected.graph2);
+    if (expected.graph2) {
+        QCOMPARE(f.Text4->text(), expected.legend2);
+        for (int i = 0; i < kItemCount; ++i)
+            QCOMPARE(f.Text7[i]->text(), expected.values2[i]);
+    }
+}
+
+DataFileStatus status(DataFileStatus::Code code, DataFileBox box = {}, char32_t c = 0, int line = 0,
+    const QString &fileName = {})
+{
+    DataFileStatus s;
+    s.code = code;
+    s.box = box;
+    s.character = c;
+    s.line = line;
+    s.fileName = fileName;
+    return s;
+}
+
+// Holds the process's file size limit below a data file's size while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing us
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
+bool isCharacterDevice(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+} // namespace
+
+class TestForm1DataFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void roundTrip_data();
+    void roundTrip();
+    void saveChecks_data();
+    void saveChecks();
+    void cancel_data();
+    void cancel();
+    void loadFailsChangesNothing_data();
+    void loadFailsChangesNothing();
+    void graph2OffFileUnchecks();
+    void saveFails_data();
+    void saveFails();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    ScriptedDialogs m_dialogs;
+    QTemporaryDir m_dir;
+    std::unique_ptr<Form1> m_form;
+};
+
+void TestForm1DataFile::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_dialogs = ScriptedDialogs();
+    setDialogBackend(&m_dialogs);
+    // The window as start-up leaves it: herd averages equal to the targets.
+    m_form = std::make_unique<Form1>();
+    m_form->startupLayout();
+    for (int i = 0; i < kItemCount; ++i)
+        m_form->Text2[i]->setText(m_form->Text1[i]->text());
+    m_form->vntItem = buildItemHeaders();
+}
+
+void TestForm1DataFile::cleanup()
+{
+    m_form.reset();
+    setDialogBackend(nullptr);
+    for (const QString &name : QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries))
+        QFile::remove(path(name));
+}
+
+void TestForm1DataFile::roundTrip_data()
+{
+    QTest::addColumn<DataFileContent>("typed");
+    QTest::addColumn<DataFileContent>("loaded");
+    QTest::addColumn<QByteArray>("bytes"); // the exact file, where it is known
+
+    QTest::newRow("start-up") << startupContent() << startupContent() << fixture("datafile-startup.dat");
+
+    DataFileContent c;
+    c.graph2 = true;
+    c.title = QStringLiteral("\"髙橋\"牧場, ①号舎 ");
+    c.legend1 = QStringLiteral("ﾊﾝｶｸ ｶﾅ,");
+    c.legend2 = QStringLiteral(" 前年\"比較\"");
+    c.valueLabels = false;
+    c.values1 = { QString(), QStringLiteral("1,5"), QStringLiteral(" 7"), QStringLiteral("6\"0"),
+        QStringLiteral("ｶﾀｶﾅ"), QStringLiteral(" "), QStringLiteral("420日"), QStringLiteral("1.8回 ") };
+    c.values2 = { QString(), QStringLiteral("170,5"), QStringLiteral("  62"), QStringLiteral("401  "),
+        QStringLiteral("２５"), QStringLiteral("120"), QStringLiteral("2.1"), QStringLiteral("90日") };
+    QTest::newRow("japanese, kana, commas, quotes, blanks") << c << c << QByteArray();
+
+    c = startupContent();
+    c.itemLabels = false;
+    c.title = QStringLiteral("4月〜3月");
+    c.legend1 = QStringLiteral("〜");
+    c.values1[7] = QStringLiteral("80〜");
+    DataFileContent back = c;
+    back.title = QStringLiteral("4月～3月");
+    back.legend1 = QStringLiteral("～");
+    back.values1[7] = QStringLiteral("80～");
+    QTest::newRow("wave dash") << c << back << QByteArray();
+}
+
+void TestForm1DataFile::roundTrip()
+{
+    QFETCH(DataFileContent, typed);
+    QFETCH(DataFileContent, loaded);
+    QFETCH(QByteArray, bytes);
+
+    Form1 &f = *m_form;
+    const QString file = path(QStringLiteral("牛群 2024.dat"));
+    setControls(f, typed);
+    m_dialogs.answers = { file };
+    f.mnuAveSave->trigger();
+    QCOMPARE(f.strDataFile, file);
+    QVERIFY(f.CommonDialog1.FileName.isEmpty());
+    if (!bytes.isEmpty())
+        QCOMPARE(fileBytes(file), bytes);
+
+    setControls(f, unlike(typed));
+    m_dialogs.answers = { file };
+    f.mnuAveOpen->trigger();
+    compareControls(f, loaded);
+    QCOMPARE(f.strDataFile, file);
+    QVERIFY(f.CommonDialog1.FileName.isEmpty());
+
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages[0].text, dataFileSavedMessage());
+    QCOMPARE(m_dialogs.messages[0].icon, Icon::None);
+    QCOMPARE(m_dialogs.dialogs.size(), 2);
+    for (const ScriptedDialogs::FileDialog &d : m_dialogs.dialogs) {
+        QCOMPARE(d.filter, dataFileFilter());
+        QCOMPARE(d.filterIndex, 1);
+        QCOMPARE(d.fileName, QString());
+    }
+    QVERIFY(m_dialogs.dialogs[0].save);
+    QVERIFY(!m_dialogs.dialogs[1].save);
+}
+
+void TestForm1DataFile::saveChecks_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("graph2");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<Icon>("icon");
+
+    using Code = DataFileStatus::Code;
+    const QString incomplete = dataFileIncompleteMessage();
+    const QString saved = dataFileSavedMessage();
+    QTest::newRow("item 3 empty") << "Text2_3" << QString() << false << incomplete << Icon::None;
+    QTest::newRow("graph 2 item 7 empty") << "Text7_7" << QString() << true << incomplete << Icon::None;
+    QTest::newRow("graph 2 item 7 empty, off") << "Text7_7" << QString() << false << saved << Icon::None;
+    QTest::newRow("only item 0 empty") << "Text2_0" << QString() << false << saved << Icon::None;
+    QTest::newRow("emoji in title") << "Text8" << QStringLiteral("牛🐄") << false
+                                    << status(Code::CannotEncode, { DataFileField::Title }, U'🐄').message()
+                                    << Icon::Exclamation;
+    QTest::newRow("emoji in graph 2 item 4")
+        << "Text7_4" << QStringLiteral("😀") << true
+        << status(Code::CannotEncode, { DataFileField::Value2, 4 }, U'😀').message() << Icon::Exclamation;
+    QTest::newRow("emoji in graph 2 legend, off")
+        << "Text4" << QStringLiteral("🐄") << false << saved << Icon::None;
+    QTest::newRow("quote and comma") << "Text2_5" << QStringLiteral("\"1,5\"") << false
+                                     << status(Code::QuoteInValue, { DataFileField::Value1, 5 }).message()
+                                     << Icon::Exclamation;
+    QTest::newRow("line break in title")
+        << "Text8" << QStringLiteral("上\n下") << false
+        << status(Code::LineBreak, { DataFileField::Title }).message() << Icon::Exclamation;
+}
+
+void TestForm1DataFile::saveChecks()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(bool, graph2);
+    QFETCH(QString, message);
+    QFETCH(Icon, icon);
+
+    Form1 &f = *m_form;
+    f.Check2->setChecked(true);
+    auto *edit = f.findChild<QLineEdit *>(box);
+    QVERIFY(edit);
+    edit->setText(text);
+    f.Check2->setChecked(graph2);
+    f.strDataFile = QStringLiteral("earlier.dat");
+
+    const QString file = path(QStringLiteral("herd.dat"));
+    m_dialogs.answers = { file };
+    f.mnuAveSave->trigger();
+
+    const bool accepted = message == dataFileSavedMessage();
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QCOMPARE(m_dialogs.messages[0].text, message);
+    QCOMPARE(m_dialogs.messages[0].icon, icon);
+    QCOMPARE(m_dialogs.dialogs.size(), accepted ? 1 : 0);
+    QCOMPARE(QFile::exists(file), accepted);
+    QCOMPARE(f.strDataFile, accepted ? file : QStringLiteral("earlier.dat"));
+}
+
+void TestForm1DataFile::cancel_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("load") << false;
+    QTest::newRow("save") << true;
+}
+
+void TestForm1DataFile::cancel()
+{
+    QFETCH(bool, save);
+
+    Form1 &f = *m_form;
+    setControls(f, unlike(startupContent()));
+    // A file that loading would take and saving would replace, were the dialog not cancelled.
+    writeBytes(path(QStringLiteral("herd.dat")), fixture("datafile-startup.dat"));
+    f.strDataFile = path(QStringLiteral("herd.dat"));
+    const QStringList before = controlState(f);
+
+    (save ? f.mnuAveSave : f.mnuAveOpen)->trigger();
+
+    QCOMPARE(m_dialogs.dialogs.size(), 1);
+    QCOMPARE(m_dialogs.dialogs[0].save, save);
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(controlState(f), before);
+    QVERIFY(f.strDataFile.isEmpty());
+    QVERIFY(f.CommonDialog1.FileName.isEmpty());
+    QCOMPARE(fileBytes(path(QStringLiteral("herd.dat"))), fixture("datafile-startup.dat"));
+}
+
+void TestForm1DataFile::loadFailsChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("reason");
+
+    using Code = DataFileStatus::Code;
+    const QByteArray graph2 = fixture("datafile-graph2.dat");
+    QTest::newRow("ends after line 20")
+        << firstLines(graph2, 20) << true << status(Code::Truncated, {}, 0, 21).message();
+    QTest::newRow("bad byte in title")
+        << withLine(graph2, 6, "\x80") << true << status(Code::InvalidBytes, {}, 0, 6).message();
+    QTest::newRow("bad byte in last value")
+        << withLine(graph2, 46, "9\xff") << true << status(Code::InvalidBytes, {}, 0, 46).message();
+    QTest::newRow("missing file")
+        << QByteArray() << false
+        << status(Code::OpenFailed, {}, 0, 0, path(QStringLiteral("broken.dat"))).message();
+}
+
+void TestForm1DataFile::loadFailsChangesNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, exists);
+    QFETCH(QString, reason);
+
+    Form1 &f = *m_form;
+    const QString file = path(QStringLiteral("broken.dat"));
+    if (exists)
+        writeBytes(file, bytes);
+    // Unlike the file in every control, graph 2 included, so a partial load would show.
+    setControls(f, unlike(startupContent()));
+    f.Check2->setChecked(false);
+    const QStringList before = controlState(f);
+
+    m_dialogs.answers = { file };
+    f.mnuAveOpen->trigger();
+
+    QCOMPARE(controlState(f), before);
+    QCOMPARE(f.strDataFile, file);
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QVERIFY2(m_dialogs.messages[0].text.contains(file), qPrintable(m_dialogs.messages[0].text));
+    QVERIFY2(m_dialogs.messages[0].text.contains(reason), qPrintable(m_dialogs.messages[0].text));
+    QCOMPARE(m_dialogs.messages[0].icon, Icon::Critical);
+    QVERIFY(!f.loadFile(file));
+}
+
+void TestForm1DataFile::graph2OffFileUnchecks()
+{
+    Form1 &f = *m_form;
+    f.Check2->setChecked(true);
+    f.Text7[2]->setText(QStringLiteral("75"));
+    f.Text4->setText(QStringLiteral("前年"));
+    const QString file = path(QStringLiteral("one graph.dat"));
+    writeBytes(file, fixture("datafile-startup.dat"));
+
+    QVERIFY(f.loadFile(file));
+    compareControls(f, startupContent());
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(f.Text7[2]->text(), QStringLiteral("75"));
+
+    f.Check2->setChecked(true);
+    QCOMPARE(f.Text7[2]->text(), QStringLiteral("75"));
+    QCOMPARE(f.Text4->text(), QStringLiteral("前年"));
+}
+
+void TestForm1DataFile::saveFails_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("parent is a file") << "parent is a file";
+    QTest::newRow("missing folder") << "missing folder";
+    QTest::newRow("over a file, size limit") << "size limit";
+    QTest::newRow("full device") << "full device";
+}
+
+void TestForm1DataFile::saveFails()
+{
+    QFETCH(QString, where);
+
+    Form1 &f = *m_form;
+    QString file = path(QStringLiteral("herd.dat"));
+    const QByteArray old = fixture("datafile-graph2.dat");
+    if (where == QLatin1String("parent is a file")) {
+        writeBytes(path(QStringLiteral("plain")), old);
+        file = path(QStringLiteral("plain/herd.dat"));
+    } else if (where == QLatin1String("missing folder")) {
+        file = path(QStringLiteral("none/herd.dat"));
+    } else if (where == QLatin1String("size limit")) {
+        writeBytes(file, old);
+    } else {
+        // A device node of our own: a mistaken replace as root would cost /dev/full.
+        file = path(QStringLiteral("full"));
+        if (::mknod(QFile::encodeName(file).constData(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
+            if (::geteuid() == 0)
+                QSKIP("no device node can be made here");
+            file = QStringLiteral("/dev/full"); // not root: /dev takes no temporary file
+        }
+    }
+    const QStringList entries = QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+
+    m_dialogs.answers = { file };
+    {
+        std::optional<FileSizeLimit> limit;
+        if (where == QLatin1String("size limit"))
+            limit.emplace(100);
+        f.mnuAveSave->trigger();
+    }
+
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QVERIFY2(m_dialogs.messages[0].text.contains(file), qPrintable(m_dialogs.messages[0].text));
+    QCOMPARE(m_dialogs.messages[0].icon, Icon::Critical);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), entries);
+    if (where == QLatin1String("size limit"))
+        QCOMPARE(fileBytes(file), old);
+    if (where == QLatin1String("full device"))
+        QVERIFY(isCharacterDevice(file));
+    if (where == QLatin1String("parent is a file"))
+        QCOMPARE(fileBytes(path(QStringLiteral("plain"))), old);
+}
+
+QTEST_MAIN(TestForm1DataFile)
+#include "test_form1_datafile.moc"
