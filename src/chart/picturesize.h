@@ -14,7 +14,7 @@ inline constexpr int kPictureBorderPx = 2;
 inline QSize pictureInnerSize(double logicalDpi = kDefaultDpi)
 {
     const int side = twipsToPx(kPictureTwips, logicalDpi) - 2 * kPictureBorderPx;
-    return {side, side};
+    return { side, side };
 }
 
 } // namespace velmorquin
