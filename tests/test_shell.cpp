@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -94,6 +95,8 @@ private slots:
 
     void helpPath_data();
     void helpPath();
+    void helpChoice_data();
+    void helpChoice();
     void helpMissing();
     void helpOpens_data();
     void helpOpens();
@@ -320,6 +323,35 @@ void TestShell::helpPath()
     QFETCH(QString, folder);
     QFETCH(QString, path);
     QCOMPARE(helpFilePath(folder), path);
+}
+
+void TestShell::helpChoice_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("opened");
+    const QString beside = QStringLiteral("bin/velmorquin.txt");
+    const QString installed = QStringLiteral("share/velmorquin/velmorquin.txt");
+    QTest::newRow("beside") << QStringList{ beside } << beside;
+    QTest::newRow("installed") << QStringList{ installed } << installed;
+    QTest::newRow("beside first") << QStringList{ installed, beside } << beside;
+    QTest::newRow("wrong share folder") << QStringList{ QStringLiteral("share/velmorquin.txt") } << QString();
+    QTest::newRow("neither") << QStringList{} << QString();
+}
+
+void TestShell::helpChoice()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, opened);
+
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("bin")));
+    for (const QString &file : present) {
+        QVERIFY(root.mkpath(QFileInfo(file).path()));
+        writeFile(root.filePath(file), "help\n");
+    }
+    QCOMPARE(helpFileToOpen(root.filePath(QStringLiteral("bin"))),
+        opened.isEmpty() ? QString() : root.filePath(opened));
 }
 
 void TestShell::helpMissing()

@@ -3,6 +3,7 @@
 #include "chart/radarchart.h"
 #include "dialogs.h"
 #include "files/datafile.h"
+#include "files/splashhold.h"
 #include "items/itemtable.h"
 #include "picturebox.h"
 
@@ -59,7 +60,9 @@ public:
     // naming the file and leaves every control as it was.
     bool loadFile(const QString &path);
 
-    void Form_Load();
+    // The start-up sequence. `programFolder` is where the settings file is looked for
+    // (the program's own folder when empty); `splashClock` times the splash's hold.
+    void Form_Load(const QString &programFolder = QString(), HoldClock &splashClock = steadyHoldClock());
 
     // Indexed by item.
     std::array<QLineEdit *, kItemCount> Text1{};

@@ -1,15 +1,18 @@
 #include "form1.h"
 
+#include "frmabout.h"
+#include "helplauncher.h"
+
 namespace velmorquin {
 
 void Form1::mnuShowHelp_Click()
 {
-    // Open the help file in the text editor.
+    showHelp(this);
 }
 
 void Form1::mnuShowAbout_Click()
 {
-    // Show the about box.
+    frmAbout::showModal(this);
 }
 
 } // namespace velmorquin

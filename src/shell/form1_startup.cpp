@@ -1,30 +1,121 @@
 #include "form1.h"
 
+#include "files/settingsfile.h"
+#include "form2.h"
 #include "items/appinfo.h"
+#include "items/twips.h"
+#include "programicon.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLineEdit>
+
+#include <cmath>
+#include <memory>
 
 namespace velmorquin {
 
-void Form1::Form_Load()
+namespace {
+
+// Start-up measurements only: no splash hold, and the program ends once the main
+// window has been painted. Nothing else reads it.
+bool startupBenchmark()
 {
+    return qEnvironmentVariableIsSet("VELMORQUIN_STARTUP_BENCH");
+}
+
+// Ends the program as soon as the window it watches has been painted on the screen.
+class EndAtFirstPaint final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
+
+WindowPosition framePositionTwips(const QWidget &window, double dpi)
+{
+    // A window stands on whole pixels, so whole twips lose nothing at any scale.
+    const QPoint pos = window.pos();
+    return { float(std::round(pxToTwips(pos.x(), dpi))), float(std::round(pxToTwips(pos.y(), dpi))) };
+}
+
+} // namespace
+
+void Form1::Form_Load(const QString &programFolder, HoldClock &splashClock)
+{
+    const bool benchmark = startupBenchmark();
+
+    auto splash = std::make_unique<Form2>();
+    // The splash is not the program: closing it must not end the run before the main
+    // window is up.
+    splash->setAttribute(Qt::WA_QuitOnClose, false);
+    splash->showAndPaint();
+
+    QApplication::setWindowIcon(programIcon());
+    setWindowIcon(programIcon());
     setWindowTitle(applicationTitle() + QStringLiteral("(年間管理情報)"));
     startupLayout();
+
+    const QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+    strIniFile = settingsFilePath(folder);
+    // A file that cannot be read as a position leaves the window where the system puts it.
+    if (const std::optional<WindowPosition> stored = loadWindowPosition(settingsLocations(folder))) {
+        move(twipsToPx(stored->left, m_dpi), y());
+        move(x(), twipsToPx(stored->top, m_dpi));
+        const WindowPosition actual = framePositionTwips(*this, m_dpi);
+        const WindowPosition checked = checkedPosition(actual, primaryScreenTwips());
+        if (checked.top != actual.top)
+            move(x(), twipsToPx(checked.top, m_dpi));
+        if (checked.left != actual.left)
+            move(twipsToPx(checked.left, m_dpi), y());
+    }
+
     for (int i = 0; i < kItemCount; ++i)
         Text2[i]->setText(Text1[i]->text());
     vntItem = buildItemHeaders();
+
+    if (benchmark)
+        splash->close();
+    else
+        splash->unload(splashClock);
+    splash.reset();
+
+    // Logging off closes the window like its close box, so the position is kept then too.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &QWidget::close);
+
+    if (benchmark)
+        installEventFilter(new EndAtFirstPaint(this));
     show();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    if (isMinimized())
+        showNormal();
+    // A window that never started has no settings file to keep.
+    if (!strIniFile.isEmpty())
+        saveWindowPosition(settingsLocations(QFileInfo(strIniFile).path()), framePositionTwips(*this, m_dpi));
     event->accept();
 }
 
 void Form1::mnuExit_Click()
 {
     close();
+    QCoreApplication::exit(0);
 }
 
 } // namespace velmorquin

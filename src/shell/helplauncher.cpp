@@ -34,6 +34,22 @@ QString helpFilePath(const QString &programFolder)
     return fileBesideProgram(programFolder, QStringLiteral("txt"));
 }
 
+QString installedHelpFilePath(const QString &programFolder)
+{
+    const QString data
+        = QDir::cleanPath(programFolder + QStringLiteral("/../share/") + applicationTitle().toLower());
+    return fileBesideProgram(data, QStringLiteral("txt"));
+}
+
+QString helpFileToOpen(const QString &programFolder)
+{
+    for (const QString &path : { helpFilePath(programFolder), installedHelpFilePath(programFolder) }) {
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
 QProcess *showHelp(QWidget *parent)
 {
     return showHelp(parent, QCoreApplication::applicationDirPath());
@@ -41,8 +57,8 @@ QProcess *showHelp(QWidget *parent)
 
 QProcess *showHelp(QWidget *parent, const QString &programFolder)
 {
-    const QString path = helpFilePath(programFolder);
-    if (!QFileInfo(path).isFile()) {
+    const QString path = helpFileToOpen(programFolder);
+    if (path.isEmpty()) {
         showMessage(parent, helpMissingText());
         return nullptr;
     }
