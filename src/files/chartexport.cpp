@@ -31,12 +31,17 @@ QString writeError(const QString &path, const QString &reason)
 
 } // namespace
 
-QString bmpFileName(const QString &chosen)
+QString imageSaveFilter(const QString &suffix)
+{
+    return QStringLiteral("%1 Files(*.%2)|*.%2|All Files(*.*)|*.*").arg(suffix.toUpper(), suffix);
+}
+
+QString fileNameWithSuffix(const QString &chosen, const QString &suffix)
 {
     if (chosen.isEmpty())
         return chosen;
-    const QString extension = QStringLiteral(".bmp");
-    // right() gives the whole text when it is shorter than four characters.
+    const QString extension = QLatin1Char('.') + suffix;
+    // right() gives the whole text when it is shorter than the extension.
     if (chosen.right(extension.size()) == extension)
         return chosen;
     return chosen + extension;

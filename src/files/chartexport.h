@@ -6,16 +6,22 @@
 
 namespace velmorquin {
 
-// The save dialog's filter list for the chart: BMP files first, then all files.
+// The save dialog's filter list for one kind of file, named by its lower-case suffix
+// ("bmp"): that kind first, then all files.
+QString imageSaveFilter(const QString &suffix);
 inline QString bmpSaveFilter()
 {
-    return QStringLiteral("BMP Files(*.bmp)|*.bmp|All Files(*.*)|*.*");
+    return imageSaveFilter(QStringLiteral("bmp"));
 }
 
-// The name the image is saved under: ".bmp" is appended unless the name already ends
-// in exactly ".bmp" (case-sensitive; a name shorter than four characters is compared
-// whole). The empty name, a cancelled dialog, stays empty.
-QString bmpFileName(const QString &chosen);
+// The name a file is saved under: "." and the suffix are appended unless the name
+// already ends in exactly them (case-sensitive; a name shorter than the extension is
+// compared whole). The empty name, a cancelled dialog, stays empty.
+QString fileNameWithSuffix(const QString &chosen, const QString &suffix);
+inline QString bmpFileName(const QString &chosen)
+{
+    return fileNameWithSuffix(chosen, QStringLiteral("bmp"));
+}
 
 // A Windows bitmap of the image at its pixel size: BITMAPFILEHEADER and
 // BITMAPINFOHEADER, 24 bits a pixel, uncompressed, rows bottom-up and padded to four

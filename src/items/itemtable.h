@@ -20,6 +20,7 @@ struct ItemInfo
     const char *header; // bracketed header in vntItem and in the data file (UTF-8)
     const char *target; // target text of the read-only box (UTF-8)
     int spokeDegrees; // counter-clockwise from the chart's positive x axis
+    const char *meaning; // what the average covers, from what to what, and its unit (UTF-8)
 };
 
 // Indexed by item.
@@ -31,6 +32,8 @@ int itemInRow(int screenRow);
 QString itemCaption(int item);
 QString itemHeader(int item);
 QString itemTarget(int item);
+// The row label's tooltip.
+QString itemMeaning(int item);
 
 // The header list vntItem: the eight bracketed headers in item order.
 QStringList buildItemHeaders();

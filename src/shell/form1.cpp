@@ -106,6 +106,7 @@ void Form1::buildMenus()
     mnuPicPrint->setEnabled(false);
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator2"));
     mnuExit = mnuFile->addAction(QStringLiteral("終了(&X)"));
+    buildOutputMenu();
 
     mnuHelp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -177,6 +178,7 @@ void Form1::buildControls()
         const int top = rowTop(item.screenRow);
         const RowLabel &size = kRowLabels[item.screenRow - 1];
         QLabel *caption = label(Frame1, item.label, itemCaption(i), { kItemLabelLeft, top, 0, 0 });
+        caption->setToolTip(itemMeaning(i));
         if (size.wraps) {
             caption->setWordWrap(true);
             caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -374,6 +376,7 @@ void Form1::drawBranch()
     mnuAveSave->setEnabled(false);
     mnuPicSave->setEnabled(true);
     mnuPicPrint->setEnabled(true);
+    setChartOutputEnabled(true);
 }
 
 void Form1::backBranch()
@@ -387,6 +390,7 @@ void Form1::backBranch()
     mnuAveSave->setEnabled(true);
     mnuPicSave->setEnabled(false);
     mnuPicPrint->setEnabled(false);
+    setChartOutputEnabled(false);
     Text2[itemInRow(1)]->setFocus();
 }
 

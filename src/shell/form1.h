@@ -110,6 +110,12 @@ public:
     QAction *mnuPicSave = nullptr;
     QAction *mnuPicPrint = nullptr;
     QAction *mnuExit = nullptr;
+    // More ways out for the chart, after the items above; enabled with mnuPicSave.
+    QAction *mnuPicPng = nullptr;
+    QAction *mnuPicSvg = nullptr;
+    QAction *mnuPicPdf = nullptr;
+    QAction *mnuPicPreview = nullptr;
+    QAction *mnuPicCopy = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuShowHelp = nullptr;
     QAction *mnuShowAbout = nullptr;
@@ -133,6 +139,11 @@ public slots:
     void mnuAveSave_Click();
     void mnuPicSave_Click();
     void mnuPicPrint_Click();
+    void mnuPicPng_Click();
+    void mnuPicSvg_Click();
+    void mnuPicPdf_Click();
+    void mnuPicPreview_Click();
+    void mnuPicCopy_Click();
     void mnuExit_Click();
     void mnuShowHelp_Click();
     void mnuShowAbout_Click();
@@ -146,6 +157,9 @@ private:
     void chainTabOrder();
     void drawBranch();
     void backBranch();
+    // The chart's extra output items at the end of the File menu, and their state.
+    void buildOutputMenu();
+    void setChartOutputEnabled(bool on);
 
     double m_dpi;
 };

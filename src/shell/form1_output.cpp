@@ -1,15 +1,165 @@
 #include "form1.h"
 
+#include "chart/paintersurface.h"
+#include "files/chartexport.h"
+#include "files/chartformats.h"
+#include "printing.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <functional>
+
 namespace velmorquin {
+
+namespace {
+
+QString printFailedMessage(const QString &reason)
+{
+    return QStringLiteral("グラフを印刷できませんでした。\r%1").arg(reason);
+}
+
+QSize innerLogicalSize(const Form1 &form)
+{
+    return form.Picture1->image().deviceIndependentSize().toSize();
+}
+
+QSizeF outerTwips(const Form1 &form)
+{
+    return QSizeF(form.Picture1->widthTwips(), form.Picture1->heightTwips());
+}
+
+// The chart as a file or another program gets it: one pixel a logical pixel. On a
+// screen of one device pixel a pixel that is the persistent image itself; on a denser
+// screen the chart is drawn once more at ratio 1 from the same inputs, which gives
+// exactly the image a ratio-1 screen would hold. Its warnings were shown when the
+// chart was drawn and are not repeated.
+QImage logicalImage(const Form1 &form)
+{
+    const QImage &shown = form.Picture1->image();
+    if (shown.devicePixelRatio() == 1.0)
+        return shown;
+    RasterSurface surface(innerLogicalSize(form), 1.0, form.Picture1->logicalDpiY());
+    RadarChart chart;
+    chart.DrawChart(surface, form.chartInputs(), {});
+    return surface.image();
+}
+
+} // namespace
+
+void Form1::buildOutputMenu()
+{
+    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator3"));
+    const auto add = [this](const char *name, const QString &caption, void (Form1::*handler)()) {
+        QAction *action = mnuFile->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setEnabled(false);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    mnuPicPng
+        = add("mnuPicPng", QStringLiteral("グラフをpngファイルとして保存(&G)"), &Form1::mnuPicPng_Click);
+    mnuPicSvg
+        = add("mnuPicSvg", QStringLiteral("グラフをsvgファイルとして保存(&E)"), &Form1::mnuPicSvg_Click);
+    mnuPicPdf
+        = add("mnuPicPdf", QStringLiteral("グラフをpdfファイルとして保存(&D)"), &Form1::mnuPicPdf_Click);
+    mnuPicPreview = add("mnuPicPreview", QStringLiteral("印刷プレビュー(&R)"), &Form1::mnuPicPreview_Click);
+    mnuPicCopy = add("mnuPicCopy", QStringLiteral("グラフをコピー(&C)"), &Form1::mnuPicCopy_Click);
+    mnuPicCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+}
+
+void Form1::setChartOutputEnabled(bool on)
+{
+    for (QAction *action : { mnuPicPng, mnuPicSvg, mnuPicPdf, mnuPicPreview, mnuPicCopy })
+        action->setEnabled(on);
+}
 
 void Form1::mnuPicSave_Click()
 {
-    // Save the chart as a BMP file.
+    CommonDialog1.Filter = bmpSaveFilter();
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.ShowSave();
+    const QString chosen = CommonDialog1.FileName;
+    CommonDialog1.FileName = QString();
+    if (chosen.isEmpty())
+        return;
+    const SaveResult saved = saveBmp(bmpFileName(chosen), logicalImage(*this));
+    if (!saved.ok())
+        showMessage(this, saved.error, DialogBackend::Icon::Critical);
 }
 
 void Form1::mnuPicPrint_Click()
 {
-    // Print the chart.
+    const PrintResult printed
+        = printChart(CommonDialog1, logicalImage(*this), outerTwips(*this), Picture1->logicalDpiY());
+    if (printed.outcome == PrintResult::Failed)
+        showMessage(this, printFailedMessage(printed.error), DialogBackend::Icon::Critical);
+}
+
+namespace {
+
+// The save dialog for one format, then the bytes that `encode` makes, written under
+// the chosen name with the format's extension added as for BMP files.
+void saveAs(Form1 &form, ChartFormat format, const std::function<QByteArray()> &encode)
+{
+    const QString suffix = chartFormatSuffix(format);
+    CommonDialog &dialog = form.CommonDialog1;
+    dialog.Filter = imageSaveFilter(suffix);
+    dialog.FilterIndex = 1;
+    dialog.ShowSave();
+    const QString chosen = dialog.FileName;
+    dialog.FileName = QString();
+    if (chosen.isEmpty())
+        return;
+    const SaveResult saved = saveImageBytes(fileNameWithSuffix(chosen, suffix), encode());
+    if (!saved.ok())
+        showMessage(&form, saved.error, DialogBackend::Icon::Critical);
+}
+
+} // namespace
+
+void Form1::mnuPicPng_Click()
+{
+    saveAs(*this, ChartFormat::Png, [this] { return encodePng(logicalImage(*this)); });
+}
+
+void Form1::mnuPicSvg_Click()
+{
+    saveAs(*this, ChartFormat::Svg,
+        [this] { return renderSvg(chartInputs(), innerLogicalSize(*this), Picture1->logicalDpiY()); });
+}
+
+void Form1::mnuPicPdf_Click()
+{
+    saveAs(*this, ChartFormat::Pdf,
+        [this] { return renderPdf(chartInputs(), innerLogicalSize(*this), Picture1->logicalDpiY()); });
+}
+
+void Form1::mnuPicPreview_Click()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("printPreview"));
+    const QImage image = logicalImage(*this);
+    const QSizeF outer = outerTwips(*this);
+    const double dpi = Picture1->logicalDpiY();
+    // The page the print command would send, drawn by the same placement code.
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+        [&](QPrinter *target) { printImage(*target, image, outer, dpi); });
+    preview.exec();
+}
+
+void Form1::mnuPicCopy_Click()
+{
+    // A disabled action's shortcut does nothing, but the slot can still be called.
+    if (!mnuPicCopy->isEnabled())
+        return;
+    QGuiApplication::clipboard()->setImage(logicalImage(*this));
 }
 
 } // namespace velmorquin

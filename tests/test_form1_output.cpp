@@ -1,0 +1,561 @@
+#include "chart/paintersurface.h"
+#include "chart/picturesize.h"
+#include "chart/radarchart.h"
+#include "files/chartexport.h"
+#include "items/itemtable.h"
+#include "shell/dialogs.h"
+#include "shell/form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace velmorquin;
+
+namespace {
+
+// Answers the save dialog with a prepared name and the print dialog by pointing the
+// printer at a PDF file; remembers what it was shown.
+class ScriptedDialogs final : public DialogBackend
+{
+public:
+    void message(QWidget *, const QString &, const QString &text, Icon) override { messages.append(text); }
+    QString openFileName(QWidget *, const QString &, int, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &filter, int index, const QString &) override
+    {
+        shownFilter = filter;
+        shownIndex = index;
+        return saveAnswer;
+    }
+    bool printDialog(QWidget *, QPrinter &printer, int flags) override
+    {
+        printFlags = flags;
+        if (printTo.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printTo);
+        return true;
+    }
+
+    QString saveAnswer; // empty: the save dialog is cancelled
+    QString printTo; // empty: the print dialog is cancelled
+    QStringList messages;
+    QString shownFilter;
+    int shownIndex = 0;
+    int printFlags = 0;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed>").arg(program);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QImage renderPage(const QString &pdf)
+{
+    const QString prefix = pdf + QStringLiteral("-page");
+    run(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("48"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+            pdf, prefix });
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage rgb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The chart a window-less export draws for the same inputs.
+QByteArray headlessBmp(const ChartInputs &inputs)
+{
+    RasterSurface surface(pictureInnerSize(), 1.0);
+    RadarChart chart;
+    chart.DrawChart(surface, inputs, {});
+    return encodeBmp(surface.image());
+}
+
+} // namespace
+
+class TestForm1Output : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fileNames_data();
+    void fileNames();
+    void cancelWritesNothing_data();
+    void cancelWritesNothing();
+    void bmpIsThePicture_data();
+    void bmpIsThePicture();
+    void replacesWithoutAsking();
+    void failureNamesTheFile_data();
+    void failureNamesTheFile();
+    void otherFormats();
+    void print_data();
+    void print();
+    void previewShowsThePrintedPage();
+    void copy_data();
+    void copy();
+    void menuStates_data();
+    void menuStates();
+    void rowLabelTooltips();
+
+private:
+    void draw();
+    QAction *action(const QString &name) const;
+
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestForm1Output::init()
+{
+    m_dialogs = ScriptedDialogs();
+    setDialogBackend(&m_dialogs);
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_form = std::make_unique<Form1>();
+    Form1 &f = *m_form;
+    f.startupLayout();
+    for (int i = 0; i < kItemCount; ++i)
+        f.Text2[i]->setText(f.Text1[i]->text());
+    f.vntItem = buildItemHeaders();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+}
+
+void TestForm1Output::cleanup()
+{
+    m_form.reset();
+    m_dir.reset();
+    setDialogBackend(nullptr);
+}
+
+void TestForm1Output::draw()
+{
+    QTest::mouseClick(m_form->Command2, Qt::LeftButton);
+    QCOMPARE(m_form->Command2->text(), Form1::backCaption());
+}
+
+QAction *TestForm1Output::action(const QString &name) const
+{
+    return m_form->findChild<QAction *>(name);
+}
+
+void TestForm1Output::fileNames_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("filter");
+
+    const QString bmp = QStringLiteral("BMP Files(*.bmp)|*.bmp|All Files(*.*)|*.*");
+    const QString png = QStringLiteral("PNG Files(*.png)|*.png|All Files(*.*)|*.*");
+    const QString svg = QStringLiteral("SVG Files(*.svg)|*.svg|All Files(*.*)|*.*");
+    const QString pdf = QStringLiteral("PDF Files(*.pdf)|*.pdf|All Files(*.*)|*.*");
+    QTest::newRow("bmp bare") << "mnuPicSave"
+                              << "chart"
+                              << "chart.bmp" << bmp;
+    QTest::newRow("bmp kept") << "mnuPicSave"
+                              << "chart.bmp"
+                              << "chart.bmp" << bmp;
+    QTest::newRow("bmp upper") << "mnuPicSave"
+                               << "chart.BMP"
+                               << "chart.BMP.bmp" << bmp;
+    QTest::newRow("bmp other") << "mnuPicSave"
+                               << "chart.png"
+                               << "chart.png.bmp" << bmp;
+    QTest::newRow("bmp short") << "mnuPicSave"
+                               << "mp"
+                               << "mp.bmp" << bmp;
+    QTest::newRow("png bare") << "mnuPicPng"
+                              << "chart"
+                              << "chart.png" << png;
+    QTest::newRow("png upper") << "mnuPicPng"
+                               << "chart.PNG"
+                               << "chart.PNG.png" << png;
+    QTest::newRow("svg kept") << "mnuPicSvg"
+                              << "chart.svg"
+                              << "chart.svg" << svg;
+    QTest::newRow("svg other") << "mnuPicSvg"
+                               << "chart.bmp"
+                               << "chart.bmp.svg" << svg;
+    QTest::newRow("pdf bare") << "mnuPicPdf"
+                              << "グラフ"
+                              << "グラフ.pdf" << pdf;
+}
+
+void TestForm1Output::fileNames()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, chosen);
+    QFETCH(QString, saved);
+    QFETCH(QString, filter);
+
+    draw();
+    Form1 &f = *m_form;
+    f.CommonDialog1.FileName = QStringLiteral("left over");
+    m_dialogs.saveAnswer = m_dir->filePath(chosen);
+    this->action(action)->trigger();
+
+    QCOMPARE(m_dialogs.shownFilter, filter);
+    QCOMPARE(m_dialogs.shownIndex, 1);
+    QCOMPARE(f.CommonDialog1.FileName, QString());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{ saved });
+    QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+void TestForm1Output::cancelWritesNothing_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char *name : { "mnuPicSave", "mnuPicPng", "mnuPicSvg", "mnuPicPdf", "mnuPicPrint" })
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestForm1Output::cancelWritesNothing()
+{
+    QFETCH(QString, action);
+    draw();
+    // Both dialogs answer with a cancel. An empty name given an extension would land in
+    // the working folder.
+    this->action(action)->trigger();
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+    for (const char *stray : { ".bmp", ".png", ".svg", ".pdf" })
+        QVERIFY(!QFile::exists(QString::fromLatin1(stray)));
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(m_form->CommonDialog1.FileName, QString());
+}
+
+void TestForm1Output::bmpIsThePicture_data()
+{
+    QTest::addColumn<bool>("valueLabels");
+    QTest::addColumn<bool>("itemLabels");
+    QTest::addColumn<bool>("graph2");
+    QTest::addColumn<QString>("calvingInterval");
+
+    QTest::newRow("start-up values") << true << true << false << "380";
+    QTest::newRow("no value labels") << false << true << false << "412";
+    QTest::newRow("no item labels") << true << false << false << "395";
+    QTest::newRow("graph 2, problem item") << true << true << true << "900";
+}
+
+void TestForm1Output::bmpIsThePicture()
+{
+    QFETCH(bool, valueLabels);
+    QFETCH(bool, itemLabels);
+    QFETCH(bool, graph2);
+    QFETCH(QString, calvingInterval);
+
+    Form1 &f = *m_form;
+    (valueLabels ? f.Option1 : f.Option2)->setChecked(true);
+    (itemLabels ? f.Option3 : f.Option4)->setChecked(true);
+    f.Check2->setChecked(graph2);
+    f.Text2[3]->setText(calvingInterval);
+    draw();
+    const int warnings = int(m_dialogs.messages.size());
+
+    const QString path = m_dir->filePath(QStringLiteral("chart.bmp"));
+    m_dialogs.saveAnswer = path;
+    f.mnuPicSave_Click();
+    QCOMPARE(m_dialogs.messages.size(), warnings);
+
+    const QImage saved(path, "BMP");
+    QCOMPARE(saved.size(), QSize(472, 472));
+    QCOMPARE(saved.depth(), 32); // read back as RGB32 from the 24-bit file
+    QCOMPARE(readAll(path).mid(28, 2), QByteArray("\x18\x00", 2));
+    QCOMPARE(rgb(saved), rgb(f.Picture1->image()));
+    // The same file a window-less export writes: so the value-label choice and the
+    // problem box left their marks exactly as the drawing code makes them.
+    const ChartInputs inputs = f.chartInputs();
+    QCOMPARE(inputs.valueLabels, valueLabels);
+    QVERIFY(readAll(path) == headlessBmp(inputs));
+    ChartInputs flipped = inputs;
+    flipped.valueLabels = !valueLabels;
+    QVERIFY(readAll(path) != headlessBmp(flipped));
+}
+
+void TestForm1Output::replacesWithoutAsking()
+{
+    draw();
+    const QString path = m_dir->filePath(QStringLiteral("chart.bmp"));
+    writeAll(path, "an older file");
+    m_dialogs.saveAnswer = path;
+    m_form->mnuPicSave_Click();
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(readAll(path), encodeBmp(m_form->Picture1->image()));
+}
+
+void TestForm1Output::failureNamesTheFile_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("bmp") << "mnuPicSave"
+                         << ".bmp";
+    QTest::newRow("png") << "mnuPicPng"
+                         << ".png";
+    QTest::newRow("svg") << "mnuPicSvg"
+                         << ".svg";
+    QTest::newRow("pdf") << "mnuPicPdf"
+                         << ".pdf";
+}
+
+void TestForm1Output::failureNamesTheFile()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, suffix);
+
+    draw();
+    // A folder that is a regular file cannot hold the new one.
+    const QString plain = m_dir->filePath(QStringLiteral("plain"));
+    writeAll(plain, "kept");
+    m_dialogs.saveAnswer = plain + QStringLiteral("/chart");
+    this->action(action)->trigger();
+
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    const QString named = QDir::toNativeSeparators(plain + QStringLiteral("/chart") + suffix);
+    QVERIFY2(m_dialogs.messages.first().contains(named), qPrintable(m_dialogs.messages.first()));
+    QCOMPARE(readAll(plain), QByteArray("kept"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{ QStringLiteral("plain") });
+}
+
+void TestForm1Output::otherFormats()
+{
+    draw();
+    Form1 &f = *m_form;
+    const auto save = [&](QAction *action, const char *name) {
+        m_dialogs.saveAnswer = m_dir->filePath(QString::fromLatin1(name));
+        action->trigger();
+        return m_dialogs.saveAnswer;
+    };
+
+    const QImage png(save(f.mnuPicPng, "chart.png"), "PNG");
+    QCOMPARE(rgb(png), rgb(f.Picture1->image()));
+
+    const QByteArray svg = readAll(save(f.mnuPicSvg, "chart.svg"));
+    QVERIFY(svg.contains("<svg"));
+    QVERIFY(svg.contains("<path"));
+    QVERIFY(svg.contains("<text"));
+    QVERIFY(!svg.contains("<image"));
+
+    const QString pdf = save(f.mnuPicPdf, "chart.pdf");
+    QVERIFY(readAll(pdf).startsWith("%PDF-"));
+    QVERIFY(run(QStringLiteral("pdfinfo"), { pdf })
+                .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    // Drawn as vectors: the page holds no picture at all. The listing keeps only its two
+    // header lines.
+    const QString images = run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
+    QCOMPARE(images.trimmed().split(QLatin1Char('\n')).size(), 2);
+    QVERIFY(images.startsWith(QStringLiteral("page")));
+    QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+void TestForm1Output::print_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("printed");
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("printed") << "page.pdf" << true << false;
+    QTest::newRow("cancelled") << "" << false << false;
+    QTest::newRow("unwritable") << "plain/page.pdf" << false << true;
+}
+
+void TestForm1Output::print()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, printed);
+    QFETCH(bool, failed);
+
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    draw();
+    writeAll(m_dir->filePath(QStringLiteral("plain")), "kept");
+    m_dialogs.printTo = target.isEmpty() ? QString() : m_dir->filePath(target);
+    QTest::keyClick(m_form->Command2, Qt::Key_P, Qt::ControlModifier);
+
+    QCOMPARE(m_dialogs.printFlags, 0x80004);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).contains(QStringLiteral("page.pdf")), printed);
+    QCOMPARE(m_dialogs.messages.size(), failed ? 1 : 0);
+    if (failed)
+        QVERIFY2(
+            m_dialogs.messages.first().contains(m_dialogs.printTo), qPrintable(m_dialogs.messages.first()));
+    if (printed) {
+        const QString pdf = m_dir->filePath(target);
+        QVERIFY(run(QStringLiteral("pdfinfo"), { pdf })
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        // The chart lands on the page: a dark pixel near the page's centre line.
+        const QImage page = renderPage(pdf);
+        QVERIFY(!page.isNull());
+        bool dark = false;
+        for (int x = 0; x < page.width() && !dark; ++x)
+            dark = qGray(page.pixel(x, page.height() / 2)) < 100;
+        QVERIFY(dark);
+    }
+}
+
+void TestForm1Output::previewShowsThePrintedPage()
+{
+    draw();
+    Form1 &f = *m_form;
+    m_dialogs.printTo = m_dir->filePath(QStringLiteral("printed.pdf"));
+    f.mnuPicPrint_Click();
+
+    int pages = -1;
+    const QString previewPdf = m_dir->filePath(QStringLiteral("preview.pdf"));
+    const QString shot = qEnvironmentVariable("VELMORQUIN_PREVIEW_SHOT");
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (auto *view = dialog->findChild<QPrintPreviewWidget *>())
+            pages = view->pageCount();
+        if (!shot.isEmpty())
+            dialog->grab().save(shot);
+        // The page the preview draws, sent to a file instead of the screen.
+        QPrinter *printer = dialog->printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(previewPdf);
+        emit dialog->paintRequested(printer);
+        dialog->reject();
+    });
+    f.mnuPicPreview->trigger();
+
+    QCOMPARE(pages, 1);
+    const QImage printedPage = renderPage(m_dialogs.printTo);
+    QVERIFY(!printedPage.isNull());
+    QCOMPARE(renderPage(previewPdf), printedPage);
+}
+
+void TestForm1Output::copy_data()
+{
+    QTest::addColumn<bool>("chartView");
+    QTest::addColumn<bool>("byShortcut");
+    QTest::newRow("chart view, menu") << true << false;
+    QTest::newRow("chart view, ctrl+c") << true << true;
+    QTest::newRow("input view, ctrl+c") << false << true;
+}
+
+void TestForm1Output::copy()
+{
+    QFETCH(bool, chartView);
+    QFETCH(bool, byShortcut);
+
+    Form1 &f = *m_form;
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    if (chartView)
+        draw();
+    if (byShortcut) {
+        QWidget *focus = chartView ? static_cast<QWidget *>(f.Command2) : f.Text2[1];
+        focus->setFocus();
+        if (!chartView)
+            f.Text2[1]->selectAll();
+        QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+    } else {
+        f.mnuPicCopy->trigger();
+    }
+
+    if (chartView) {
+        QCOMPARE(rgb(clipboard->image()), rgb(f.Picture1->image()));
+    } else {
+        // The box copies its own text; the chart command stays out of the way.
+        QVERIFY(clipboard->image().isNull());
+        QCOMPARE(clipboard->text(), f.Text2[1]->text());
+    }
+}
+
+void TestForm1Output::menuStates_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("start") << 0;
+    QTest::newRow("chart view") << 1;
+    QTest::newRow("back") << 2;
+}
+
+void TestForm1Output::menuStates()
+{
+    QFETCH(int, clicks);
+    Form1 &f = *m_form;
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(f.Command2, Qt::LeftButton);
+
+    const bool chartView = clicks % 2 == 1;
+    QCOMPARE(f.mnuPicSave->isEnabled(), chartView);
+    for (QAction *a : { f.mnuPicPng, f.mnuPicSvg, f.mnuPicPdf, f.mnuPicPreview, f.mnuPicCopy })
+        QCOMPARE(a->isEnabled(), chartView);
+
+    // The original items keep their places; the new ones follow a separator after 終了.
+    QStringList order;
+    for (const QAction *a : f.mnuFile->actions())
+        order.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    const QStringList expected{ QStringLiteral("牛群平均値を読み込む(&O)"),
+        QStringLiteral("牛群平均値を保存する(&S)"), QStringLiteral("-"),
+        QStringLiteral("グラフをbmpファイルとして保存(&V)"), QStringLiteral("グラフの印刷(&P)"),
+        QStringLiteral("-"), QStringLiteral("終了(&X)"), QStringLiteral("-"),
+        QStringLiteral("グラフをpngファイルとして保存(&G)"),
+        QStringLiteral("グラフをsvgファイルとして保存(&E)"),
+        QStringLiteral("グラフをpdfファイルとして保存(&D)"), QStringLiteral("印刷プレビュー(&R)"),
+        QStringLiteral("グラフをコピー(&C)") };
+    QCOMPARE(order, expected);
+    QCOMPARE(f.mnuPicCopy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+}
+
+void TestForm1Output::rowLabelTooltips()
+{
+    QSet<QString> seen;
+    for (const ItemInfo &item : itemTable()) {
+        auto *label = m_form->findChild<QLabel *>(QString::fromLatin1(item.label));
+        QVERIFY(label);
+        const QString tip = label->toolTip();
+        QVERIFY2(!tip.isEmpty(), item.label);
+        QCOMPARE(tip, itemMeaning(item.index));
+        // Each says its own unit at the end.
+        QVERIFY2(tip.endsWith(QStringLiteral("）")), qPrintable(tip));
+        seen.insert(tip);
+    }
+    QCOMPARE(seen.size(), kItemCount);
+}
+
+QTEST_MAIN(TestForm1Output)
+#include "test_form1_output.moc"
