@@ -441,15 +441,12 @@ void TestForm1Output::previewShowsThePrintedPage()
 
     int pages = -1;
     const QString previewPdf = m_dir->filePath(QStringLiteral("preview.pdf"));
-    const QString shot = qEnvironmentVariable("VELMORQUIN_PREVIEW_SHOT");
     QTimer::singleShot(0, this, [&] {
         auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         if (auto *view = dialog->findChild<QPrintPreviewWidget *>())
             pages = view->pageCount();
-        if (!shot.isEmpty())
-            dialog->grab().save(shot);
         // The page the preview draws, sent to a file instead of the screen.
         QPrinter *printer = dialog->printer();
         printer->setOutputFormat(QPrinter::PdfFormat);

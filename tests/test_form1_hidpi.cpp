@@ -1,0 +1,151 @@
+#include "chart/paintersurface.h"
+#include "chart/picturesize.h"
+#include "chart/radarchart.h"
+#include "files/chartexport.h"
+#include "items/itemtable.h"
+#include "shell/dialogs.h"
+#include "shell/form1.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmorquin;
+
+// Run with QT_SCALE_FACTOR=2: a screen of two device pixels a logical pixel.
+namespace {
+
+class SaveTo final : public DialogBackend
+{
+public:
+    void message(QWidget *, const QString &, const QString &text, Icon) override { messages.append(text); }
+    QString openFileName(QWidget *, const QString &, int, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, int, const QString &) override { return path; }
+    bool printDialog(QWidget *, QPrinter &, int) override { return false; }
+
+    QString path;
+    QStringList messages;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QImage drawnAt(const ChartInputs &inputs, qreal ratio)
+{
+    RasterSurface surface(pictureInnerSize(), ratio);
+    RadarChart chart;
+    chart.DrawChart(surface, inputs, {});
+    return surface.image().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestForm1HiDpi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void screenImageAtDeviceResolution();
+    void filesKeepLogicalSize_data();
+    void filesKeepLogicalSize();
+
+private:
+    SaveTo m_dialogs;
+    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestForm1HiDpi::init()
+{
+    m_dialogs = SaveTo();
+    setDialogBackend(&m_dialogs);
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_form = std::make_unique<Form1>();
+    Form1 &f = *m_form;
+    QCOMPARE(f.devicePixelRatioF(), 2.0);
+    f.startupLayout();
+    for (int i = 0; i < kItemCount; ++i)
+        f.Text2[i]->setText(f.Text1[i]->text());
+    f.Text2[5]->setText(QStringLiteral("131"));
+    f.vntItem = buildItemHeaders();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    QCOMPARE(f.Command2->text(), Form1::backCaption());
+}
+
+void TestForm1HiDpi::cleanup()
+{
+    m_form.reset();
+    m_dir.reset();
+    setDialogBackend(nullptr);
+}
+
+void TestForm1HiDpi::screenImageAtDeviceResolution()
+{
+    Form1 &f = *m_form;
+    const QImage &image = f.Picture1->image();
+    QCOMPARE(image.size(), QSize(944, 944));
+    QCOMPARE(image.deviceIndependentSize(), QSizeF(472, 472));
+    const QImage device = image.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(device, drawnAt(f.chartInputs(), 2.0));
+    // Drawn at two pixels a pixel, not the ratio-1 chart blown up.
+    const QImage blownUp = drawnAt(f.chartInputs(), 1.0).scaled(944, 944);
+    QVERIFY(device != blownUp);
+
+    // The screen shows those device pixels one to one, inside the two-pixel border.
+    const QImage shown = f.Picture1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.devicePixelRatio(), 2.0);
+    const int border = 2 * kPictureBorderPx;
+    QCOMPARE(shown.copy(QRect(QPoint(border, border), device.size())), device);
+}
+
+void TestForm1HiDpi::filesKeepLogicalSize_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("bmp") << "mnuPicSave"
+                         << "chart.bmp";
+    QTest::newRow("png") << "mnuPicPng"
+                         << "chart.png";
+    QTest::newRow("copy") << "mnuPicCopy"
+                          << "";
+}
+
+void TestForm1HiDpi::filesKeepLogicalSize()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    Form1 &f = *m_form;
+    m_dialogs.path = m_dir->filePath(file);
+    f.findChild<QAction *>(action)->trigger();
+    QVERIFY(m_dialogs.messages.isEmpty());
+
+    const QImage out = file.isEmpty() ? QGuiApplication::clipboard()->image() : QImage(m_dialogs.path);
+    QCOMPARE(out.size(), QSize(472, 472));
+    // The same chart a ratio-1 screen or a window-less export gives.
+    QCOMPARE(out.convertToFormat(QImage::Format_RGB32), drawnAt(f.chartInputs(), 1.0));
+    if (action == QLatin1String("mnuPicSave")) {
+        RasterSurface surface(pictureInnerSize(), 1.0);
+        RadarChart chart;
+        chart.DrawChart(surface, f.chartInputs(), {});
+        QVERIFY(readAll(m_dialogs.path) == encodeBmp(surface.image()));
+    }
+}
+
+QTEST_MAIN(TestForm1HiDpi)
+#include "test_form1_hidpi.moc"
