@@ -135,7 +135,7 @@ void PainterSurface::setFontSize(double points)
 {
     if (points != m_fontPoints) {
         m_fontPoints = points;
-        m_font.reset();
+        m_font = nullptr;
     }
 }
 
@@ -143,17 +143,25 @@ void PainterSurface::setFontUnderline(bool on)
 {
     if (on != m_underline) {
         m_underline = on;
-        m_font.reset();
+        m_font = nullptr;
     }
 }
 
-const QFont &PainterSurface::font()
+const PainterSurface::CachedFont &PainterSurface::font()
 {
-    if (!m_font) {
-        m_font = programFont(m_fontPoints, true, m_logicalDpi);
-        m_font->setUnderline(m_underline);
-        m_metrics.emplace(*m_font);
+    if (m_font)
+        return *m_font;
+    for (const CachedFont &cached : m_fonts) {
+        if (cached.points == m_fontPoints && cached.underline == m_underline) {
+            m_font = &cached;
+            return cached;
+        }
     }
+    QFont f = programFont(m_fontPoints, true, m_logicalDpi);
+    f.setUnderline(m_underline);
+    const QFontMetricsF metrics(f);
+    m_fonts.push_back({ m_fontPoints, m_underline, f, metrics.ascent(), metrics.height() });
+    m_font = &m_fonts.back();
     return *m_font;
 }
 
@@ -239,13 +247,12 @@ void PainterSurface::circle(float x, float y, float r, quint32 color)
 
 void PainterSurface::print(const QString &text)
 {
-    const QFont &f = font();
+    const CachedFont &f = font();
     const QPointF topLeft = toPixels(m_currentX, m_currentY);
 
     // The next line starts at the left edge, one line height lower.
-    const double lineHeightUser = m_hasScale
-        ? m_metrics->height() * (double(m_scaleBottom) - m_scaleTop) / m_size.height()
-        : m_metrics->height();
+    const double lineHeightUser
+        = m_hasScale ? f.height * (double(m_scaleBottom) - m_scaleTop) / m_size.height() : f.height;
     m_currentX = m_scaleLeft;
     m_currentY = float(double(m_currentY) + lineHeightUser);
 
@@ -258,11 +265,48 @@ void PainterSurface::print(const QString &text)
         return;
 
     QPainter *p = painter();
-    p->setRenderHint(QPainter::TextAntialiasing, true);
-    p->setFont(f);
-    p->setPen(palette::toQColor(m_textColor));
     const QPointF origin = snap(topLeft);
-    p->drawText(QPointF(origin.x(), origin.y() + m_metrics->ascent()), text);
+    if (isVector()) {
+        // Vector devices keep the text as text.
+        p->setRenderHint(QPainter::TextAntialiasing, true);
+        p->setFont(f.font);
+        p->setPen(palette::toQColor(m_textColor));
+        p->drawText(QPointF(origin.x(), origin.y() + f.ascent), text);
+        return;
+    }
+    const TextImage &image = textImage(f, text, m_textColor);
+    p->drawImage(origin + image.offset, image.image);
+}
+
+const PainterSurface::TextImage &PainterSurface::textImage(
+    const CachedFont &font, const QString &text, quint32 color)
+{
+    // Enough for every label of several charts; past it, start afresh.
+    constexpr qsizetype kMostImages = 1024;
+    const QString key = QString::number(font.points) + QLatin1Char(font.underline ? 'u' : '-')
+        + QString::number(color, 16) + QLatin1Char('|') + text;
+    if (const auto found = m_textImages.constFind(key); found != m_textImages.cend())
+        return *found;
+    if (m_textImages.size() >= kMostImages)
+        m_textImages.clear();
+
+    // The line box, widened to the ink where glyphs or the bold stroke overhang it.
+    const QFontMetricsF metrics(font.font);
+    const QRectF ink = metrics.boundingRect(text).translated(0, font.ascent);
+    const QRectF box = QRectF(0, 0, metrics.horizontalAdvance(text), font.height).united(ink);
+    const QRect area = box.toAlignedRect().adjusted(-1, -1, 1, 1);
+
+    QImage image(area.size() * m_pixelGrid, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(m_pixelGrid);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setFont(font.font);
+        p.setPen(palette::toQColor(color));
+        p.drawText(QPointF(-area.left(), font.ascent - area.top()), text);
+    }
+    return *m_textImages.insert(key, { image, QPointF(area.topLeft()) });
 }
 
 RasterSurface::RasterSurface(QSize logicalSize, qreal devicePixelRatio, double logicalDpi)

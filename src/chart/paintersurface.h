@@ -4,12 +4,13 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QSizeF>
 
+#include <deque>
 #include <memory>
-#include <optional>
 
 class QPainter;
 
@@ -54,9 +55,29 @@ protected:
     virtual QPainter *painter() = 0;
 
 private:
+    // Every font this surface has used, kept so that switching between the chart's
+    // few sizes never looks a font up again (that lookup takes a process-wide lock).
+    struct CachedFont
+    {
+        double points;
+        bool underline;
+        QFont font;
+        double ascent; // metrics read once: every read takes that lock too
+        double height;
+    };
+    // A text drawn once onto a transparent image in its colour, then copied onto the
+    // picture wherever it is printed again. Shaping the text is most of the chart's
+    // cost, and it takes the font lock, which parallel export would queue on.
+    struct TextImage
+    {
+        QImage image;
+        QPointF offset; // from the line box's top-left corner to the image's
+    };
+    const TextImage &textImage(const CachedFont &font, const QString &text, quint32 color);
+
     bool isVector() const { return m_pixelGrid <= 0; }
     QPointF snap(QPointF p) const;
-    const QFont &font();
+    const CachedFont &font();
 
     QSizeF m_size;
     double m_pixelGrid;
@@ -78,8 +99,9 @@ private:
     double m_fontPoints = 12;
     bool m_underline = false;
 
-    std::optional<QFont> m_font;
-    std::optional<QFontMetricsF> m_metrics;
+    std::deque<CachedFont> m_fonts; // grows without moving its elements
+    QHash<QString, TextImage> m_textImages;
+    const CachedFont *m_font = nullptr;
 };
 
 // The persistent image of the chart picture: every drawing goes into one QImage that

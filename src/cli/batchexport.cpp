@@ -10,7 +10,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QTextStream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <atomic>
 #include <thread>
@@ -43,7 +51,32 @@ ChartInputs inputsFrom(const DataFileContent &content)
     return in;
 }
 
-void runJob(Job &job)
+// Each chart goes to a temporary file beside its target and is renamed over it, so an
+// interrupted export never leaves half a chart in place. Charts can always be drawn
+// again from their data files, so the export does not wait for the disk: a sync per
+// file costs several times the drawing, and one at the end as much as all of it.
+QString writeChartFile(const QString &path, const QByteArray &bytes, mode_t mode)
+{
+    const QFileInfo target(path);
+    const auto failed = [&path](const QString &reason) {
+        return QStringLiteral("ファイル「%1」に保存できませんでした。%2")
+            .arg(QDir::toNativeSeparators(path), reason);
+    };
+    QTemporaryFile temp(
+        target.absolutePath() + QLatin1String("/.") + target.fileName() + QLatin1String(".XXXXXX"));
+    if (!temp.open())
+        return failed(temp.errorString());
+    if (temp.write(bytes) != bytes.size() || !temp.flush())
+        return failed(temp.errorString());
+    if (::fchmod(temp.handle(), mode) != 0
+        || ::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return failed(QString::fromLocal8Bit(std::strerror(errno)));
+    temp.setAutoRemove(false);
+    return QString();
+}
+
+// `surface` is the worker's own picture, drawn afresh for every chart.
+void runJob(Job &job, RasterSurface &surface, mode_t mode)
 {
     const auto complain
         = [&job](const QString &text) { job.problems.append(job.source + QLatin1String(": ") + text); };
@@ -71,14 +104,17 @@ void runJob(Job &job)
     } else if (job.format == ChartFormat::Pdf) {
         bytes = renderPdf(inputs, size, kDefaultDpi, warn);
     } else {
-        RasterSurface surface(size);
         RadarChart chart;
         chart.DrawChart(surface, inputs, warn);
         bytes = job.format == ChartFormat::Png ? encodePng(surface.image()) : encodeBmp(surface.image());
     }
-    const SaveResult saved = saveImageBytes(job.target, bytes);
-    if (!saved.ok()) {
-        complain(saved.error);
+    if (bytes.isEmpty()) {
+        complain(QStringLiteral("グラフを書き出せませんでした。"));
+        return;
+    }
+    const QString error = writeChartFile(job.target, bytes, mode);
+    if (!error.isEmpty()) {
+        complain(error);
         return;
     }
     job.written = true;
@@ -126,13 +162,19 @@ int runBatchExport(const ExportRequest &request, QTextStream &err)
         }
     }
 
+    // New files get the permissions any other file would: 0666 less the umask.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+
     const int cores = int(std::max(1U, std::thread::hardware_concurrency()));
     const int threads = std::clamp(request.threads > 0 ? request.threads : cores, 1, int(jobs.size()));
     std::atomic<size_t> next{ 0 };
-    const auto work = [&jobs, &next] {
+    const auto work = [&jobs, &next, mode] {
+        RasterSurface surface(pictureInnerSize());
         for (size_t i = next++; i < jobs.size(); i = next++) {
             if (!jobs[i].target.isEmpty())
-                runJob(jobs[i]);
+                runJob(jobs[i], surface, mode);
         }
     };
     {

@@ -96,16 +96,23 @@ char32_t storedCharacter(char32_t c)
     }
 }
 
+// Opening a descriptor takes glibc's process-wide conversion lock, which batch
+// export's threads would queue on for every line; each thread keeps its own.
+Converter &decoder()
+{
+    thread_local Converter converter(kUtf16, kCp932);
+    return converter;
+}
+
 std::optional<QString> decode(QByteArrayView bytes)
 {
-    Converter converter(kUtf16, kCp932);
-    return decodeWith(converter, bytes);
+    return decodeWith(decoder(), bytes);
 }
 
 Encoded encode(QStringView text)
 {
-    Converter toCp932(kCp932, kUtf32);
-    Converter fromCp932(kUtf16, kCp932);
+    thread_local Converter toCp932(kCp932, kUtf32);
+    Converter &fromCp932 = decoder();
     QByteArray out;
     out.reserve(text.size() * 2);
 

@@ -137,8 +137,12 @@ std::optional<WindowPosition> readSettingsFile(const QString &path)
 
 bool writeSettingsFile(const QString &path, WindowPosition position, QString *error)
 {
+    // Unbuffered, so that a short write shows here and not only in a flush that
+    // commit() does not report.
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(settingsBytes(position)) >= 0 && file.commit())
+    const QByteArray bytes = settingsBytes(position);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size()
+        && file.commit())
         return true;
     if (error)
         *error = file.errorString();
