@@ -65,8 +65,9 @@ void Form1::Form_Load(const QString &programFolder, HoldClock &splashClock)
     splash->setAttribute(Qt::WA_QuitOnClose, false);
     splash->showAndPaint();
 
-    QApplication::setWindowIcon(programIcon());
-    setWindowIcon(programIcon());
+    const QIcon icon = programIcon();
+    QApplication::setWindowIcon(icon);
+    setWindowIcon(icon);
     setWindowTitle(applicationTitle() + QStringLiteral("(年間管理情報)"));
     startupLayout();
 

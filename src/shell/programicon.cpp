@@ -1,5 +1,6 @@
 #include "programicon.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 // The resources live in a static library, so nothing would pull them into the program
@@ -17,11 +18,20 @@ namespace velmorquin {
 
 QIcon programIcon()
 {
-    registerArtwork();
-    QIcon icon;
-    for (int size : { 16, 32, 48, 64, 128, 256 })
-        icon.addFile(QStringLiteral(":/velmorquin/icons/%1.png").arg(size), QSize(size, size));
-    return icon;
+    // Adding a file decodes it at once, so every window shares one icon; it goes with
+    // the application, before the pixmaps' platform does.
+    static QIcon *icon = nullptr;
+    if (!icon) {
+        registerArtwork();
+        icon = new QIcon;
+        for (int size : { 16, 32, 48, 64, 128, 256 })
+            icon->addFile(QStringLiteral(":/velmorquin/icons/%1.png").arg(size), QSize(size, size));
+        qAddPostRoutine([] {
+            delete icon;
+            icon = nullptr;
+        });
+    }
+    return *icon;
 }
 
 QImage splashPicture()
