@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <cstring>
+
 namespace velmorquin {
 
 namespace {
@@ -26,7 +28,7 @@ void put32(QByteArray &out, quint32 v)
 
 QString writeError(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("ファイル「%1」に保存できませんでした。\r%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace
@@ -77,15 +79,15 @@ QByteArray encodeBmp(const QImage &image)
     put32(out, 0); // colours used: none, there is no palette
     put32(out, 0); // important colours: all
 
-    for (int y = rgb.height() - 1; y >= 0; --y) {
-        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (quint32 x = 0; x < width; ++x) {
-            out.append(char(qBlue(line[x])));
-            out.append(char(qGreen(line[x])));
-            out.append(char(qRed(line[x])));
-        }
-        for (quint32 pad = width * 3; pad < stride; ++pad)
-            out.append('\0');
+    // Qt's own conversion to B, G, R bytes is vectorised; the rows are then copied
+    // bottom-up in place, as appending byte by byte would cost more than the drawing.
+    const QImage bgr = rgb.convertToFormat(QImage::Format_BGR888);
+    const qsizetype headerSize = out.size();
+    out.resize(headerSize + qsizetype(pixelBytes));
+    auto *row = reinterpret_cast<uchar *>(out.data()) + headerSize;
+    for (int y = bgr.height() - 1; y >= 0; --y, row += stride) {
+        std::memcpy(row, bgr.constScanLine(y), width * 3);
+        std::memset(row + width * 3, 0, stride - width * 3);
     }
     return out;
 }
@@ -93,9 +95,10 @@ QByteArray encodeBmp(const QImage &image)
 SaveResult saveImageBytes(const QString &path, const QByteArray &bytes)
 {
     if (bytes.isEmpty())
-        return { writeError(path, QStringLiteral("the picture is empty")) };
+        return { writeError(path, QStringLiteral("保存するグラフがありません。")) };
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write shows at write() and cancels the save.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return { writeError(path, file.errorString()) };
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
