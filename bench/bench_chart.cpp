@@ -1,7 +1,12 @@
 #include "chart/paintersurface.h"
+#include "chart/picturesize.h"
 #include "chart/radarchart.h"
+#include "files/chartexport.h"
+#include "files/chartformats.h"
+#include "files/datafile.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace velmorquin;
@@ -20,9 +25,31 @@ ChartInputs fullChart()
     return in;
 }
 
+QImage renderedChart()
+{
+    RasterSurface surface(pictureInnerSize());
+    RadarChart chart;
+    chart.DrawChart(surface, fullChart(), {});
+    return surface.image().copy();
+}
+
+DataFileContent fullFile()
+{
+    const ChartInputs in = fullChart();
+    DataFileContent content;
+    content.graph2 = true;
+    content.title = in.title;
+    content.legend1 = in.legend1;
+    content.legend2 = in.legend2;
+    content.values1 = in.values1;
+    content.values2 = in.values2;
+    return content;
+}
+
 } // namespace
 
-// Render of the full chart (two graphs, every label) into the persistent image.
+// Render of the full chart (two graphs, every label) into the persistent image, the
+// image's encodings and the data file's parse and write.
 class BenchChart : public QObject
 {
     Q_OBJECT
@@ -30,6 +57,11 @@ class BenchChart : public QObject
 private slots:
     void firstChart();
     void warmChart();
+    void encodeBmpChart();
+    void encodePngChart();
+    void writeBmpFile();
+    void parseDataFile();
+    void writeDataFile();
 };
 
 void BenchChart::firstChart()
@@ -54,6 +86,54 @@ void BenchChart::warmChart()
     {
         chart.DrawChart(surface, in, {});
         surface.image();
+    }
+}
+
+void BenchChart::encodeBmpChart()
+{
+    const QImage image = renderedChart();
+    QBENCHMARK
+    {
+        encodeBmp(image);
+    }
+}
+
+void BenchChart::encodePngChart()
+{
+    const QImage image = renderedChart();
+    QBENCHMARK
+    {
+        encodePng(image);
+    }
+}
+
+void BenchChart::writeBmpFile()
+{
+    // Through QSaveFile, as the save command writes it: this includes its sync.
+    const QImage image = renderedChart();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart.bmp"));
+    QBENCHMARK
+    {
+        saveBmp(path, image);
+    }
+}
+
+void BenchChart::parseDataFile()
+{
+    const QByteArray bytes = encodeDataFile(fullFile()).bytes;
+    QBENCHMARK
+    {
+        readDataFile(bytes);
+    }
+}
+
+void BenchChart::writeDataFile()
+{
+    const DataFileContent content = fullFile();
+    QBENCHMARK
+    {
+        encodeDataFile(content);
     }
 }
 

@@ -28,7 +28,8 @@ void put32(QByteArray &out, quint32 v)
 
 QString writeError(const QString &path, const QString &reason)
 {
-    return QStringLiteral("ファイル「%1」に保存できませんでした。\r%2").arg(QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("ファイル「%1」に保存できませんでした。\r%2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace
@@ -79,15 +80,21 @@ QByteArray encodeBmp(const QImage &image)
     put32(out, 0); // colours used: none, there is no palette
     put32(out, 0); // important colours: all
 
-    // Qt's own conversion to B, G, R bytes is vectorised; the rows are then copied
-    // bottom-up in place, as appending byte by byte would cost more than the drawing.
-    const QImage bgr = rgb.convertToFormat(QImage::Format_BGR888);
+    // The rows are written in place, bottom-up: appending byte by byte costs more
+    // than drawing the chart.
     const qsizetype headerSize = out.size();
     out.resize(headerSize + qsizetype(pixelBytes));
     auto *row = reinterpret_cast<uchar *>(out.data()) + headerSize;
-    for (int y = bgr.height() - 1; y >= 0; --y, row += stride) {
-        std::memcpy(row, bgr.constScanLine(y), width * 3);
-        std::memset(row + width * 3, 0, stride - width * 3);
+    for (int y = rgb.height() - 1; y >= 0; --y, row += stride) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *p = row;
+        for (quint32 x = 0; x < width; ++x, p += 3) {
+            const QRgb c = line[x];
+            p[0] = uchar(c);
+            p[1] = uchar(c >> 8);
+            p[2] = uchar(c >> 16);
+        }
+        std::memset(p, 0, stride - width * 3);
     }
     return out;
 }
