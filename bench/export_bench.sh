@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Headless export figures: 1,000 herd files to BMP on one thread and on every core
+# (and that the charts come out the same), and one chart exported as a whole process
+# beside a bare Qt program.
+#
+#   bench/export_bench.sh BUILD_DIR [FILES]
+set -euo pipefail
+
+build=$1
+count=${2:-1000}
+here=$(cd "$(dirname "$0")/.." && pwd)
+program=$build/src/velmorquin
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# Herd files that differ in their values; the headers are never read, the values are.
+mkdir "$work/herds"
+for i in $(seq 1 "$count"); do
+  sed -e "16s/.*/$((150 + i % 40))/" -e "20s/.*/$((360 + i % 50))/" -e "24s/.*/$((90 + i % 30))/" \
+    "$here/tests/fixtures/datafile-startup.dat" >"$work/herds/h$i.dat"
+done
+
+seconds() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { print b - a }' 
+}
+
+best_of() {
+  local best="" t
+  for _ in 1 2 3; do
+    rm -rf "$work/out"
+    sync
+    t=$(seconds "$@")
+    if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
+  done
+  echo "$best"
+}
+
+cores=$(nproc)
+one=$(best_of "$program" --export "$work/out" --threads 1 "$work"/herds/*.dat)
+cp -r "$work/out" "$work/out1"
+all=$(best_of "$program" --export "$work/out" "$work"/herds/*.dat)
+diff -r "$work/out1" "$work/out" >/dev/null && same=yes || same=NO
+awk -v n="$count" -v one="$one" -v all="$all" -v cores="$cores" -v same="$same" 'BEGIN {
+  printf "%d charts to BMP: 1 thread %.2f s (%.0f charts/s), %d threads %.2f s (%.0f charts/s), speed-up %.1f (0.7 x N = %.1f), identical: %s\n",
+    n, one, n / one, cores, all, n / all, one / all, 0.7 * cores, same }' 
+
+echo "bare Qt program (offscreen platform only):"
+"$build/bench/bench_process" 31 "$build/bench/bench_bare_gui" --no-text
+echo "bare Qt program drawing one line of text:"
+"$build/bench/bench_process" 31 "$build/bench/bench_bare_gui"
+for format in bmp png svg pdf; do
+  echo "one chart exported to $format:"
+  "$build/bench/bench_process" 31 "$program" --export "$work/one.$format" "$work/herds/h1.dat"
+done
