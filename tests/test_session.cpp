@@ -1,0 +1,242 @@
+// One whole run of the main window, as a user would go through it. Each step checks what
+// it must leave; under the sanitizer build the leak checker then looks at everything the
+// run allocated when the process ends.
+
+#include "cli/batchexport.h"
+#include "files/chartexport.h"
+#include "files/datafile.h"
+#include "files/settingsfile.h"
+#include "files/splashhold.h"
+#include "items/itemtable.h"
+#include "items/leadingnumber.h"
+#include "shell/dialogs.h"
+#include "shell/form1.h"
+#include "shell/frmabout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+using namespace velmorquin;
+
+namespace {
+
+// Answers every box with OK and every save dialog with the next prepared name.
+class ScriptedDialogs final : public DialogBackend
+{
+public:
+    struct Message
+    {
+        QString text;
+        Icon icon;
+    };
+
+    void message(QWidget *, const QString &, const QString &text, Icon icon) override
+    {
+        messages.append({ text, icon });
+    }
+    QString openFileName(QWidget *, const QString &, int, const QString &) override { return openAnswer; }
+    QString saveFileName(QWidget *, const QString &, int, const QString &) override { return saveAnswer; }
+    bool printDialog(QWidget *, QPrinter &, int) override { return false; }
+
+    QString openAnswer;
+    QString saveAnswer;
+    QList<Message> messages;
+};
+
+class InstantClock final : public HoldClock
+{
+public:
+    time_point now() override { return m_now; }
+    void sleepUntil(time_point deadline) override { m_now = std::max(m_now, deadline); }
+
+private:
+    time_point m_now{};
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Digits as key presses; Japanese as an input method commits it.
+void type(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(box, text);
+        return;
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(box, &commit);
+}
+
+// The picture comes inside the window only in the wide chart view.
+bool chartView(const Form1 &f)
+{
+    return f.Picture1->geometry().right() < f.width() && !f.Frame1->isEnabled()
+        && f.Command2->text() == Form1::backCaption();
+}
+
+bool inputView(const Form1 &f)
+{
+    return f.Picture1->geometry().right() >= f.width() && f.Frame1->isEnabled()
+        && f.Command2->text() == Form1::drawCaption();
+}
+
+} // namespace
+
+class TestSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fullSession();
+};
+
+void TestSession::fullSession()
+{
+    QTemporaryDir program;
+    QTemporaryDir work;
+    QVERIFY(program.isValid() && work.isValid());
+    qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toLocal8Bit());
+    ScriptedDialogs dialogs;
+    setDialogBackend(&dialogs);
+    const auto restoreDialogs = qScopeGuard([] { setDialogBackend(nullptr); });
+
+    Form1 f;
+    InstantClock clock;
+    f.Form_Load(program.path(), clock);
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(inputView(f));
+
+    // Draw with values typed in, then go back.
+    type(f.Text8, QStringLiteral("年間のまとめ"));
+    type(f.Text3, QStringLiteral("本年"));
+    for (int i = 1; i < kItemCount; ++i)
+        type(f.Text2[i], QString::number(leadingNumberValue(itemTarget(i)) * (0.8 + 0.05 * i)));
+    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    QVERIFY(chartView(f));
+    QVERIFY(dialogs.messages.isEmpty());
+    const QImage oneGraph = f.Picture1->image().copy();
+    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    QVERIFY(inputView(f));
+
+    // Graph 2 with an item beyond the chart's extent: the warning is answered and the
+    // chart is drawn with both graphs.
+    QTest::mouseClick(f.Check2, Qt::LeftButton);
+    QVERIFY(f.Check2->isChecked());
+    QVERIFY(f.Text7[1]->isVisible());
+    QCOMPARE(f.Text7[1]->text(), itemTarget(1));
+    type(f.Text4, QStringLiteral("前年"));
+    type(f.Text7[2], QString::number(leadingNumberValue(itemTarget(2)) * 3));
+    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    QVERIFY(chartView(f));
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(dialogs.messages.first().text.startsWith(itemHeader(2)));
+    QCOMPARE(dialogs.messages.first().icon, DialogBackend::Icon::Exclamation);
+    QVERIFY(f.Picture1->image() != oneGraph);
+    dialogs.messages.clear();
+
+    // The chart in every format the window writes.
+    const QString bmp = work.filePath(QStringLiteral("chart.bmp"));
+    const QString png = work.filePath(QStringLiteral("chart.png"));
+    const QString svg = work.filePath(QStringLiteral("chart.svg"));
+    const QString pdf = work.filePath(QStringLiteral("chart.pdf"));
+    const struct
+    {
+        QAction *action;
+        QString path;
+    } outputs[] = { { f.mnuPicSave, bmp }, { f.mnuPicPng, png }, { f.mnuPicSvg, svg }, { f.mnuPicPdf, pdf } };
+    for (const auto &output : outputs) {
+        QVERIFY(output.action->isEnabled());
+        dialogs.saveAnswer = output.path;
+        output.action->trigger();
+        QVERIFY2(QFile::exists(output.path), qPrintable(output.path));
+    }
+    QVERIFY(dialogs.messages.isEmpty());
+    const QImage shown = f.Picture1->image().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(QImage(bmp).convertToFormat(QImage::Format_RGB32), shown);
+    QCOMPARE(QImage(png).convertToFormat(QImage::Format_RGB32), shown);
+    QVERIFY(readAll(svg).contains("<svg"));
+    QVERIFY(readAll(pdf).startsWith("%PDF-"));
+
+    // The data file: saved from the input view, loaded back over changed boxes.
+    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    QVERIFY(inputView(f));
+    const QString data = work.filePath(QStringLiteral("herd.dat"));
+    const QByteArray saved = encodeDataFile(f.dataFileContent()).bytes;
+    QVERIFY(!saved.isEmpty());
+    dialogs.saveAnswer = data;
+    f.mnuAveSave->trigger();
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages.first().text, dataFileSavedMessage());
+    QCOMPARE(readAll(data), saved);
+    dialogs.messages.clear();
+
+    type(f.Text8, QStringLiteral("別の題"));
+    type(f.Text2[3], QStringLiteral("1"));
+    QTest::mouseClick(f.Check2, Qt::LeftButton);
+    QVERIFY(encodeDataFile(f.dataFileContent()).bytes != saved);
+    dialogs.openAnswer = data;
+    f.mnuAveOpen->trigger();
+    QVERIFY(dialogs.messages.isEmpty());
+    QCOMPARE(encodeDataFile(f.dataFileContent()).bytes, saved);
+
+    // The same file exported without a window gives the window's chart and warning.
+    const QString exported = work.filePath(QStringLiteral("batch.bmp"));
+    QString errors;
+    QTextStream err(&errors);
+    QCOMPARE(runBatchExport({ exported, { data }, std::nullopt, 1 }, err), 0);
+    // The warning the window showed goes to standard error, naming the file.
+    QVERIFY2(errors.contains(itemHeader(2)) && errors.contains(data), qPrintable(errors));
+    QCOMPARE(readAll(exported), readAll(bmp));
+
+    // The about box, closed by its OK button once it is the active modal window. One
+    // that never becomes active is closed after a while so that the test fails, not hangs.
+    QString aboutTitle;
+    QTimer closer;
+    QElapsedTimer waited;
+    waited.start();
+    connect(&closer, &QTimer::timeout, &f, [&] {
+        if (auto *box = qobject_cast<frmAbout *>(QApplication::activeModalWidget())) {
+            aboutTitle = box->windowTitle();
+            QTest::mouseClick(box->cmdOK, Qt::LeftButton);
+        } else if (waited.elapsed() > 10000) {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *box = qobject_cast<frmAbout *>(w))
+                    box->reject();
+            }
+        }
+    });
+    closer.start(10);
+    f.mnuShowAbout->trigger();
+    closer.stop();
+    QCOMPARE(aboutTitle, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // Closing keeps the window's position beside the program.
+    QVERIFY(f.close());
+    QVERIFY(readSettingsFile(f.strIniFile).has_value());
+}
+
+QTEST_MAIN(TestSession)
+#include "test_session.moc"
