@@ -99,26 +99,13 @@ source_files() {
   find src tests bench fuzz tools -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort
 }
 
-# Files whose findings are known and being fixed: still checked and shown, but not yet
-# failing the run. The list is meant to be empty.
-pending_file=tools/static-check-pending.txt
-is_pending() {
-  [ -f "$pending_file" ] && grep -qxF "$1" <(grep -v '^#' "$pending_file")
-}
-
-# Fails on findings in any file that is not pending; $1 lists the files with findings.
+# Fails when $1 lists any file with findings.
 judge_findings() {
-  local failed_list=$1 check=$2 failed=0 f
+  local failed_list=$1 check=$2 f
   while read -r f; do
-    [ -n "$f" ] || continue
-    if is_pending "$f"; then
-      echo "$check: $f has findings (pending in $pending_file)"
-    else
-      echo "$check: $f has findings" >&2
-      failed=1
-    fi
+    [ -n "$f" ] && echo "$check: $f has findings" >&2
   done <"$failed_list"
-  return "$failed"
+  [ ! -s "$failed_list" ]
 }
 
 stage_format() {

@@ -120,55 +120,58 @@ void runJob(Job &job, RasterSurface &surface, mode_t mode)
     job.written = true;
 }
 
-} // namespace
-
-int runBatchExport(const ExportRequest &request, QTextStream &err)
+// One job a data file, each with its target: OUT itself for a single data file,
+// else a file named after the data file in the folder OUT. A usage problem is
+// written to `err` and gives no jobs, with the exit status in `status`.
+std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &status)
 {
-    if (request.files.isEmpty() || request.out.isEmpty()) {
-        err << "velmorquin: --export needs an output and at least one data file\n";
-        return 2;
-    }
-
-    std::vector<Job> jobs(size_t(request.files.size()));
     if (request.files.size() == 1 && !QFileInfo(request.out).isDir()) {
         const std::optional<ChartFormat> format
             = request.format ? request.format : chartFormatFromName(request.out);
         if (!format) {
             err << "velmorquin: " << request.out << ": 出力形式が分かりません (bmp, png, svg, pdf)\n";
-            return 2;
+            status = 2;
+            return {};
         }
-        jobs[0] = { request.files.first(), request.out, *format, {}, false };
-    } else {
-        const ChartFormat format = request.format.value_or(ChartFormat::Bmp);
-        if (!QDir().mkpath(request.out)) {
-            err << "velmorquin: " << request.out << ": 出力フォルダを作成できません\n";
-            return 1;
-        }
-        const QDir folder(request.out);
-        QSet<QString> taken;
-        for (qsizetype i = 0; i < request.files.size(); ++i) {
-            Job &job = jobs[size_t(i)];
-            job.source = request.files[i];
-            job.format = format;
-            job.target = folder.filePath(
-                QFileInfo(job.source).completeBaseName() + QLatin1Char('.') + chartFormatSuffix(format));
-            if (taken.contains(job.target)) {
-                // Two data files of the same name would overwrite each other's chart.
-                job.problems.append(job.source + QLatin1String(": ") + job.target
-                    + QStringLiteral(" は別のデータファイルの出力と重なるため書きません"));
-                job.target.clear();
-            }
+        return { Job{ request.files.first(), request.out, *format, {}, false } };
+    }
+
+    const ChartFormat format = request.format.value_or(ChartFormat::Bmp);
+    if (!QDir().mkpath(request.out)) {
+        err << "velmorquin: " << request.out << ": 出力フォルダを作成できません\n";
+        status = 1;
+        return {};
+    }
+    const QDir folder(request.out);
+    std::vector<Job> jobs(size_t(request.files.size()));
+    QSet<QString> taken;
+    for (qsizetype i = 0; i < request.files.size(); ++i) {
+        Job &job = jobs[size_t(i)];
+        job.source = request.files[i];
+        job.format = format;
+        job.target = folder.filePath(
+            QFileInfo(job.source).completeBaseName() + QLatin1Char('.') + chartFormatSuffix(format));
+        if (taken.contains(job.target)) {
+            // Two data files of the same name would overwrite each other's chart.
+            job.problems.append(job.source + QLatin1String(": ") + job.target
+                + QStringLiteral(" は別のデータファイルの出力と重なるため書きません"));
+            job.target.clear();
+        } else {
             taken.insert(job.target);
         }
     }
+    return jobs;
+}
 
+// Runs the jobs on `threads` threads, the calling one included; each thread draws on
+// a picture of its own.
+void runJobs(std::vector<Job> &jobs, int threads)
+{
     // New files get the permissions any other file would: 0666 less the umask.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     const mode_t mode = 0666 & ~mask;
 
-    const int cores = int(std::max(1U, std::thread::hardware_concurrency()));
-    const int threads = std::clamp(request.threads > 0 ? request.threads : cores, 1, int(jobs.size()));
     std::atomic<size_t> next{ 0 };
     const auto work = [&jobs, &next, mode] {
         RasterSurface surface(pictureInnerSize());
@@ -177,13 +180,29 @@ int runBatchExport(const ExportRequest &request, QTextStream &err)
                 runJob(jobs[i], surface, mode);
         }
     };
-    {
-        std::vector<std::jthread> pool;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(work);
-        work();
-    }
+    std::vector<std::jthread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+}
 
+} // namespace
+
+int runBatchExport(const ExportRequest &request, QTextStream &err)
+{
+    if (request.files.isEmpty() || request.out.isEmpty()) {
+        err << "velmorquin: --export: 出力先とデータファイルを指定してください\n";
+        return 2;
+    }
+    int status = 0;
+    std::vector<Job> jobs = planJobs(request, err, status);
+    if (jobs.empty())
+        return status;
+
+    const int cores = int(std::max(1U, std::thread::hardware_concurrency()));
+    runJobs(jobs, std::clamp(request.threads > 0 ? request.threads : cores, 1, int(jobs.size())));
+
+    // Problems are reported in the order of the data files, whichever thread met them.
     int failed = 0;
     for (const Job &job : jobs) {
         for (const QString &line : job.problems)

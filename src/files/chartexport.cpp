@@ -62,7 +62,7 @@ QByteArray encodeBmp(const QImage &image)
     const quint32 offset = kFileHeaderSize + kInfoHeaderSize;
 
     QByteArray out;
-    out.reserve(qsizetype(offset + pixelBytes));
+    out.reserve(qsizetype(offset) + qsizetype(pixelBytes));
     out.append("BM", 2);
     put32(out, offset + pixelBytes);
     put32(out, 0); // two reserved words

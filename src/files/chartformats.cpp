@@ -76,7 +76,7 @@ QByteArray encodePng(const QImage &image)
     const QImage rgb
         = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     QByteArray out;
-    out.reserve(64 * 1024);
+    out.reserve(qsizetype(64) * 1024); // a chart's PNG is some tens of kilobytes
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)

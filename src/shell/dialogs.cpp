@@ -39,14 +39,14 @@ public:
         box.exec();
     }
 
-    QString openFileName(QWidget *parent, const QString &filter, int filterIndex,
-                         const QString &fileName) override
+    QString openFileName(
+        QWidget *parent, const QString &filter, int filterIndex, const QString &fileName) override
     {
         return run(parent, QFileDialog::AcceptOpen, filter, filterIndex, fileName);
     }
 
-    QString saveFileName(QWidget *parent, const QString &filter, int filterIndex,
-                         const QString &fileName) override
+    QString saveFileName(
+        QWidget *parent, const QString &filter, int filterIndex, const QString &fileName) override
     {
         return run(parent, QFileDialog::AcceptSave, filter, filterIndex, fileName);
     }
@@ -64,13 +64,13 @@ public:
     }
 
 private:
-    static QString run(QWidget *parent, QFileDialog::AcceptMode mode, const QString &filter,
-                       int filterIndex, const QString &fileName)
+    static QString run(QWidget *parent, QFileDialog::AcceptMode mode, const QString &filter, int filterIndex,
+        const QString &fileName)
     {
         QFileDialog dialog(parent);
         dialog.setAcceptMode(mode);
-        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                           : QFileDialog::AnyFile);
+        dialog.setFileMode(
+            mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         // The name is used exactly as chosen, and replacing a file asks nothing.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         const QStringList filters = qtNameFilters(filter);

@@ -20,11 +20,11 @@ public:
     virtual void message(QWidget *parent, const QString &title, const QString &text, Icon icon) = 0;
     // `filter` in "description|pattern|..." form, `filterIndex` counted from 1. The
     // empty name means the dialog was cancelled.
-    virtual QString openFileName(QWidget *parent, const QString &filter, int filterIndex,
-                                 const QString &fileName)
+    virtual QString openFileName(
+        QWidget *parent, const QString &filter, int filterIndex, const QString &fileName)
         = 0;
-    virtual QString saveFileName(QWidget *parent, const QString &filter, int filterIndex,
-                                 const QString &fileName)
+    virtual QString saveFileName(
+        QWidget *parent, const QString &filter, int filterIndex, const QString &fileName)
         = 0;
     // Shows the print dialog for `printer`; false when it was cancelled.
     virtual bool printDialog(QWidget *parent, QPrinter &printer, int flags) = 0;
@@ -36,8 +36,7 @@ DialogBackend &dialogBackend();
 void setDialogBackend(DialogBackend *backend);
 
 // A message box titled with the application title.
-void showMessage(QWidget *parent, const QString &text,
-                 DialogBackend::Icon icon = DialogBackend::Icon::None);
+void showMessage(QWidget *parent, const QString &text, DialogBackend::Icon icon = DialogBackend::Icon::None);
 
 // The common dialog component: properties set before a dialog and read after it.
 class CommonDialog
@@ -49,12 +48,11 @@ public:
 
     explicit CommonDialog(QWidget *parent = nullptr)
         : m_parent(parent)
-    {
-    }
+    { }
 
-    QString Filter;      // "description|pattern|..."
+    QString Filter; // "description|pattern|..."
     int FilterIndex = 1; // counted from 1
-    QString FileName;    // set before, read after; empty after a cancel
+    QString FileName; // set before, read after; empty after a cancel
     int Flags = 0;
 
     void ShowOpen();

@@ -21,8 +21,8 @@ QString printerLabel(const QPrinter &printer)
 
 QPointF printOrigin(QSizeF printableTwips, QSizeF outerTwips)
 {
-    const float x = (float(printableTwips.width()) - float(outerTwips.width())) / 2.0f;
-    const float y = (float(printableTwips.height()) - float(outerTwips.height())) / 2.0f;
+    const float x = (float(printableTwips.width()) - float(outerTwips.width())) / 2.0F;
+    const float y = (float(printableTwips.height()) - float(outerTwips.height())) / 2.0F;
     return { x, y };
 }
 
