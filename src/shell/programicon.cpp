@@ -19,12 +19,13 @@ namespace velmorquin {
 QIcon programIcon()
 {
     // Adding a file decodes it at once, so every window shares one icon; it goes with
-    // the application, before the pixmaps' platform does.
+    // the application, before the pixmaps' platform does. Windows need the small sizes
+    // only: the desktop takes the large ones from the installed icon theme.
     static QIcon *icon = nullptr;
     if (!icon) {
         registerArtwork();
         icon = new QIcon;
-        for (int size : { 16, 32, 48, 64, 128, 256 })
+        for (int size : { 16, 32, 48, 64 })
             icon->addFile(QStringLiteral(":/velmorquin/icons/%1.png").arg(size), QSize(size, size));
         qAddPostRoutine([] {
             delete icon;
