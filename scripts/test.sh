@@ -75,7 +75,7 @@ stage_sanitizer_tests() {
 }
 
 # Each target runs from its seeds in fuzz/corpus/<name> for a bounded time. New inputs
-# go to a work folder in the build tree, never into the repository; a crash leaves its
+# go to build/fuzz/grown, never into the repository; a crash leaves its
 # input in build/fuzz/artifacts and fails the stage.
 stage_fuzz() {
   local list=build/fuzz/fuzz/targets.txt
@@ -84,7 +84,7 @@ stage_fuzz() {
   local name
   while read -r name; do
     [ -n "$name" ] || continue
-    local work=build/fuzz/work/$name
+    local work=build/fuzz/grown/$name
     mkdir -p "$work"
     echo "-- fuzz_$name for ${fuzz_seconds} s"
     ASAN_OPTIONS="detect_leaks=1" \

@@ -33,6 +33,6 @@ check_copy "$work/prefix/bin/velmorquin" "$work/prefix/share"
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/velmorquin_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "package depends on no Qt"
-dpkg-deb -x "$deb" "$work/root"
-check_copy "$work/root/usr/bin/velmorquin" "$work/root/usr/share"
+dpkg-deb -x "$deb" "$work/unpacked"
+check_copy "$work/unpacked/usr/bin/velmorquin" "$work/unpacked/usr/share"
 echo "install_test: installed and packed copies run"
