@@ -284,7 +284,8 @@ void TestShell::splash()
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::SplashScreen);
     QVERIFY(flags & Qt::FramelessWindowHint);
     QVERIFY(!programIcon().isNull());
-    QCOMPARE(programIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
+    QCOMPARE(
+        programIcon().availableSizes(), (QList<QSize>{ { 16, 16 }, { 32, 32 }, { 48, 48 }, { 64, 64 } }));
 
     splash.showAndPaint();
     QVERIFY(splash.isVisible());
