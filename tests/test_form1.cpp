@@ -4,6 +4,8 @@
 #include "shell/dialogs.h"
 #include "shell/form1.h"
 #include "shell/layout.h"
+#include "support/form1fixture.h"
+#include "support/scripteddialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,38 +19,11 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace velmorquin;
 
 namespace {
-
-// Answers every box at once and remembers what it was asked.
-class RecordingDialogs final : public DialogBackend
-{
-public:
-    struct Message
-    {
-        QString text;
-        Icon icon;
-        int windowWidth; // of the parent's window while the box is up
-    };
-
-    void message(QWidget *parent, const QString &, const QString &text, Icon icon) override
-    {
-        messages.append({ text, icon, parent ? parent->window()->width() : -1 });
-    }
-    QString openFileName(QWidget *, const QString &, int, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, int, const QString &) override { return {}; }
-    bool printDialog(QWidget *, QPrinter &, int) override { return false; }
-
-    int count(const QString &text) const
-    {
-        return int(std::count_if(
-            messages.begin(), messages.end(), [&](const Message &m) { return m.text == text; }));
-    }
-
-    QList<Message> messages;
-};
 
 bool allWhite(const QImage &image)
 {
@@ -92,36 +67,21 @@ private slots:
     void warningHasExclamation();
 
 private:
-    // The window as start-up leaves it: input view, herd averages equal to the targets.
-    void openInputView();
-
-    RecordingDialogs m_dialogs;
+    std::optional<ScriptedDialogs> m_dialogs;
     std::unique_ptr<Form1> m_form;
 };
 
 void TestForm1::init()
 {
-    m_dialogs.messages.clear();
-    setDialogBackend(&m_dialogs);
+    m_dialogs.emplace();
     m_form = std::make_unique<Form1>();
-    openInputView();
+    QVERIFY(openInputView(*m_form));
 }
 
 void TestForm1::cleanup()
 {
     m_form.reset();
-    setDialogBackend(nullptr);
-}
-
-void TestForm1::openInputView()
-{
-    Form1 &f = *m_form;
-    f.startupLayout();
-    for (int i = 0; i < kItemCount; ++i)
-        f.Text2[i]->setText(f.Text1[i]->text());
-    f.vntItem = buildItemHeaders();
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    m_dialogs.reset();
 }
 
 void TestForm1::startupLayout()
@@ -183,10 +143,10 @@ void TestForm1::drawCommandChecks()
 
     QTest::mouseClick(f.Command2, Qt::LeftButton);
 
-    QCOMPARE(m_dialogs.count(missingValueMessage()), refused ? 1 : 0);
+    QCOMPARE(m_dialogs->count(missingValueMessage()), refused ? 1 : 0);
     if (refused) {
-        QCOMPARE(m_dialogs.messages.size(), 1);
-        QCOMPARE(m_dialogs.messages.first().icon, DialogBackend::Icon::None);
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(m_dialogs->messages.first().icon, DialogBackend::Icon::None);
         QCOMPARE(f.windowWidthTwips(), int(f.intFormWidth));
         QCOMPARE(f.Command2->text(), Form1::drawCaption());
         QVERIFY(f.Frame1->isEnabled());
@@ -440,11 +400,11 @@ void TestForm1::warningHasExclamation()
     f.Text2[1]->setText(QString::number(leadingNumberValue(itemTarget(1)) * 3));
     QTest::mouseClick(f.Command2, Qt::LeftButton);
 
-    QCOMPARE(m_dialogs.messages.size(), 1);
-    QVERIFY(m_dialogs.messages.first().text.startsWith(itemHeader(1)));
-    QCOMPARE(m_dialogs.messages.first().icon, DialogBackend::Icon::Exclamation);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY(m_dialogs->messages.first().text.startsWith(itemHeader(1)));
+    QCOMPARE(m_dialogs->messages.first().icon, DialogBackend::Icon::Exclamation);
     // The box comes up in the chart view, after the window has widened.
-    QCOMPARE(m_dialogs.messages.first().windowWidth, f.width());
+    QCOMPARE(m_dialogs->messages.first().windowWidth, f.width());
     QCOMPARE(f.windowWidthTwips(), int(f.intFormResize));
 }
 

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "shell/dialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+
+namespace velmorquin {
+
+// Answers every dialog without a window and remembers what it was asked. It is the
+// backend for as long as it lives, so no test can leave a dangling one behind.
+class ScriptedDialogs final : public DialogBackend
+{
+public:
+    struct Message
+    {
+        QString title;
+        QString text;
+        Icon icon = Icon::None;
+        int windowWidth = -1; // of the parent's window while the box is up
+    };
+    struct FileDialog
+    {
+        bool save = false;
+        QString filter;
+        int filterIndex = 0;
+        QString fileName; // the name the dialog was opened with
+    };
+
+    ScriptedDialogs() { setDialogBackend(this); }
+    ~ScriptedDialogs() override { setDialogBackend(nullptr); }
+    ScriptedDialogs(const ScriptedDialogs &) = delete;
+    ScriptedDialogs &operator=(const ScriptedDialogs &) = delete;
+
+    void message(QWidget *parent, const QString &title, const QString &text, Icon icon) override
+    {
+        messages.append({ title, text, icon, parent ? parent->window()->width() : -1 });
+    }
+    QString openFileName(QWidget *, const QString &filter, int index, const QString &name) override
+    {
+        return answer(false, filter, index, name);
+    }
+    QString saveFileName(QWidget *, const QString &filter, int index, const QString &name) override
+    {
+        return answer(true, filter, index, name);
+    }
+    bool printDialog(QWidget *, QPrinter &printer, int flags) override
+    {
+        printFlags.append(flags);
+        return onPrint ? onPrint(printer) : false;
+    }
+
+    int count(const QString &text) const
+    {
+        return int(std::count_if(
+            messages.begin(), messages.end(), [&](const Message &m) { return m.text == text; }));
+    }
+    // The last file dialog shown, or an empty record when there was none.
+    FileDialog lastFileDialog() const { return fileDialogs.isEmpty() ? FileDialog() : fileDialogs.last(); }
+
+    // Names the file dialogs answer with, in turn; an empty name or an empty list cancels.
+    QStringList answers;
+    // Sets up the printer and accepts the print dialog; without it the dialog is cancelled.
+    std::function<bool(QPrinter &)> onPrint;
+
+    QList<Message> messages;
+    QList<FileDialog> fileDialogs;
+    QList<int> printFlags;
+
+private:
+    QString answer(bool save, const QString &filter, int index, const QString &name)
+    {
+        fileDialogs.append({ save, filter, index, name });
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+};
+
+} // namespace velmorquin
