@@ -2,6 +2,9 @@
 #include "items/itemtable.h"
 #include "shell/dialogs.h"
 #include "shell/form1.h"
+#include "support/form1fixture.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 #include "testconfig.h"
 
 #include <QAction>
@@ -31,69 +34,12 @@ namespace {
 
 using Icon = DialogBackend::Icon;
 
-// Answers the file dialogs from a script, cancelling once it runs out, and records every
-// dialog and message box.
-class ScriptedDialogs final : public DialogBackend
-{
-public:
-    struct FileDialog
-    {
-        bool save;
-        QString filter;
-        int filterIndex;
-        QString fileName; // the name the dialog was opened with
-    };
-    struct Message
-    {
-        QString text;
-        Icon icon;
-    };
-
-    void message(QWidget *, const QString &, const QString &text, Icon icon) override
-    {
-        messages.append({ text, icon });
-    }
-    QString openFileName(QWidget *, const QString &filter, int index, const QString &name) override
-    {
-        return answer(false, filter, index, name);
-    }
-    QString saveFileName(QWidget *, const QString &filter, int index, const QString &name) override
-    {
-        return answer(true, filter, index, name);
-    }
-    bool printDialog(QWidget *, QPrinter &, int) override { return false; }
-
-    QStringList answers;
-    QList<FileDialog> dialogs;
-    QList<Message> messages;
-
-private:
-    QString answer(bool save, const QString &filter, int index, const QString &name)
-    {
-        dialogs.append({ save, filter, index, name });
-        return answers.isEmpty() ? QString() : answers.takeFirst();
-    }
-};
-
 QByteArray fixture(const char *name)
 {
     QFile file(QStringLiteral(VELMORQUIN_FIXTURES "/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", name);
     return file.readAll();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // Line `number` (1-based) of a CR LF file replaced.
@@ -248,7 +194,7 @@ private slots:
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    ScriptedDialogs m_dialogs;
+    std::optional<ScriptedDialogs> m_dialogs;
     QTemporaryDir m_dir;
     std::unique_ptr<Form1> m_form;
 };
@@ -256,20 +202,15 @@ private:
 void TestForm1DataFile::init()
 {
     QVERIFY(m_dir.isValid());
-    m_dialogs = ScriptedDialogs();
-    setDialogBackend(&m_dialogs);
-    // The window as start-up leaves it: herd averages equal to the targets.
+    m_dialogs.emplace();
     m_form = std::make_unique<Form1>();
-    m_form->startupLayout();
-    for (int i = 0; i < kItemCount; ++i)
-        m_form->Text2[i]->setText(m_form->Text1[i]->text());
-    m_form->vntItem = buildItemHeaders();
+    prepareInputView(*m_form);
 }
 
 void TestForm1DataFile::cleanup()
 {
     m_form.reset();
-    setDialogBackend(nullptr);
+    m_dialogs.reset();
     for (const QString &name : QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries))
         QFile::remove(path(name));
 }
@@ -315,31 +256,31 @@ void TestForm1DataFile::roundTrip()
     Form1 &f = *m_form;
     const QString file = path(QStringLiteral("牛群 2024.dat"));
     setControls(f, typed);
-    m_dialogs.answers = { file };
+    m_dialogs->answers = { file };
     f.mnuAveSave->trigger();
     QCOMPARE(f.strDataFile, file);
     QVERIFY(f.CommonDialog1.FileName.isEmpty());
     if (!bytes.isEmpty())
-        QCOMPARE(fileBytes(file), bytes);
+        QCOMPARE(readAll(file), bytes);
 
     setControls(f, unlike(typed));
-    m_dialogs.answers = { file };
+    m_dialogs->answers = { file };
     f.mnuAveOpen->trigger();
     compareControls(f, loaded);
     QCOMPARE(f.strDataFile, file);
     QVERIFY(f.CommonDialog1.FileName.isEmpty());
 
-    QCOMPARE(m_dialogs.messages.size(), 1);
-    QCOMPARE(m_dialogs.messages[0].text, dataFileSavedMessage());
-    QCOMPARE(m_dialogs.messages[0].icon, Icon::None);
-    QCOMPARE(m_dialogs.dialogs.size(), 2);
-    for (const ScriptedDialogs::FileDialog &d : m_dialogs.dialogs) {
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text, dataFileSavedMessage());
+    QCOMPARE(m_dialogs->messages[0].icon, Icon::None);
+    QCOMPARE(m_dialogs->fileDialogs.size(), 2);
+    for (const ScriptedDialogs::FileDialog &d : m_dialogs->fileDialogs) {
         QCOMPARE(d.filter, dataFileFilter());
         QCOMPARE(d.filterIndex, 1);
         QCOMPARE(d.fileName, QString());
     }
-    QVERIFY(m_dialogs.dialogs[0].save);
-    QVERIFY(!m_dialogs.dialogs[1].save);
+    QVERIFY(m_dialogs->fileDialogs[0].save);
+    QVERIFY(!m_dialogs->fileDialogs[1].save);
 }
 
 void TestForm1DataFile::saveChecks_data()
@@ -390,14 +331,14 @@ void TestForm1DataFile::saveChecks()
     f.strDataFile = QStringLiteral("earlier.dat");
 
     const QString file = path(QStringLiteral("herd.dat"));
-    m_dialogs.answers = { file };
+    m_dialogs->answers = { file };
     f.mnuAveSave->trigger();
 
     const bool accepted = message == dataFileSavedMessage();
-    QCOMPARE(m_dialogs.messages.size(), 1);
-    QCOMPARE(m_dialogs.messages[0].text, message);
-    QCOMPARE(m_dialogs.messages[0].icon, icon);
-    QCOMPARE(m_dialogs.dialogs.size(), accepted ? 1 : 0);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text, message);
+    QCOMPARE(m_dialogs->messages[0].icon, icon);
+    QCOMPARE(m_dialogs->fileDialogs.size(), accepted ? 1 : 0);
     QCOMPARE(QFile::exists(file), accepted);
     QCOMPARE(f.strDataFile, accepted ? file : QStringLiteral("earlier.dat"));
 }
@@ -416,19 +357,19 @@ void TestForm1DataFile::cancel()
     Form1 &f = *m_form;
     setControls(f, unlike(startupContent()));
     // A file that loading would take and saving would replace, were the dialog not cancelled.
-    writeBytes(path(QStringLiteral("herd.dat")), fixture("datafile-startup.dat"));
+    writeAll(path(QStringLiteral("herd.dat")), fixture("datafile-startup.dat"));
     f.strDataFile = path(QStringLiteral("herd.dat"));
     const QStringList before = controlState(f);
 
     (save ? f.mnuAveSave : f.mnuAveOpen)->trigger();
 
-    QCOMPARE(m_dialogs.dialogs.size(), 1);
-    QCOMPARE(m_dialogs.dialogs[0].save, save);
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(m_dialogs->fileDialogs.size(), 1);
+    QCOMPARE(m_dialogs->fileDialogs[0].save, save);
+    QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(controlState(f), before);
     QVERIFY(f.strDataFile.isEmpty());
     QVERIFY(f.CommonDialog1.FileName.isEmpty());
-    QCOMPARE(fileBytes(path(QStringLiteral("herd.dat"))), fixture("datafile-startup.dat"));
+    QCOMPARE(readAll(path(QStringLiteral("herd.dat"))), fixture("datafile-startup.dat"));
 }
 
 void TestForm1DataFile::loadFailsChangesNothing_data()
@@ -459,21 +400,21 @@ void TestForm1DataFile::loadFailsChangesNothing()
     Form1 &f = *m_form;
     const QString file = path(QStringLiteral("broken.dat"));
     if (exists)
-        writeBytes(file, bytes);
+        writeAll(file, bytes);
     // Unlike the file in every control, graph 2 included, so a partial load would show.
     setControls(f, unlike(startupContent()));
     f.Check2->setChecked(false);
     const QStringList before = controlState(f);
 
-    m_dialogs.answers = { file };
+    m_dialogs->answers = { file };
     f.mnuAveOpen->trigger();
 
     QCOMPARE(controlState(f), before);
     QCOMPARE(f.strDataFile, file);
-    QCOMPARE(m_dialogs.messages.size(), 1);
-    QVERIFY2(m_dialogs.messages[0].text.contains(file), qPrintable(m_dialogs.messages[0].text));
-    QVERIFY2(m_dialogs.messages[0].text.contains(reason), qPrintable(m_dialogs.messages[0].text));
-    QCOMPARE(m_dialogs.messages[0].icon, Icon::Critical);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY2(m_dialogs->messages[0].text.contains(file), qPrintable(m_dialogs->messages[0].text));
+    QVERIFY2(m_dialogs->messages[0].text.contains(reason), qPrintable(m_dialogs->messages[0].text));
+    QCOMPARE(m_dialogs->messages[0].icon, Icon::Critical);
     QVERIFY(!f.loadFile(file));
 }
 
@@ -484,11 +425,11 @@ void TestForm1DataFile::graph2OffFileUnchecks()
     f.Text7[2]->setText(QStringLiteral("75"));
     f.Text4->setText(QStringLiteral("前年"));
     const QString file = path(QStringLiteral("one graph.dat"));
-    writeBytes(file, fixture("datafile-startup.dat"));
+    writeAll(file, fixture("datafile-startup.dat"));
 
     QVERIFY(f.loadFile(file));
     compareControls(f, startupContent());
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(f.Text7[2]->text(), QStringLiteral("75"));
 
     f.Check2->setChecked(true);
@@ -513,12 +454,11 @@ void TestForm1DataFile::saveFails()
     QString file = path(QStringLiteral("herd.dat"));
     const QByteArray old = fixture("datafile-graph2.dat");
     if (where == QLatin1String("parent is a file")) {
-        writeBytes(path(QStringLiteral("plain")), old);
-        file = path(QStringLiteral("plain/herd.dat"));
+        file = unwritablePath(path(QStringLiteral("plain")), QStringLiteral("herd.dat"), old);
     } else if (where == QLatin1String("missing folder")) {
         file = path(QStringLiteral("none/herd.dat"));
     } else if (where == QLatin1String("size limit")) {
-        writeBytes(file, old);
+        writeAll(file, old);
     } else {
         // A device node of our own: a mistaken replace as root would cost /dev/full.
         file = path(QStringLiteral("full"));
@@ -530,7 +470,7 @@ void TestForm1DataFile::saveFails()
     }
     const QStringList entries = QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
 
-    m_dialogs.answers = { file };
+    m_dialogs->answers = { file };
     {
         std::optional<FileSizeLimit> limit;
         if (where == QLatin1String("size limit"))
@@ -538,16 +478,16 @@ void TestForm1DataFile::saveFails()
         f.mnuAveSave->trigger();
     }
 
-    QCOMPARE(m_dialogs.messages.size(), 1);
-    QVERIFY2(m_dialogs.messages[0].text.contains(file), qPrintable(m_dialogs.messages[0].text));
-    QCOMPARE(m_dialogs.messages[0].icon, Icon::Critical);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY2(m_dialogs->messages[0].text.contains(file), qPrintable(m_dialogs->messages[0].text));
+    QCOMPARE(m_dialogs->messages[0].icon, Icon::Critical);
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), entries);
     if (where == QLatin1String("size limit"))
-        QCOMPARE(fileBytes(file), old);
+        QCOMPARE(readAll(file), old);
     if (where == QLatin1String("full device"))
         QVERIFY(isCharacterDevice(file));
     if (where == QLatin1String("parent is a file"))
-        QCOMPARE(fileBytes(path(QStringLiteral("plain"))), old);
+        QCOMPARE(readAll(path(QStringLiteral("plain"))), old);
 }
 
 QTEST_MAIN(TestForm1DataFile)
