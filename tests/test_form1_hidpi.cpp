@@ -5,10 +5,12 @@
 #include "items/itemtable.h"
 #include "shell/dialogs.h"
 #include "shell/form1.h"
+#include "support/form1fixture.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 
 #include <QAction>
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPixmap>
@@ -17,29 +19,12 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace velmorquin;
 
 // Run with QT_SCALE_FACTOR=2: a screen of two device pixels a logical pixel.
 namespace {
-
-class SaveTo final : public DialogBackend
-{
-public:
-    void message(QWidget *, const QString &, const QString &text, Icon) override { messages.append(text); }
-    QString openFileName(QWidget *, const QString &, int, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, int, const QString &) override { return path; }
-    bool printDialog(QWidget *, QPrinter &, int) override { return false; }
-
-    QString path;
-    QStringList messages;
-};
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QImage drawnAt(const ChartInputs &inputs, qreal ratio)
 {
@@ -64,26 +49,20 @@ private slots:
     void filesKeepLogicalSize();
 
 private:
-    SaveTo m_dialogs;
+    std::optional<ScriptedDialogs> m_dialogs;
     std::unique_ptr<Form1> m_form;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestForm1HiDpi::init()
 {
-    m_dialogs = SaveTo();
-    setDialogBackend(&m_dialogs);
+    m_dialogs.emplace();
     m_dir = std::make_unique<QTemporaryDir>();
     m_form = std::make_unique<Form1>();
     Form1 &f = *m_form;
     QCOMPARE(f.devicePixelRatioF(), 2.0);
-    f.startupLayout();
-    for (int i = 0; i < kItemCount; ++i)
-        f.Text2[i]->setText(f.Text1[i]->text());
+    QVERIFY(openInputView(f));
     f.Text2[5]->setText(QStringLiteral("131"));
-    f.vntItem = buildItemHeaders();
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
     QTest::mouseClick(f.Command2, Qt::LeftButton);
     QCOMPARE(f.Command2->text(), Form1::backCaption());
 }
@@ -92,7 +71,7 @@ void TestForm1HiDpi::cleanup()
 {
     m_form.reset();
     m_dir.reset();
-    setDialogBackend(nullptr);
+    m_dialogs.reset();
 }
 
 void TestForm1HiDpi::screenImageAtDeviceResolution()
@@ -131,11 +110,12 @@ void TestForm1HiDpi::filesKeepLogicalSize()
     QFETCH(QString, action);
     QFETCH(QString, file);
     Form1 &f = *m_form;
-    m_dialogs.path = m_dir->filePath(file);
+    const QString path = m_dir->filePath(file);
+    m_dialogs->answers = { path };
     f.findChild<QAction *>(action)->trigger();
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_dialogs->messages.isEmpty());
 
-    const QImage out = file.isEmpty() ? QGuiApplication::clipboard()->image() : QImage(m_dialogs.path);
+    const QImage out = file.isEmpty() ? QGuiApplication::clipboard()->image() : QImage(path);
     QCOMPARE(out.size(), QSize(472, 472));
     // The same chart a ratio-1 screen or a window-less export gives.
     QCOMPARE(out.convertToFormat(QImage::Format_RGB32), drawnAt(f.chartInputs(), 1.0));
@@ -143,7 +123,7 @@ void TestForm1HiDpi::filesKeepLogicalSize()
         RasterSurface surface(pictureInnerSize(), 1.0);
         RadarChart chart;
         chart.DrawChart(surface, f.chartInputs(), {});
-        QVERIFY(readAll(m_dialogs.path) == encodeBmp(surface.image()));
+        QVERIFY(readAll(path) == encodeBmp(surface.image()));
     }
 }
 
