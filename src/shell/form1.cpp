@@ -20,6 +20,16 @@ namespace velmorquin {
 
 namespace {
 
+// The limit applies to typing only. A longer text that a data file brings is kept
+// whole, and typing cannot lengthen it; once it is shortened to the limit, the limit
+// holds again.
+void limitTyping(QLineEdit *box, int limit)
+{
+    box->setMaxLength(limit);
+    QObject::connect(box, &QLineEdit::textChanged, box,
+        [box, limit](const QString &text) { box->setMaxLength(std::max(limit, int(text.size()))); });
+}
+
 using layout::TwipsLine;
 using layout::TwipsRect;
 
@@ -229,12 +239,12 @@ void Form1::buildControls()
     Label11 = label(Frame2, "Label11", QStringLiteral("グラフ1の説明："), kLabel11);
     setTextColor(Label11, palette::kBlue);
     Text3 = textBox(Frame2, QStringLiteral("Text3"), kText3);
-    Text3->setMaxLength(kLegendMaxLength);
+    limitTyping(Text3, kLegendMaxLength);
     Label12 = label(Frame2, "Label12", QStringLiteral("グラフ2の説明："), kLabel12);
     setTextColor(Label12, palette::kRed);
     Label12->hide();
     Text4 = textBox(Frame2, QStringLiteral("Text4"), kText4);
-    Text4->setMaxLength(kLegendMaxLength);
+    limitTyping(Text4, kLegendMaxLength);
     Text4->hide();
 
     Frame3 = new QWidget(Frame2);

@@ -11,6 +11,13 @@ namespace velmorquin {
 
 namespace {
 
+// setText() would cut a text to the box's typing limit.
+void setWholeText(QLineEdit *box, const QString &text)
+{
+    box->setMaxLength(std::max(box->maxLength(), int(text.size())));
+    box->setText(text);
+}
+
 // A device or a pipe cannot be replaced by a renamed temporary file: run as root, that
 // would put a plain file where the device node was. Such a target is written into
 // directly; everything else goes through the all-or-nothing save.
@@ -85,13 +92,13 @@ bool Form1::loadFile(const QString &path)
     // with the targets, as a click would.
     Check2->setChecked(c.graph2);
     Text8->setText(c.title);
-    Text3->setText(c.legend1);
+    setWholeText(Text3, c.legend1);
     (c.valueLabels ? Option1 : Option2)->setChecked(true);
     (c.itemLabels ? Option3 : Option4)->setChecked(true);
     for (int i = 0; i < kItemCount; ++i)
         Text2[i]->setText(c.values1[i]);
     if (c.graph2Read) {
-        Text4->setText(c.legend2);
+        setWholeText(Text4, c.legend2);
         for (int i = 0; i < kItemCount; ++i)
             Text7[i]->setText(c.values2[i]);
     }
