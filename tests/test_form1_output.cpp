@@ -5,6 +5,9 @@
 #include "items/itemtable.h"
 #include "shell/dialogs.h"
 #include "shell/form1.h"
+#include "support/form1fixture.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,54 +31,22 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace velmorquin;
 
 namespace {
 
-// Answers the save dialog with a prepared name and the print dialog by pointing the
-// printer at a PDF file; remembers what it was shown.
-class ScriptedDialogs final : public DialogBackend
+// Accepts the print dialog with the printer pointed at a PDF file.
+std::function<bool(QPrinter &)> printToPdf(const QString &path)
 {
-public:
-    void message(QWidget *, const QString &, const QString &text, Icon) override { messages.append(text); }
-    QString openFileName(QWidget *, const QString &, int, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &filter, int index, const QString &) override
-    {
-        shownFilter = filter;
-        shownIndex = index;
-        return saveAnswer;
-    }
-    bool printDialog(QWidget *, QPrinter &printer, int flags) override
-    {
-        printFlags = flags;
-        if (printTo.isEmpty())
-            return false;
+    return [path](QPrinter &printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printTo);
+        printer.setOutputFileName(path);
         return true;
-    }
-
-    QString saveAnswer; // empty: the save dialog is cancelled
-    QString printTo; // empty: the print dialog is cancelled
-    QStringList messages;
-    QString shownFilter;
-    int shownIndex = 0;
-    int printFlags = 0;
-};
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    };
 }
 
 QString run(const QString &program, const QStringList &arguments)
@@ -143,32 +114,25 @@ private:
     void draw();
     QAction *action(const QString &name) const;
 
-    ScriptedDialogs m_dialogs;
+    std::optional<ScriptedDialogs> m_dialogs;
     std::unique_ptr<Form1> m_form;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestForm1Output::init()
 {
-    m_dialogs = ScriptedDialogs();
-    setDialogBackend(&m_dialogs);
+    m_dialogs.emplace();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_form = std::make_unique<Form1>();
-    Form1 &f = *m_form;
-    f.startupLayout();
-    for (int i = 0; i < kItemCount; ++i)
-        f.Text2[i]->setText(f.Text1[i]->text());
-    f.vntItem = buildItemHeaders();
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(openInputView(*m_form));
 }
 
 void TestForm1Output::cleanup()
 {
     m_form.reset();
     m_dir.reset();
-    setDialogBackend(nullptr);
+    m_dialogs.reset();
 }
 
 void TestForm1Output::draw()
@@ -235,14 +199,14 @@ void TestForm1Output::fileNames()
     draw();
     Form1 &f = *m_form;
     f.CommonDialog1.FileName = QStringLiteral("left over");
-    m_dialogs.saveAnswer = m_dir->filePath(chosen);
+    m_dialogs->answers = { m_dir->filePath(chosen) };
     this->action(action)->trigger();
 
-    QCOMPARE(m_dialogs.shownFilter, filter);
-    QCOMPARE(m_dialogs.shownIndex, 1);
+    QCOMPARE(m_dialogs->lastFileDialog().filter, filter);
+    QCOMPARE(m_dialogs->lastFileDialog().filterIndex, 1);
     QCOMPARE(f.CommonDialog1.FileName, QString());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{ saved });
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 void TestForm1Output::cancelWritesNothing_data()
@@ -262,7 +226,7 @@ void TestForm1Output::cancelWritesNothing()
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
     for (const char *stray : { ".bmp", ".png", ".svg", ".pdf" })
         QVERIFY(!QFile::exists(QString::fromLatin1(stray)));
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(m_form->CommonDialog1.FileName, QString());
 }
 
@@ -292,12 +256,12 @@ void TestForm1Output::bmpIsThePicture()
     f.Check2->setChecked(graph2);
     f.Text2[3]->setText(calvingInterval);
     draw();
-    const int warnings = int(m_dialogs.messages.size());
+    const int warnings = int(m_dialogs->messages.size());
 
     const QString path = m_dir->filePath(QStringLiteral("chart.bmp"));
-    m_dialogs.saveAnswer = path;
+    m_dialogs->answers = { path };
     f.mnuPicSave_Click();
-    QCOMPARE(m_dialogs.messages.size(), warnings);
+    QCOMPARE(m_dialogs->messages.size(), warnings);
 
     const QImage saved(path, "BMP");
     QCOMPARE(saved.size(), QSize(472, 472));
@@ -319,9 +283,9 @@ void TestForm1Output::replacesWithoutAsking()
     draw();
     const QString path = m_dir->filePath(QStringLiteral("chart.bmp"));
     writeAll(path, "an older file");
-    m_dialogs.saveAnswer = path;
+    m_dialogs->answers = { path };
     m_form->mnuPicSave_Click();
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(readAll(path), encodeBmp(m_form->Picture1->image()));
 }
 
@@ -347,13 +311,13 @@ void TestForm1Output::failureNamesTheFile()
     draw();
     // A folder that is a regular file cannot hold the new one.
     const QString plain = m_dir->filePath(QStringLiteral("plain"));
-    writeAll(plain, "kept");
-    m_dialogs.saveAnswer = plain + QStringLiteral("/chart");
+    const QString chart = unwritablePath(plain, QStringLiteral("chart"), "kept");
+    m_dialogs->answers = { chart };
     this->action(action)->trigger();
 
-    QCOMPARE(m_dialogs.messages.size(), 1);
-    const QString named = QDir::toNativeSeparators(plain + QStringLiteral("/chart") + suffix);
-    QVERIFY2(m_dialogs.messages.first().contains(named), qPrintable(m_dialogs.messages.first()));
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const QString named = QDir::toNativeSeparators(chart + suffix);
+    QVERIFY2(m_dialogs->messages.first().text.contains(named), qPrintable(m_dialogs->messages.first().text));
     QCOMPARE(readAll(plain), QByteArray("kept"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{ QStringLiteral("plain") });
 }
@@ -363,9 +327,10 @@ void TestForm1Output::otherFormats()
     draw();
     Form1 &f = *m_form;
     const auto save = [&](QAction *action, const char *name) {
-        m_dialogs.saveAnswer = m_dir->filePath(QString::fromLatin1(name));
+        const QString path = m_dir->filePath(QString::fromLatin1(name));
+        m_dialogs->answers = { path };
         action->trigger();
-        return m_dialogs.saveAnswer;
+        return path;
     };
 
     const QImage png(save(f.mnuPicPng, "chart.png"), "PNG");
@@ -386,7 +351,7 @@ void TestForm1Output::otherFormats()
     const QString images = run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
     QCOMPARE(images.trimmed().split(QLatin1Char('\n')).size(), 2);
     QVERIFY(images.startsWith(QStringLiteral("page")));
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 void TestForm1Output::print_data()
@@ -409,15 +374,17 @@ void TestForm1Output::print()
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     draw();
     writeAll(m_dir->filePath(QStringLiteral("plain")), "kept");
-    m_dialogs.printTo = target.isEmpty() ? QString() : m_dir->filePath(target);
+    const QString printTo = target.isEmpty() ? QString() : m_dir->filePath(target);
+    if (!printTo.isEmpty())
+        m_dialogs->onPrint = printToPdf(printTo);
     QTest::keyClick(m_form->Command2, Qt::Key_P, Qt::ControlModifier);
 
-    QCOMPARE(m_dialogs.printFlags, 0x80004);
+    QCOMPARE(m_dialogs->printFlags, QList<int>{ 0x80004 });
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).contains(QStringLiteral("page.pdf")), printed);
-    QCOMPARE(m_dialogs.messages.size(), failed ? 1 : 0);
+    QCOMPARE(m_dialogs->messages.size(), failed ? 1 : 0);
     if (failed)
         QVERIFY2(
-            m_dialogs.messages.first().contains(m_dialogs.printTo), qPrintable(m_dialogs.messages.first()));
+            m_dialogs->messages.first().text.contains(printTo), qPrintable(m_dialogs->messages.first().text));
     if (printed) {
         const QString pdf = m_dir->filePath(target);
         QVERIFY(run(QStringLiteral("pdfinfo"), { pdf })
@@ -436,7 +403,8 @@ void TestForm1Output::previewShowsThePrintedPage()
 {
     draw();
     Form1 &f = *m_form;
-    m_dialogs.printTo = m_dir->filePath(QStringLiteral("printed.pdf"));
+    const QString printed = m_dir->filePath(QStringLiteral("printed.pdf"));
+    m_dialogs->onPrint = printToPdf(printed);
     f.mnuPicPrint_Click();
 
     int pages = -1;
@@ -457,7 +425,7 @@ void TestForm1Output::previewShowsThePrintedPage()
     f.mnuPicPreview->trigger();
 
     QCOMPARE(pages, 1);
-    const QImage printedPage = renderPage(m_dialogs.printTo);
+    const QImage printedPage = renderPage(printed);
     QVERIFY(!printedPage.isNull());
     QCOMPARE(renderPage(previewPdf), printedPage);
 }
