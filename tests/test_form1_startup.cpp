@@ -6,6 +6,9 @@
 #include "shell/dialogs.h"
 #include "shell/form1.h"
 #include "shell/form2.h"
+#include "support/instantclock.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,22 +20,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
+#include <optional>
 
 using namespace velmorquin;
 
 namespace {
-
-class SilentDialogs final : public DialogBackend
-{
-public:
-    void message(QWidget *, const QString &, const QString &text, Icon) override { messages.append(text); }
-    QString openFileName(QWidget *, const QString &, int, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, int, const QString &) override { return {}; }
-    bool printDialog(QWidget *, QPrinter &, int) override { return false; }
-
-    QStringList messages;
-};
 
 Form2 *visibleSplash()
 {
@@ -67,29 +59,6 @@ private:
     time_point m_now{};
 };
 
-class InstantClock final : public HoldClock
-{
-public:
-    time_point now() override { return m_now; }
-    void sleepUntil(time_point deadline) override { m_now = std::max(m_now, deadline); }
-
-private:
-    time_point m_now{};
-};
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QPoint twipsPoint(int left, int top)
 {
     const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
@@ -116,7 +85,7 @@ private slots:
 
 private:
     QTemporaryDir m_config;
-    SilentDialogs m_dialogs;
+    std::optional<ScriptedDialogs> m_dialogs;
     InstantClock m_clock;
 };
 
@@ -129,13 +98,12 @@ void TestForm1Startup::initTestCase()
 
 void TestForm1Startup::init()
 {
-    m_dialogs.messages.clear();
-    setDialogBackend(&m_dialogs);
+    m_dialogs.emplace();
 }
 
 void TestForm1Startup::cleanup()
 {
-    setDialogBackend(nullptr);
+    m_dialogs.reset();
     QDir(m_config.path()).removeRecursively();
     QDir().mkpath(m_config.path());
 }
@@ -219,7 +187,7 @@ void TestForm1Startup::restorePosition()
     QCOMPARE(QFile::exists(ini), !settings.isEmpty());
     if (!settings.isEmpty())
         QCOMPARE(readAll(ini), settings);
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 void TestForm1Startup::closeWrites_data()
@@ -275,7 +243,7 @@ void TestForm1Startup::closeWrites()
     QCOMPARE(next.pos(), where);
     QCOMPARE(next.Command2->text(), Form1::drawCaption());
     QCOMPARE(next.windowWidthTwips(), int(next.intFormWidth));
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 void TestForm1Startup::closeWithUnwritableFolder()
@@ -283,8 +251,7 @@ void TestForm1Startup::closeWithUnwritableFolder()
     // A folder below a plain file cannot be written, not even by root.
     QTemporaryDir dir;
     const QString plain = dir.filePath(QStringLiteral("plain"));
-    writeAll(plain, "x");
-    const QString program = plain + QStringLiteral("/program");
+    const QString program = unwritablePath(plain, QStringLiteral("program"), "x");
 
     Form1 form;
     form.Form_Load(program, m_clock);
