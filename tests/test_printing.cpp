@@ -3,6 +3,8 @@
 #include "items/twips.h"
 #include "shell/dialogs.h"
 #include "shell/printing.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QImage>
@@ -17,6 +19,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 using namespace velmorquin;
 
@@ -143,27 +146,14 @@ bool havePoppler()
         && !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
 }
 
-// The print dialog, answered without a window: records the flags it was shown with
-// and, when accepted, points the printer at a PDF file.
-class ScriptedPrintDialog final : public DialogBackend
+// Accepts the print dialog with the printer pointed at a letter-sized PDF file.
+std::function<bool(QPrinter &)> printToPdf(const QString &path)
 {
-public:
-    bool accept = true;
-    QString outputPath;
-    QList<int> shownFlags;
-
-    void message(QWidget *, const QString &, const QString &, Icon) override { }
-    QString openFileName(QWidget *, const QString &, int, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, int, const QString &) override { return {}; }
-    bool printDialog(QWidget *, QPrinter &printer, int flags) override
-    {
-        shownFlags.append(flags);
-        if (!accept)
-            return false;
-        setUpPdf(printer, outputPath, QSizeF(612, 792), 36);
+    return [path](QPrinter &printer) {
+        setUpPdf(printer, path, QSizeF(612, 792), 36);
         return true;
-    }
-};
+    };
+}
 
 } // namespace
 
@@ -187,20 +177,17 @@ private slots:
     void cupsQueue();
 
 private:
-    ScriptedPrintDialog m_dialogs;
+    std::optional<ScriptedDialogs> m_dialogs;
 };
 
 void TestPrinting::init()
 {
-    m_dialogs.accept = true;
-    m_dialogs.outputPath.clear();
-    m_dialogs.shownFlags.clear();
-    setDialogBackend(&m_dialogs);
+    m_dialogs.emplace();
 }
 
 void TestPrinting::cleanup()
 {
-    setDialogBackend(nullptr);
+    m_dialogs.reset();
 }
 
 void TestPrinting::origin_data()
@@ -364,22 +351,22 @@ void TestPrinting::printCommand()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString blocker = dir.filePath(QStringLiteral("file"));
-    QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
-    m_dialogs.accept = accept;
-    m_dialogs.outputPath
-        = unwritable ? blocker + QStringLiteral("/chart.pdf") : dir.filePath(QStringLiteral("chart.pdf"));
+    const QString blocked
+        = unwritablePath(dir.filePath(QStringLiteral("file")), QStringLiteral("chart.pdf"), {});
+    const QString output = unwritable ? blocked : dir.filePath(QStringLiteral("chart.pdf"));
+    if (accept)
+        m_dialogs->onPrint = printToPdf(output);
 
     CommonDialog dialog;
     const PrintResult result = printChart(dialog, chartImage(), kOuterTwips, 96);
     QCOMPARE(int(result.outcome), outcome);
     if (outcome == PrintResult::Failed)
-        QVERIFY2(result.error.contains(m_dialogs.outputPath), qPrintable(result.error));
+        QVERIFY2(result.error.contains(output), qPrintable(result.error));
     else
         QVERIFY(result.error.isEmpty());
-    QCOMPARE(m_dialogs.shownFlags, QList<int>{ 0x80004 });
+    QCOMPARE(m_dialogs->printFlags, QList<int>{ 0x80004 });
     QCOMPARE(dialog.Flags, 0x80004);
-    QCOMPARE(QFile::exists(m_dialogs.outputPath), outcome == PrintResult::Printed);
+    QCOMPARE(QFile::exists(output), outcome == PrintResult::Printed);
 }
 
 void TestPrinting::eachPrintIsOneDocument()
@@ -393,7 +380,7 @@ void TestPrinting::eachPrintIsOneDocument()
     const QStringList outputs{ dir.filePath(QStringLiteral("first.pdf")),
         dir.filePath(QStringLiteral("second.pdf")) };
     for (const QString &output : outputs) {
-        m_dialogs.outputPath = output;
+        m_dialogs->onPrint = printToPdf(output);
         QCOMPARE(printChart(dialog, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
     }
     for (const QString &output : outputs)
