@@ -12,6 +12,9 @@
 #include "shell/dialogs.h"
 #include "shell/form1.h"
 #include "shell/frmabout.h"
+#include "support/instantclock.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,45 +35,6 @@
 using namespace velmorquin;
 
 namespace {
-
-// Answers every box with OK and every save dialog with the next prepared name.
-class ScriptedDialogs final : public DialogBackend
-{
-public:
-    struct Message
-    {
-        QString text;
-        Icon icon;
-    };
-
-    void message(QWidget *, const QString &, const QString &text, Icon icon) override
-    {
-        messages.append({ text, icon });
-    }
-    QString openFileName(QWidget *, const QString &, int, const QString &) override { return openAnswer; }
-    QString saveFileName(QWidget *, const QString &, int, const QString &) override { return saveAnswer; }
-    bool printDialog(QWidget *, QPrinter &, int) override { return false; }
-
-    QString openAnswer;
-    QString saveAnswer;
-    QList<Message> messages;
-};
-
-class InstantClock final : public HoldClock
-{
-public:
-    time_point now() override { return m_now; }
-    void sleepUntil(time_point deadline) override { m_now = std::max(m_now, deadline); }
-
-private:
-    time_point m_now{};
-};
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Digits as key presses; Japanese as an input method commits it.
 void type(QLineEdit *box, const QString &text)
@@ -119,8 +83,6 @@ void TestSession::fullSession()
     QVERIFY(program.isValid() && work.isValid());
     qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toLocal8Bit());
     ScriptedDialogs dialogs;
-    setDialogBackend(&dialogs);
-    const auto restoreDialogs = qScopeGuard([] { setDialogBackend(nullptr); });
 
     Form1 f;
     InstantClock clock;
@@ -168,7 +130,7 @@ void TestSession::fullSession()
     } outputs[] = { { f.mnuPicSave, bmp }, { f.mnuPicPng, png }, { f.mnuPicSvg, svg }, { f.mnuPicPdf, pdf } };
     for (const auto &output : outputs) {
         QVERIFY(output.action->isEnabled());
-        dialogs.saveAnswer = output.path;
+        dialogs.answers = { output.path };
         output.action->trigger();
         QVERIFY2(QFile::exists(output.path), qPrintable(output.path));
     }
@@ -185,7 +147,7 @@ void TestSession::fullSession()
     const QString data = work.filePath(QStringLiteral("herd.dat"));
     const QByteArray saved = encodeDataFile(f.dataFileContent()).bytes;
     QVERIFY(!saved.isEmpty());
-    dialogs.saveAnswer = data;
+    dialogs.answers = { data };
     f.mnuAveSave->trigger();
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages.first().text, dataFileSavedMessage());
@@ -196,7 +158,7 @@ void TestSession::fullSession()
     type(f.Text2[3], QStringLiteral("1"));
     QTest::mouseClick(f.Check2, Qt::LeftButton);
     QVERIFY(encodeDataFile(f.dataFileContent()).bytes != saved);
-    dialogs.openAnswer = data;
+    dialogs.answers = { data };
     f.mnuAveOpen->trigger();
     QVERIFY(dialogs.messages.isEmpty());
     QCOMPARE(encodeDataFile(f.dataFileContent()).bytes, saved);
