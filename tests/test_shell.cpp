@@ -7,6 +7,9 @@
 #include "shell/frmabout.h"
 #include "shell/helplauncher.h"
 #include "shell/programicon.h"
+#include "support/instantclock.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,51 +24,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 using namespace velmorquin;
 using namespace std::chrono_literals;
 
 namespace {
-
-class RecordingDialogs final : public DialogBackend
-{
-public:
-    struct Message
-    {
-        QString title;
-        QString text;
-        Icon icon;
-    };
-
-    void message(QWidget *, const QString &title, const QString &text, Icon icon) override
-    {
-        messages.append({ title, text, icon });
-    }
-    QString openFileName(QWidget *, const QString &, int, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, int, const QString &) override { return {}; }
-    bool printDialog(QWidget *, QPrinter &, int) override { return false; }
-
-    QList<Message> messages;
-};
-
-// Jumps straight to the deadline, so a hold costs no time.
-class InstantClock final : public HoldClock
-{
-public:
-    time_point now() override { return m_now; }
-    void sleepUntil(time_point deadline) override { m_now = std::max(m_now, deadline); }
-
-    time_point m_now{ 24h - 500ms };
-};
-
-void writeFile(const QString &path, const QByteArray &bytes, QFile::Permissions permissions = {})
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-    file.close();
-    if (permissions)
-        QVERIFY(file.setPermissions(permissions));
-}
 
 QPoint twips(int left, int top)
 {
@@ -104,20 +68,19 @@ private slots:
     void helpFails();
 
 private:
-    RecordingDialogs m_dialogs;
+    std::optional<ScriptedDialogs> m_dialogs;
     QByteArray m_path;
 };
 
 void TestShell::init()
 {
-    m_dialogs.messages.clear();
-    setDialogBackend(&m_dialogs);
+    m_dialogs.emplace();
     m_path = qgetenv("PATH");
 }
 
 void TestShell::cleanup()
 {
-    setDialogBackend(nullptr);
+    m_dialogs.reset();
     qputenv("PATH", m_path);
 }
 
@@ -302,7 +265,7 @@ void TestShell::splash()
     QVERIFY(splash.isVisible());
     QCOMPARE(splash.grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
 
-    InstantClock clock;
+    InstantClock clock(HoldClock::time_point(24h - 500ms));
     const HoldClock::time_point before = clock.now();
     splash.unload(clock);
     QVERIFY(clock.now() - before > kSplashHold);
@@ -349,7 +312,7 @@ void TestShell::helpChoice()
     QVERIFY(root.mkpath(QStringLiteral("bin")));
     for (const QString &file : present) {
         QVERIFY(root.mkpath(QFileInfo(file).path()));
-        writeFile(root.filePath(file), "help\n");
+        writeAll(root.filePath(file), "help\n");
     }
     QCOMPARE(helpFileToOpen(root.filePath(QStringLiteral("bin"))),
         opened.isEmpty() ? QString() : root.filePath(opened));
@@ -359,10 +322,10 @@ void TestShell::helpMissing()
 {
     QTemporaryDir dir;
     QVERIFY(!showHelp(nullptr, dir.path()));
-    QCOMPARE(m_dialogs.messages.size(), 1);
-    QCOMPARE(m_dialogs.messages[0].title, applicationTitle());
-    QCOMPARE(m_dialogs.messages[0].text, QStringLiteral("ヘルプファイルが見つかりません。"));
-    QCOMPARE(m_dialogs.messages[0].icon, DialogBackend::Icon::None);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].title, applicationTitle());
+    QCOMPARE(m_dialogs->messages[0].text, QStringLiteral("ヘルプファイルが見つかりません。"));
+    QCOMPARE(m_dialogs->messages[0].icon, DialogBackend::Icon::None);
 }
 
 void TestShell::helpOpens_data()
@@ -389,14 +352,14 @@ void TestShell::helpOpens()
         root.mkpath(QStringLiteral("bin")) && root.mkpath(QStringLiteral("work")) && root.mkpath(folderName));
     const QString record = root.filePath(QStringLiteral("record"));
     // Each call appends its arguments, every one ended by a NUL byte.
-    writeFile(root.filePath(QStringLiteral("bin/xdg-open")),
+    writeAll(root.filePath(QStringLiteral("bin/xdg-open")),
         "#!/bin/sh\nprintf '%s\\0' \"$@\" >> '" + record.toLocal8Bit() + "'\nprintf 'end\\0' >> '"
             + record.toLocal8Bit() + "'\n",
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", root.filePath(QStringLiteral("bin")).toLocal8Bit() + ':' + m_path);
     const QString folder = root.filePath(folderName);
     const QString helpFile = folder + QStringLiteral("/velmorquin.txt");
-    writeFile(helpFile, content);
+    writeAll(helpFile, content);
 
     // A shell that ran the folder name would leave a file in the working folder.
     const QString workFolder = root.filePath(QStringLiteral("work"));
@@ -418,7 +381,7 @@ void TestShell::helpOpens()
         QDir(workFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
         QStringList{ QStringLiteral("velmorquin.txt") });
-    QCOMPARE(m_dialogs.messages.size(), 0);
+    QCOMPARE(m_dialogs->messages.size(), 0);
 }
 
 void TestShell::helpFails_data()
@@ -437,16 +400,16 @@ void TestShell::helpFails()
     const QDir root(dir.path());
     QVERIFY(root.mkpath(QStringLiteral("bin")) && root.mkpath(QStringLiteral("program")));
     if (!script.isEmpty())
-        writeFile(root.filePath(QStringLiteral("bin/xdg-open")), script,
+        writeAll(root.filePath(QStringLiteral("bin/xdg-open")), script,
             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", root.filePath(QStringLiteral("bin")).toLocal8Bit());
     const QString helpFile = root.filePath(QStringLiteral("program/velmorquin.txt"));
-    writeFile(helpFile, "help\n");
+    writeAll(helpFile, "help\n");
 
     QPointer<QProcess> opener = showHelp(nullptr, root.filePath(QStringLiteral("program")));
     QTRY_VERIFY(opener.isNull());
-    QCOMPARE(m_dialogs.messages.size(), 1);
-    const RecordingDialogs::Message &message = m_dialogs.messages[0];
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const ScriptedDialogs::Message &message = m_dialogs->messages[0];
     QCOMPARE(message.title, applicationTitle());
     QVERIFY2(message.text.startsWith(QStringLiteral("ヘルプファイルを開けませんでした。\r")),
         qPrintable(message.text));
