@@ -1,3 +1,4 @@
+#include "files/cp932.h"
 #include "files/datafile.h"
 #include "items/itemtable.h"
 #include "shell/dialogs.h"
@@ -188,6 +189,7 @@ private slots:
     void loadFailsChangesNothing_data();
     void loadFailsChangesNothing();
     void graph2OffFileUnchecks();
+    void longLegendKeptWhole();
     void saveFails_data();
     void saveFails();
 
@@ -435,6 +437,35 @@ void TestForm1DataFile::graph2OffFileUnchecks()
     f.Check2->setChecked(true);
     QCOMPARE(f.Text7[2]->text(), QStringLiteral("75"));
     QCOMPARE(f.Text4->text(), QStringLiteral("前年"));
+}
+
+void TestForm1DataFile::longLegendKeptWhole()
+{
+    // A hand-edited file may hold a longer legend than can be typed; it loads whole
+    // and saves whole, typing cannot lengthen it, and once shortened the limit holds.
+    Form1 &f = *m_form;
+    const QString legend = QStringLiteral("とても長い凡例のテキストです");
+    QCOMPARE(legend.size(), 14);
+    const QString file = path(QStringLiteral("long legend.dat"));
+    writeAll(file, withLine(fixture("datafile-startup.dat"), 8, *cp932::encode(legend).bytes));
+    QVERIFY(f.loadFile(file));
+    QCOMPARE(f.Text3->text(), legend);
+    QCOMPARE(f.dataFileContent().legend1, legend);
+
+    f.Text3->setFocus();
+    f.Text3->end(false);
+    QInputMethodEvent more;
+    more.setCommitString(QStringLiteral("追加"));
+    QCoreApplication::sendEvent(f.Text3, &more);
+    QCOMPARE(f.Text3->text(), legend);
+
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(f.Text3, Qt::Key_Backspace);
+    QCOMPARE(f.Text3->text(), legend.left(8));
+    QInputMethodEvent three;
+    three.setCommitString(QStringLiteral("一二三"));
+    QCoreApplication::sendEvent(f.Text3, &three);
+    QCOMPARE(f.Text3->text(), legend.left(8) + QStringLiteral("一二"));
 }
 
 void TestForm1DataFile::saveFails_data()
