@@ -1,5 +1,6 @@
 #include "files/cp932.h"
 #include "files/datafile.h"
+#include "support/datafiles.h"
 #include "testconfig.h"
 
 #include <QBuffer>
@@ -43,58 +44,9 @@ private:
     qint64 m_limit;
 };
 
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(VELMORQUIN_FIXTURES "/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return file.readAll();
-}
-
-QList<QByteArray> linesOf(const QByteArray &file)
-{
-    QList<QByteArray> lines = file.split('\n');
-    lines.removeLast(); // after the last line end
-    for (QByteArray &line : lines)
-        line.chop(1);
-    return lines;
-}
-
-QByteArray joined(const QList<QByteArray> &lines, const QByteArray &lineEnd = "\r\n")
-{
-    QByteArray file;
-    for (const QByteArray &line : lines)
-        file += line + lineEnd;
-    return file;
-}
-
 QByteArray cp(const QString &text)
 {
     return *cp932::encode(text).bytes;
-}
-
-// A fixture with line `number` (1-based) replaced.
-QByteArray withLine(const char *name, int number, const QByteArray &line)
-{
-    QList<QByteArray> lines = linesOf(fixture(name));
-    lines[number - 1] = line;
-    return joined(lines);
-}
-
-// The first `count` lines of a fixture, each with its line end.
-QByteArray firstLines(const char *name, int count)
-{
-    return joined(linesOf(fixture(name)).first(count));
-}
-
-// The input view right after start-up.
-DataFileContent startupContent()
-{
-    DataFileContent c;
-    c.title = QStringLiteral("年間管理情報");
-    for (int i = 0; i < kItemCount; ++i)
-        c.values1[i] = itemTarget(i);
-    return c;
 }
 
 // What datafile-graph2.dat holds.
@@ -285,36 +237,41 @@ void TestDataFile::load_data()
     lines[1] = "not empty";
     QTest::newRow("changed headers") << joined(lines) << graph2;
 
-    QTest::newRow("graph count 1 bare") << withLine("datafile-graph2.dat", 4, "1") << graph2;
-    QTest::newRow("graph count quoted") << withLine("datafile-graph2.dat", 4, " \"1\"") << graph2;
-    QTest::newRow("graph count 2") << withLine("datafile-graph2.dat", 4, " 2 ") << withoutGraph2(graph2);
-    QTest::newRow("graph count True") << withLine("datafile-graph2.dat", 4, "True") << withoutGraph2(graph2);
-    QTest::newRow("graph count empty") << withLine("datafile-graph2.dat", 4, "") << withoutGraph2(graph2);
-    QTest::newRow("graph count 1.0") << withLine("datafile-graph2.dat", 4, "1.0") << withoutGraph2(graph2);
+    QTest::newRow("graph count 1 bare") << withLine(fixture("datafile-graph2.dat"), 4, "1") << graph2;
+    QTest::newRow("graph count quoted") << withLine(fixture("datafile-graph2.dat"), 4, " \"1\"") << graph2;
+    QTest::newRow("graph count 2") << withLine(fixture("datafile-graph2.dat"), 4, " 2 ")
+                                   << withoutGraph2(graph2);
+    QTest::newRow("graph count True")
+        << withLine(fixture("datafile-graph2.dat"), 4, "True") << withoutGraph2(graph2);
+    QTest::newRow("graph count empty")
+        << withLine(fixture("datafile-graph2.dat"), 4, "") << withoutGraph2(graph2);
+    QTest::newRow("graph count 1.0") << withLine(fixture("datafile-graph2.dat"), 4, "1.0")
+                                     << withoutGraph2(graph2);
 
     DataFileContent c = startup;
     c.valueLabels = false;
-    QTest::newRow("option true") << withLine("datafile-startup.dat", 10, "true") << c;
+    QTest::newRow("option true") << withLine(fixture("datafile-startup.dat"), 10, "true") << c;
     c = startup;
     c.itemLabels = false;
-    QTest::newRow("option blank True") << withLine("datafile-startup.dat", 12, " True") << c;
-    QTest::newRow("option True blank") << withLine("datafile-startup.dat", 12, "True ") << c;
+    QTest::newRow("option blank True") << withLine(fixture("datafile-startup.dat"), 12, " True") << c;
+    QTest::newRow("option True blank") << withLine(fixture("datafile-startup.dat"), 12, "True ") << c;
 
     c = startup;
     c.title = QStringLiteral(" a, \"b\" ");
-    QTest::newRow("title read whole") << withLine("datafile-startup.dat", 6, cp(c.title)) << c;
+    QTest::newRow("title read whole") << withLine(fixture("datafile-startup.dat"), 6, cp(c.title)) << c;
 
     c = startup;
     c.values1[1] = QStringLiteral("1,5");
-    QTest::newRow("quoted value") << withLine("datafile-startup.dat", 16, "  \"1,5\"  ") << c;
+    QTest::newRow("quoted value") << withLine(fixture("datafile-startup.dat"), 16, "  \"1,5\"  ") << c;
     c.values1[1] = QStringLiteral("16");
-    QTest::newRow("text after quote dropped") << withLine("datafile-startup.dat", 16, "\"16\"0") << c;
+    QTest::newRow("text after quote dropped")
+        << withLine(fixture("datafile-startup.dat"), 16, "\"16\"0") << c;
     c.values1[1] = QStringLiteral("16 ");
-    QTest::newRow("unclosed quote") << withLine("datafile-startup.dat", 16, "\"16 ") << c;
+    QTest::newRow("unclosed quote") << withLine(fixture("datafile-startup.dat"), 16, "\"16 ") << c;
     c.values1[1].clear();
-    QTest::newRow("one blank") << withLine("datafile-startup.dat", 16, " ") << c;
+    QTest::newRow("one blank") << withLine(fixture("datafile-startup.dat"), 16, " ") << c;
     c.values1[1] = QStringLiteral("1 60");
-    QTest::newRow("blanks around") << withLine("datafile-startup.dat", 16, "  1 60  ") << c;
+    QTest::newRow("blanks around") << withLine(fixture("datafile-startup.dat"), 16, "  1 60  ") << c;
 
     // The rest after the comma is read as the next item's header, so every later value
     // comes one line early: each one is the header that follows it.
@@ -322,15 +279,16 @@ void TestDataFile::load_data()
     c.values1[1] = QStringLiteral("1");
     for (int i = 2; i < kItemCount; ++i)
         c.values1[i] = itemHeader(i);
-    QTest::newRow("comma shifts") << withLine("datafile-startup.dat", 16, "1,5") << c;
+    QTest::newRow("comma shifts") << withLine(fixture("datafile-startup.dat"), 16, "1,5") << c;
 
     QTest::newRow("LF line ends") << joined(linesOf(fixture("datafile-graph2.dat")), "\n") << graph2;
     QTest::newRow("CR line ends") << joined(linesOf(fixture("datafile-graph2.dat")), "\r") << graph2;
-    QTest::newRow("no end lines") << firstLines("datafile-startup.dat", 28) << startup;
-    QByteArray file = firstLines("datafile-startup.dat", 28);
+    QTest::newRow("no end lines") << firstLines(fixture("datafile-startup.dat"), 28) << startup;
+    QByteArray file = firstLines(fixture("datafile-startup.dat"), 28);
     file.chop(2);
     QTest::newRow("last line end missing") << file << startup;
-    QTest::newRow("bad bytes past the values") << withLine("datafile-startup.dat", 30, "\x80\xff") << startup;
+    QTest::newRow("bad bytes past the values")
+        << withLine(fixture("datafile-startup.dat"), 30, "\x80\xff") << startup;
 }
 
 void TestDataFile::load()
@@ -351,19 +309,21 @@ void TestDataFile::loadFails_data()
 
     using Code = DataFileStatus::Code;
     QTest::newRow("empty file") << QByteArray() << Code::Truncated << 1;
-    QTest::newRow("ends after line 20") << firstLines("datafile-startup.dat", 20) << Code::Truncated << 21;
+    QTest::newRow("ends after line 20")
+        << firstLines(fixture("datafile-startup.dat"), 20) << Code::Truncated << 21;
     QTest::newRow("ends before last value")
-        << firstLines("datafile-startup.dat", 27) << Code::Truncated << 28;
-    QTest::newRow("graph 2 ends early") << firstLines("datafile-graph2.dat", 45) << Code::Truncated << 46;
+        << firstLines(fixture("datafile-startup.dat"), 27) << Code::Truncated << 28;
+    QTest::newRow("graph 2 ends early")
+        << firstLines(fixture("datafile-graph2.dat"), 45) << Code::Truncated << 46;
     QTest::newRow("graph count 1 in a short file")
-        << withLine("datafile-startup.dat", 4, " 1 ") << Code::Truncated << 31;
+        << withLine(fixture("datafile-startup.dat"), 4, " 1 ") << Code::Truncated << 31;
     QTest::newRow("bad byte in title")
-        << withLine("datafile-startup.dat", 6, "\x80") << Code::InvalidBytes << 6;
+        << withLine(fixture("datafile-startup.dat"), 6, "\x80") << Code::InvalidBytes << 6;
     QTest::newRow("bad byte in header")
-        << withLine("datafile-startup.dat", 13, "[\xff]") << Code::InvalidBytes << 13;
+        << withLine(fixture("datafile-startup.dat"), 13, "[\xff]") << Code::InvalidBytes << 13;
     QTest::newRow("lead byte before line end")
-        << withLine("datafile-startup.dat", 8, "\x82") << Code::InvalidBytes << 8;
-    QByteArray file = firstLines("datafile-startup.dat", 28);
+        << withLine(fixture("datafile-startup.dat"), 8, "\x82") << Code::InvalidBytes << 8;
+    QByteArray file = firstLines(fixture("datafile-startup.dat"), 28);
     file.chop(2);
     QTest::newRow("lead byte at end") << file + "\x81" << Code::InvalidBytes << 28;
     QTest::newRow("utf-8 file") << withLine(

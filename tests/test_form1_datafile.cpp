@@ -3,6 +3,7 @@
 #include "items/itemtable.h"
 #include "shell/dialogs.h"
 #include "shell/form1.h"
+#include "support/datafiles.h"
 #include "support/form1fixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -34,38 +35,6 @@ Q_DECLARE_METATYPE(velmorquin::DialogBackend::Icon)
 namespace {
 
 using Icon = DialogBackend::Icon;
-
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(VELMORQUIN_FIXTURES "/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return file.readAll();
-}
-
-// Line `number` (1-based) of a CR LF file replaced.
-QByteArray withLine(const QByteArray &file, int number, const QByteArray &line)
-{
-    QList<QByteArray> lines = file.split('\n');
-    lines[number - 1] = line + '\r';
-    return lines.join('\n');
-}
-
-// The first `count` lines of a CR LF file, each with its line end.
-QByteArray firstLines(const QByteArray &file, int count)
-{
-    QList<QByteArray> lines = file.split('\n').first(count);
-    return lines.join('\n') + '\n';
-}
-
-DataFileContent startupContent()
-{
-    DataFileContent c;
-    c.title = QStringLiteral("年間管理情報");
-    for (int i = 0; i < kItemCount; ++i)
-        c.values1[i] = itemTarget(i);
-    return c;
-}
 
 // Different from `c` in every control, so that a load has to set each one.
 DataFileContent unlike(const DataFileContent &c)
