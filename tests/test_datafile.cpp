@@ -327,7 +327,7 @@ void TestDataFile::loadFails_data()
     file.chop(2);
     QTest::newRow("lead byte at end") << file + "\x81" << Code::InvalidBytes << 28;
     QTest::newRow("utf-8 file") << withLine(
-        "datafile-startup.dat", 6, QStringLiteral("年間管理情報").toUtf8())
+        fixture("datafile-startup.dat"), 6, QStringLiteral("年間管理情報").toUtf8())
                                 << Code::InvalidBytes << 6;
 }
 
