@@ -1,9 +1,13 @@
+#include "chart/chartfont.h"
 #include "chart/paintersurface.h"
 #include "chart/radarchart.h"
 #include "items/palette.h"
 #include "recordingsurface.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <cmath>
@@ -118,6 +122,7 @@ private slots:
     void rasterColours();
     void rasterWithoutValueLabels();
     void redrawIsIdentical();
+    void programFontIsTheFaceOfTheWholeList();
 };
 
 void TestChart::frameOrderAndState()
@@ -574,6 +579,30 @@ void TestChart::redrawIsIdentical()
     chart.DrawChart(surface, other, {});
     chart.DrawChart(surface, twoGraphs(), {});
     QCOMPARE(surface.image(), first);
+}
+
+// The font names one installed face, the one Qt would pick from the whole list of
+// preferred faces, and draws the same glyphs.
+void TestChart::programFontIsTheFaceOfTheWholeList()
+{
+    const QFont font = programFont(12, true);
+    QCOMPARE(font.families().size(), 1);
+    QVERIFY(QFontDatabase::hasFamily(font.families().first()));
+
+    QFont wholeList = font;
+    wholeList.setFamilies({ QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+        QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP") });
+    QCOMPARE(QFontInfo(font).family(), QFontInfo(wholeList).family());
+
+    const auto drawn = [](const QFont &f) {
+        QImage image(200, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(f);
+        p.drawText(QPointF(2, 30), QStringLiteral("分娩間隔 ① 160"));
+        return image;
+    };
+    QCOMPARE(drawn(font), drawn(wholeList));
 }
 
 QTEST_MAIN(TestChart)
