@@ -11,6 +11,9 @@
 #include <QTest>
 
 #include <cmath>
+#include <thread>
+#include <utility>
+#include <vector>
 
 using namespace velmorquin;
 using Op = RecordingSurface::Op;
@@ -123,6 +126,7 @@ private slots:
     void rasterWithoutValueLabels();
     void redrawIsIdentical();
     void programFontIsTheFaceOfTheWholeList();
+    void sharedTextsKeepTheirScale();
 };
 
 void TestChart::frameOrderAndState()
@@ -603,6 +607,33 @@ void TestChart::programFontIsTheFaceOfTheWholeList()
         return image;
     };
     QCOMPARE(drawn(font), drawn(wholeList));
+}
+
+// Surfaces share the texts they have drawn, across threads too, but only at the same
+// pixel ratio and resolution: each draws exactly what it would have drawn alone.
+void TestChart::sharedTextsKeepTheirScale()
+{
+    const auto draw = [](qreal ratio, double dpi) {
+        RasterSurface surface(QSize(kPicturePx, kPicturePx), ratio, dpi);
+        RadarChart chart;
+        chart.DrawChart(surface, twoGraphs(), {});
+        return surface.image().copy();
+    };
+    const std::pair<qreal, double> scales[] = { { 1.0, 96.0 }, { 2.0, 96.0 }, { 1.0, 144.0 } };
+    std::vector<QImage> alone;
+    for (const auto &[ratio, dpi] : scales) {
+        PainterSurface::forgetSharedTexts();
+        alone.push_back(draw(ratio, dpi));
+    }
+    for (size_t first = 0; first < std::size(scales); ++first) {
+        PainterSurface::forgetSharedTexts();
+        draw(scales[first].first, scales[first].second);
+        for (size_t i = 0; i < std::size(scales); ++i) {
+            QImage inThread;
+            std::thread([&] { inThread = draw(scales[i].first, scales[i].second); }).join();
+            QVERIFY2(inThread == alone[i], qPrintable(QStringLiteral("scale %1 after %2").arg(i).arg(first)));
+        }
+    }
 }
 
 QTEST_MAIN(TestChart)

@@ -177,6 +177,12 @@ void TestExport::header_data()
     QTest::newRow("width 2, padded by two") << gradient(2, 3, QImage::Format_RGB32) << 78u << 24u << 3780u;
     QTest::newRow("width 5, padded by one") << gradient(5, 3, QImage::Format_RGB32) << 102u << 48u << 3780u;
     QTest::newRow("width 4, no padding") << gradient(4, 2, QImage::Format_RGB32) << 78u << 24u << 3780u;
+    // Rows are packed eight pixels at a time, then one by one.
+    QTest::newRow("width 8, one block") << gradient(8, 2, QImage::Format_RGB32) << 102u << 48u << 3780u;
+    QTest::newRow("width 13, block and five")
+        << gradient(13, 3, QImage::Format_RGB32) << 174u << 120u << 3780u;
+    QTest::newRow("width 19, two blocks and three")
+        << gradient(19, 2, QImage::Format_RGB32) << 174u << 120u << 3780u;
     QImage fine = gradient(3, 2, QImage::Format_RGB32);
     fine.setDotsPerMeterX(5669);
     fine.setDotsPerMeterY(5669);

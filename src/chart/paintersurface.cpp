@@ -8,7 +8,9 @@
 #include <QPen>
 
 #include <cmath>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace velmorquin {
 
@@ -19,6 +21,32 @@ namespace {
 constexpr double kClipMargin = 64.0;
 // Stands in for an infinite pixel coordinate, far beyond any real picture.
 constexpr double kFar = 1e30;
+
+// What every surface of the process has learnt about fonts and texts, shared because
+// each thread has fonts of its own: without it, every thread of a batch export would
+// look up its fonts and draw every label's glyphs again, and those steps queue on
+// process-wide locks, so that the first chart of fifteen threads took three times as
+// long as one. A surface keeps its own copy of what it uses and asks here only for
+// what it has not seen.
+struct FontMetricsEntry
+{
+    QString key;
+    double ascent;
+    double height;
+};
+
+struct SharedTextCache
+{
+    std::mutex lock;
+    std::vector<FontMetricsEntry> metrics; // a handful: the chart uses two sizes
+    QHash<QString, PainterSurface::TextImage> images;
+};
+
+SharedTextCache &sharedTextCache()
+{
+    static SharedTextCache cache;
+    return cache;
+}
 
 double finiteOrFar(double v)
 {
@@ -147,6 +175,14 @@ void PainterSurface::setFontUnderline(bool on)
     }
 }
 
+void PainterSurface::forgetSharedTexts()
+{
+    SharedTextCache &shared = sharedTextCache();
+    const std::lock_guard guard(shared.lock);
+    shared.metrics.clear();
+    shared.images.clear();
+}
+
 const PainterSurface::CachedFont &PainterSurface::font()
 {
     if (m_font)
@@ -159,9 +195,24 @@ const PainterSurface::CachedFont &PainterSurface::font()
     }
     QFont f = programFont(m_fontPoints, true, m_logicalDpi);
     f.setUnderline(m_underline);
+    const QString key = QString::number(m_fontPoints) + QLatin1Char(m_underline ? 'u' : '-')
+        + QString::number(m_logicalDpi);
+    SharedTextCache &shared = sharedTextCache();
+    {
+        const std::lock_guard guard(shared.lock);
+        for (const FontMetricsEntry &entry : shared.metrics) {
+            if (entry.key == key) {
+                m_fonts.push_back({ m_fontPoints, m_underline, f, entry.ascent, entry.height });
+                m_font = &m_fonts.back();
+                return *m_font;
+            }
+        }
+    }
     const QFontMetricsF metrics(f);
     m_fonts.push_back({ m_fontPoints, m_underline, f, metrics.ascent(), metrics.height() });
     m_font = &m_fonts.back();
+    const std::lock_guard guard(shared.lock);
+    shared.metrics.push_back({ key, m_font->ascent, m_font->height });
     return *m_font;
 }
 
@@ -284,11 +335,18 @@ const PainterSurface::TextImage &PainterSurface::textImage(
     // Enough for every label of several charts; past it, start afresh.
     constexpr qsizetype kMostImages = 1024;
     const QString key = QString::number(font.points) + QLatin1Char(font.underline ? 'u' : '-')
-        + QString::number(color, 16) + QLatin1Char('|') + text;
+        + QString::number(color, 16) + QLatin1Char('/') + QString::number(m_pixelGrid) + QLatin1Char('/')
+        + QString::number(m_logicalDpi) + QLatin1Char('|') + text;
     if (const auto found = m_textImages.constFind(key); found != m_textImages.cend())
         return *found;
     if (m_textImages.size() >= kMostImages)
         m_textImages.clear();
+    SharedTextCache &shared = sharedTextCache();
+    {
+        const std::lock_guard guard(shared.lock);
+        if (const auto found = shared.images.constFind(key); found != shared.images.cend())
+            return *m_textImages.insert(key, *found);
+    }
 
     // The line box, widened to the ink where glyphs or the bold stroke overhang it.
     const QFontMetricsF metrics(font.font);
@@ -306,7 +364,14 @@ const PainterSurface::TextImage &PainterSurface::textImage(
         p.setPen(palette::toQColor(color));
         p.drawText(QPointF(-area.left(), font.ascent - area.top()), text);
     }
-    return *m_textImages.insert(key, { image, QPointF(area.topLeft()) });
+    const TextImage made{ image, QPointF(area.topLeft()) };
+    {
+        const std::lock_guard guard(shared.lock);
+        if (shared.images.size() >= kMostImages)
+            shared.images.clear();
+        shared.images.insert(key, made);
+    }
+    return *m_textImages.insert(key, made);
 }
 
 RasterSurface::RasterSurface(QSize logicalSize, qreal devicePixelRatio, double logicalDpi)

@@ -24,6 +24,15 @@ namespace velmorquin {
 class PainterSurface : public Surface
 {
 public:
+    // A text drawn once onto a transparent image in its colour, then copied onto the
+    // picture wherever it is printed again. Shaping the text is most of the chart's
+    // cost, and it takes the font lock, which parallel export would queue on.
+    struct TextImage
+    {
+        QImage image;
+        QPointF offset; // from the line box's top-left corner to the image's
+    };
+
     // `pixelGrid` is the number of device pixels per logical pixel that points are
     // snapped to (the device pixel ratio); 0 draws at the exact position, for
     // vector devices.
@@ -47,6 +56,11 @@ public:
     void print(const QString &text) override;
 
     QSizeF size() const { return m_size; }
+
+    // Forgets the font metrics and text images that all surfaces of the process share,
+    // so that the next surface draws every text itself.
+    static void forgetSharedTexts();
+
     // Maps a point in the user scale to logical pixels (not snapped, not clipped).
     QPointF toPixels(double x, double y) const;
 
@@ -64,14 +78,6 @@ private:
         QFont font;
         double ascent; // metrics read once: every read takes that lock too
         double height;
-    };
-    // A text drawn once onto a transparent image in its colour, then copied onto the
-    // picture wherever it is printed again. Shaping the text is most of the chart's
-    // cost, and it takes the font lock, which parallel export would queue on.
-    struct TextImage
-    {
-        QImage image;
-        QPointF offset; // from the line box's top-left corner to the image's
     };
     const TextImage &textImage(const CachedFont &font, const QString &text, quint32 color);
 

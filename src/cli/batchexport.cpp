@@ -173,17 +173,28 @@ void runJobs(std::vector<Job> &jobs, int threads)
     const mode_t mode = 0666 & ~mask;
 
     std::atomic<size_t> next{ 0 };
-    const auto work = [&jobs, &next, mode] {
-        RasterSurface surface(pictureInnerSize());
+    const auto work = [&jobs, &next, mode](RasterSurface &surface, bool untilOneIsWritten) {
         for (size_t i = next++; i < jobs.size(); i = next++) {
             if (!jobs[i].target.isEmpty())
                 runJob(jobs[i], surface, mode);
+            if (untilOneIsWritten && jobs[i].written)
+                return;
         }
     };
+    RasterSurface own(pictureInnerSize());
+    // The first chart is drawn alone: it loads the fonts and draws the labels that all
+    // charts share, which the other threads then take over instead of queuing to do
+    // the same at once.
+    if (threads > 1)
+        work(own, true);
     std::vector<std::jthread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
+    for (int t = 1; t < threads && next < jobs.size(); ++t) {
+        pool.emplace_back([&work] {
+            RasterSurface surface(pictureInnerSize());
+            work(surface, false);
+        });
+    }
+    work(own, false);
 }
 
 } // namespace
