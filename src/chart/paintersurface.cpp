@@ -197,19 +197,21 @@ const PainterSurface::CachedFont &PainterSurface::font()
     f.setUnderline(m_underline);
     const QString key = QString::number(m_fontPoints) + QLatin1Char(m_underline ? 'u' : '-')
         + QString::number(m_logicalDpi);
+    // Text images depend on the device pixels too.
+    const QString textKey = key + QLatin1Char('/') + QString::number(m_pixelGrid) + QLatin1Char('/');
     SharedTextCache &shared = sharedTextCache();
     {
         const std::lock_guard guard(shared.lock);
         for (const FontMetricsEntry &entry : shared.metrics) {
             if (entry.key == key) {
-                m_fonts.push_back({ m_fontPoints, m_underline, f, entry.ascent, entry.height });
+                m_fonts.push_back({ m_fontPoints, m_underline, f, entry.ascent, entry.height, textKey });
                 m_font = &m_fonts.back();
                 return *m_font;
             }
         }
     }
     const QFontMetricsF metrics(f);
-    m_fonts.push_back({ m_fontPoints, m_underline, f, metrics.ascent(), metrics.height() });
+    m_fonts.push_back({ m_fontPoints, m_underline, f, metrics.ascent(), metrics.height(), textKey });
     m_font = &m_fonts.back();
     const std::lock_guard guard(shared.lock);
     shared.metrics.push_back({ key, m_font->ascent, m_font->height });
@@ -334,9 +336,7 @@ const PainterSurface::TextImage &PainterSurface::textImage(
 {
     // Enough for every label of several charts; past it, start afresh.
     constexpr qsizetype kMostImages = 1024;
-    const QString key = QString::number(font.points) + QLatin1Char(font.underline ? 'u' : '-')
-        + QString::number(color, 16) + QLatin1Char('/') + QString::number(m_pixelGrid) + QLatin1Char('/')
-        + QString::number(m_logicalDpi) + QLatin1Char('|') + text;
+    const QString key = font.textKey + QString::number(color, 16) + QLatin1Char('|') + text;
     if (const auto found = m_textImages.constFind(key); found != m_textImages.cend())
         return *found;
     if (m_textImages.size() >= kMostImages)

@@ -78,6 +78,7 @@ private:
         QFont font;
         double ascent; // metrics read once: every read takes that lock too
         double height;
+        QString textKey; // the start of the key of each text image in this font
     };
     const TextImage &textImage(const CachedFont &font, const QString &text, quint32 color);
 

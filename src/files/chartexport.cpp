@@ -38,12 +38,17 @@ void packBgrRow(const QRgb *line, quint32 width, uchar *out, quint32 stride)
     for (; x + 8 <= width; x += 8, p += 24) {
         // The low three bytes of a pixel's value are its blue, green and red; the words
         // are stored little-endian so that the bytes come out in that order.
-        quint64 c[8];
-        for (int i = 0; i < 8; ++i)
-            c[i] = line[x + quint32(i)] & 0xffffff;
-        const quint64 w0 = qToLittleEndian(c[0] | c[1] << 24 | c[2] << 48);
-        const quint64 w1 = qToLittleEndian(c[2] >> 16 | c[3] << 8 | c[4] << 32 | c[5] << 56);
-        const quint64 w2 = qToLittleEndian(c[5] >> 8 | c[6] << 16 | c[7] << 40);
+        const quint64 c0 = line[x] & 0xffffff;
+        const quint64 c1 = line[x + 1] & 0xffffff;
+        const quint64 c2 = line[x + 2] & 0xffffff;
+        const quint64 c3 = line[x + 3] & 0xffffff;
+        const quint64 c4 = line[x + 4] & 0xffffff;
+        const quint64 c5 = line[x + 5] & 0xffffff;
+        const quint64 c6 = line[x + 6] & 0xffffff;
+        const quint64 c7 = line[x + 7] & 0xffffff;
+        const quint64 w0 = qToLittleEndian(c0 | c1 << 24 | c2 << 48);
+        const quint64 w1 = qToLittleEndian(c2 >> 16 | c3 << 8 | c4 << 32 | c5 << 56);
+        const quint64 w2 = qToLittleEndian(c5 >> 8 | c6 << 16 | c7 << 40);
         std::memcpy(p, &w0, 8);
         std::memcpy(p + 8, &w1, 8);
         std::memcpy(p + 16, &w2, 8);
