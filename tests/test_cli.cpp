@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace velmorquin;
 
 namespace {
@@ -97,6 +99,7 @@ private slots:
     void folderWithABadFile();
     void refusedAndWarnedOnStandardError();
     void threadsDoNotChangeCharts();
+    void exportAgainReplacesCharts();
 
 private:
     QTemporaryDir m_dir;
@@ -249,6 +252,37 @@ void TestCli::threadsDoNotChangeCharts()
         const QByteArray a = readAll(QDir(one).filePath(name));
         QVERIFY(!a.isEmpty());
         QCOMPARE(a, readAll(QDir(many).filePath(name)));
+    }
+}
+
+// A second export into the same folder replaces each chart whole, with the permissions
+// of a new file, and leaves nothing else behind, neither the first time nor the second.
+void TestCli::exportAgainReplacesCharts()
+{
+    QTemporaryDir inputs;
+    const QString a = writeHerd(inputs, QStringLiteral("a.dat"), herd(QStringLiteral("初回")));
+    const QString b = writeHerd(inputs, QStringLiteral("b.dat"), herd(QStringLiteral("B")));
+    const QString folder = m_dir.filePath(QStringLiteral("again"));
+    const QStringList expected{ "a.bmp", "b.bmp" };
+    const auto everything = [&folder] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    QCOMPARE(runProgram({ QStringLiteral("--export"), folder, a, b }).exitCode, 0);
+    QCOMPARE(everything(), expected);
+    const QByteArray first = readAll(QDir(folder).filePath(QStringLiteral("a.bmp")));
+
+    writeHerd(inputs, QStringLiteral("a.dat"), herd(QStringLiteral("二回目")));
+    QCOMPARE(runProgram({ QStringLiteral("--export"), folder, a, b }).exitCode, 0);
+    QCOMPARE(everything(), expected);
+    const QString chart = QDir(folder).filePath(QStringLiteral("a.bmp"));
+    QCOMPARE(readAll(chart), expectedBmp(a));
+    QVERIFY(readAll(chart) != first);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    for (const QString &name : expected) {
+        struct stat st = {};
+        QCOMPARE(::stat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0666 & ~mask);
     }
 }
 

@@ -9,10 +9,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryFile>
 #include <QTextStream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,28 +53,73 @@ ChartInputs inputsFrom(const DataFileContent &content)
     return in;
 }
 
-// Each chart goes to a temporary file beside its target and is renamed over it, so an
-// interrupted export never leaves half a chart in place. Charts can always be drawn
-// again from their data files, so the export does not wait for the disk: a sync per
-// file costs several times the drawing, and one at the end as much as all of it.
-QString writeChartFile(const QString &path, const QByteArray &bytes, mode_t mode)
+// Writes all of `bytes` to `fd`.
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+QString cannotSave(const QString &path, const QString &reason)
+{
+    return QStringLiteral("ファイル「%1」に保存できませんでした。%2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Through a temporary file beside the target, renamed over it.
+QString writeThroughNamedFile(const QString &path, const QByteArray &bytes, mode_t mode)
 {
     const QFileInfo target(path);
-    const auto failed = [&path](const QString &reason) {
-        return QStringLiteral("ファイル「%1」に保存できませんでした。%2")
-            .arg(QDir::toNativeSeparators(path), reason);
-    };
     QTemporaryFile temp(
         target.absolutePath() + QLatin1String("/.") + target.fileName() + QLatin1String(".XXXXXX"));
     if (!temp.open())
-        return failed(temp.errorString());
+        return cannotSave(path, temp.errorString());
     if (temp.write(bytes) != bytes.size() || !temp.flush())
-        return failed(temp.errorString());
+        return cannotSave(path, temp.errorString());
     if (::fchmod(temp.handle(), mode) != 0
         || ::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return failed(QString::fromLocal8Bit(std::strerror(errno)));
+        return cannotSave(path, systemError());
     temp.setAutoRemove(false);
     return QString();
+}
+
+// A chart appears under its name only when it is whole, so an interrupted export never
+// leaves half a chart in place. It is written to a file without a name in the target's
+// folder and then linked in: one change to the folder instead of a temporary file's
+// two, and the folder's lock is what parallel threads queue on. Where the target
+// exists, or the file system has no unnamed files, a named temporary file is renamed
+// over it. Charts can always be drawn again from their data files, so the export does
+// not wait for the disk: a sync per file costs several times the drawing, and one at
+// the end as much as all of it.
+QString writeChartFile(const QString &path, const QByteArray &bytes, mode_t mode)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return writeThroughNamedFile(path, bytes, mode);
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    if (!writeAll(fd, bytes))
+        return cannotSave(path, systemError());
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_FOLLOW)
+        == 0)
+        return QString();
+    if (errno == EEXIST || errno == ENOENT || errno == EPERM || errno == EOPNOTSUPP)
+        return writeThroughNamedFile(path, bytes, mode);
+    return cannotSave(path, systemError());
 }
 
 // `surface` is the worker's own picture, drawn afresh for every chart.
