@@ -106,6 +106,10 @@ QString writeThroughNamedFile(const QString &path, const QByteArray &bytes, mode
 // the end as much as all of it.
 QString writeChartFile(const QString &path, const QByteArray &bytes, mode_t mode)
 {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat existing = {};
+    if (::lstat(native.constData(), &existing) == 0)
+        return writeThroughNamedFile(path, bytes, mode);
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0)
@@ -114,9 +118,9 @@ QString writeChartFile(const QString &path, const QByteArray &bytes, mode_t mode
     if (!writeAll(fd, bytes))
         return cannotSave(path, systemError());
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_FOLLOW)
-        == 0)
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, native.constData(), AT_SYMLINK_FOLLOW) == 0)
         return QString();
+    // The target appeared meanwhile, or the link cannot be made this way.
     if (errno == EEXIST || errno == ENOENT || errno == EPERM || errno == EOPNOTSUPP)
         return writeThroughNamedFile(path, bytes, mode);
     return cannotSave(path, systemError());
