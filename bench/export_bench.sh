@@ -46,9 +46,15 @@ one=$(best_of "$program" --export "$work/out" --threads 1 "$work"/herds/*.dat)
 cp -r "$work/out" "$work/out1"
 all=$(best_of "$program" --export "$work/out" "$work"/herds/*.dat)
 diff -r "$work/out1" "$work/out" >/dev/null && same=yes || same=NO
-awk -v n="$count" -v one="$one" -v all="$all" -v cores="$cores" -v same="$same" 'BEGIN {
-  printf "%d charts to BMP: 1 thread %.2f s (%.0f charts/s), %d threads %.2f s (%.0f charts/s), speed-up %.1f (0.7 x N = %.1f), identical: %s\n",
-    n, one, n / one, cores, all, n / all, one / all, 0.7 * cores, same }' 
+# The same export with one data file: start-up, the first chart and the end, which
+# no number of threads shortens. Taking it off both runs leaves the rate at which the
+# other charts are drawn.
+single=$(best_of "$program" --export "$work/out" --format bmp "$work/herds/h1.dat")
+awk -v n="$count" -v one="$one" -v all="$all" -v single="$single" -v cores="$cores" -v same="$same" 'BEGIN {
+  printf "%d charts to BMP: 1 thread %.3f s (%.0f charts/s), %d threads %.3f s (%.0f charts/s), speed-up %.1f (0.7 x N = %.1f), identical: %s\n",
+    n, one, n / one, cores, all, n / all, one / all, 0.7 * cores, same
+  printf "one data file %.1f ms; after the first chart: 1 thread %.0f charts/s, %d threads %.0f charts/s, speed-up %.1f\n",
+    single * 1000, (n - 1) / (one - single), cores, (n - 1) / (all - single), (one - single) / (all - single) }'
 
 echo "bare Qt program (offscreen platform only):"
 "$build/bench/bench_process" 31 "$build/bench/bench_bare_gui" --no-text
