@@ -16,7 +16,7 @@ namespace {
 // a mapping is still followed; a character the face lacks still comes from another.
 QStringList installedFamilies()
 {
-    const QStringList preferred{ QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+    QStringList preferred{ QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
         QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP") };
     for (const QString &family : preferred) {
         if (QFontDatabase::hasFamily(family))
