@@ -594,8 +594,7 @@ void TestChart::programFontIsTheFaceOfTheWholeList()
     QVERIFY(QFontDatabase::hasFamily(font.families().first()));
 
     QFont wholeList = font;
-    wholeList.setFamilies({ QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-        QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP") });
+    wholeList.setFamilies(preferredFamilies());
     QCOMPARE(QFontInfo(font).family(), QFontInfo(wholeList).family());
 
     const auto drawn = [](const QFont &f) {

@@ -16,8 +16,7 @@ namespace {
 // a mapping is still followed; a character the face lacks still comes from another.
 QStringList installedFamilies()
 {
-    QStringList preferred{ QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-        QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP") };
+    QStringList preferred = preferredFamilies();
     for (const QString &family : preferred) {
         if (QFontDatabase::hasFamily(family))
             return { family };
@@ -27,6 +26,12 @@ QStringList installedFamilies()
 }
 
 } // namespace
+
+QStringList preferredFamilies()
+{
+    return { QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+        QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP") };
+}
 
 QFont programFont(double points, bool bold, double logicalDpi)
 {

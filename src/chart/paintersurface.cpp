@@ -7,8 +7,10 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -200,21 +202,22 @@ const PainterSurface::CachedFont &PainterSurface::font()
     // Text images depend on the device pixels too.
     const QString textKey = key + QLatin1Char('/') + QString::number(m_pixelGrid) + QLatin1Char('/');
     SharedTextCache &shared = sharedTextCache();
+    std::optional<FontMetricsEntry> known;
     {
         const std::lock_guard guard(shared.lock);
-        for (const FontMetricsEntry &entry : shared.metrics) {
-            if (entry.key == key) {
-                m_fonts.push_back({ m_fontPoints, m_underline, f, entry.ascent, entry.height, textKey });
-                m_font = &m_fonts.back();
-                return *m_font;
-            }
-        }
+        const auto found = std::find_if(shared.metrics.cbegin(), shared.metrics.cend(),
+            [&key](const FontMetricsEntry &entry) { return entry.key == key; });
+        if (found != shared.metrics.cend())
+            known = *found;
     }
-    const QFontMetricsF metrics(f);
-    m_fonts.push_back({ m_fontPoints, m_underline, f, metrics.ascent(), metrics.height(), textKey });
+    if (!known) {
+        const QFontMetricsF metrics(f);
+        known = FontMetricsEntry{ key, metrics.ascent(), metrics.height() };
+        const std::lock_guard guard(shared.lock);
+        shared.metrics.push_back(*known);
+    }
+    m_fonts.push_back({ m_fontPoints, m_underline, f, known->ascent, known->height, textKey });
     m_font = &m_fonts.back();
-    const std::lock_guard guard(shared.lock);
-    shared.metrics.push_back({ key, m_font->ascent, m_font->height });
     return *m_font;
 }
 
