@@ -13,9 +13,9 @@ using namespace velmorquin;
 
 namespace {
 
-ChartInputs fullChart()
+HerdInputs fullFile()
 {
-    ChartInputs in = ChartInputs::startupDefaults();
+    HerdInputs in = startupInputs();
     in.legend1 = QStringLiteral("2025年");
     in.legend2 = QStringLiteral("2026年");
     in.graph2 = true;
@@ -25,25 +25,17 @@ ChartInputs fullChart()
     return in;
 }
 
+ChartInputs fullChart()
+{
+    return ChartInputs::of(fullFile());
+}
+
 QImage renderedChart()
 {
     RasterSurface surface(pictureInnerSize());
     RadarChart chart;
     chart.DrawChart(surface, fullChart(), {});
     return surface.image().copy();
-}
-
-DataFileContent fullFile()
-{
-    const ChartInputs in = fullChart();
-    DataFileContent content;
-    content.graph2 = true;
-    content.title = in.title;
-    content.legend1 = in.legend1;
-    content.legend2 = in.legend2;
-    content.values1 = in.values1;
-    content.values2 = in.values2;
-    return content;
 }
 
 } // namespace

@@ -9,17 +9,6 @@
 
 using namespace velmorquin;
 
-namespace {
-
-bool sameContent(const DataFileContent &a, const DataFileContent &b)
-{
-    return a.graph2 == b.graph2 && a.title == b.title && a.legend1 == b.legend1 && a.legend2 == b.legend2
-        && a.valueLabels == b.valueLabels && a.itemLabels == b.itemLabels && a.values1 == b.values1
-        && a.values2 == b.values2 && a.graph2Read == b.graph2Read;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArrayView bytes(data, qsizetype(size));
@@ -38,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!written.status.ok())
         return 0;
     const DataFileRead again = readDataFile(written.bytes);
-    if (!again.content || !sameContent(*read.content, *again.content)) {
+    if (!again.content || *read.content != *again.content || read.graph2Read != again.graph2Read) {
         std::fprintf(stderr, "content changed on the way back (status %d)\n", int(again.status.code));
         std::abort();
     }

@@ -72,10 +72,7 @@ QByteArray readAll(const QString &path)
 QByteArray expectedBmp(const QString &dataFile)
 {
     const DataFileRead read = loadDataFile(dataFile);
-    ChartInputs in = ChartInputs::startupDefaults();
-    in.values1 = read.content->values1;
-    in.title = read.content->title;
-    in.legend1 = read.content->legend1;
+    const ChartInputs in = ChartInputs::of(*read.content);
     RasterSurface surface(pictureInnerSize());
     RadarChart chart;
     chart.DrawChart(surface, in, {});

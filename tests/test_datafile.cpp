@@ -54,7 +54,6 @@ DataFileContent graph2Content()
 {
     DataFileContent c;
     c.graph2 = true;
-    c.graph2Read = true;
     c.title = QStringLiteral("髙橋牧場㈱ ①号舎");
     c.legend1 = QStringLiteral("2023年 ～ 3月");
     c.legend2 = QStringLiteral("2024年 ￢比較");
@@ -70,25 +69,17 @@ DataFileContent graph2Content()
 DataFileContent withoutGraph2(DataFileContent c)
 {
     c.graph2 = false;
-    c.graph2Read = false;
     c.legend2.clear();
     c.values2 = {};
     return c;
 }
 
-void compareContent(const DataFileContent &actual, const DataFileContent &expected)
+// A good read of `expected`; the graph 2 texts count as read exactly when graph 2 is on.
+void compareRead(const DataFileRead &read, const DataFileContent &expected)
 {
-    QCOMPARE(actual.graph2, expected.graph2);
-    QCOMPARE(actual.graph2Read, expected.graph2Read);
-    QCOMPARE(actual.title, expected.title);
-    QCOMPARE(actual.legend1, expected.legend1);
-    QCOMPARE(actual.legend2, expected.legend2);
-    QCOMPARE(actual.valueLabels, expected.valueLabels);
-    QCOMPARE(actual.itemLabels, expected.itemLabels);
-    for (int i = 0; i < kItemCount; ++i) {
-        QCOMPARE(actual.values1[i], expected.values1[i]);
-        QCOMPARE(actual.values2[i], expected.values2[i]);
-    }
+    QVERIFY(read.content);
+    QCOMPARE(read.graph2Read, expected.graph2);
+    QCOMPARE(*read.content, expected);
 }
 
 } // namespace
@@ -123,7 +114,7 @@ void TestDataFile::fixtures_data()
     QTest::addColumn<int>("lineCount");
     QTest::addColumn<QByteArray>("graphCount");
 
-    QTest::newRow("start-up") << fixture("datafile-startup.dat") << startupContent() << 30
+    QTest::newRow("start-up") << fixture("datafile-startup.dat") << startupInputs() << 30
                               << QByteArray(" 0 ");
     QTest::newRow("graph 2") << fixture("datafile-graph2.dat") << graph2Content() << 48 << QByteArray(" 1 ");
 }
@@ -145,38 +136,38 @@ void TestDataFile::fixtures()
 
     const DataFileRead read = readDataFile(file);
     QVERIFY(read.status.ok());
-    compareContent(*read.content, content);
+    compareRead(read, content);
 }
 
 void TestDataFile::roundTrip_data()
 {
     QTest::addColumn<DataFileContent>("content");
 
-    QTest::newRow("start-up") << startupContent();
+    QTest::newRow("start-up") << startupInputs();
     QTest::newRow("graph 2") << graph2Content();
 
-    DataFileContent c = startupContent();
+    DataFileContent c = startupInputs();
     c.title = QStringLiteral("～∥－￢①髙㈱");
     c.legend1 = QStringLiteral("ﾃﾞｰﾀ ｶﾀｶﾅ");
     c.values1[3] = QStringLiteral("①㈱髙");
     c.values1[4] = QStringLiteral("－24～");
     QTest::newRow("windows characters") << c;
 
-    c = startupContent();
+    c = startupInputs();
     c.title = QStringLiteral("a,b");
     c.values1[1] = QStringLiteral("1,5");
     c.values1[2] = QStringLiteral(",");
     c.values1[3] = QStringLiteral("60,");
     QTest::newRow("commas") << c;
 
-    c = startupContent();
+    c = startupInputs();
     c.title = QStringLiteral("\"年間\"");
     c.legend1 = QStringLiteral("\"");
     c.values1[2] = QStringLiteral("6\"0");
     c.values1[3] = QStringLiteral("380\"");
     QTest::newRow("quotes") << c;
 
-    c = startupContent();
+    c = startupInputs();
     c.title = QStringLiteral("  年間  ");
     c.legend1 = QStringLiteral(" ");
     c.values1[1] = QStringLiteral(" ");
@@ -185,13 +176,13 @@ void TestDataFile::roundTrip_data()
     c.values1[4] = QStringLiteral(" 2 4 ");
     QTest::newRow("blanks") << c;
 
-    c = startupContent();
+    c = startupInputs();
     c.values1[1] = QStringLiteral("\t160");
     c.values1[2] = QStringLiteral("\u300060");
     c.values1[3] = QStringLiteral("\\~");
     QTest::newRow("tab, ideographic space, ascii") << c;
 
-    c = startupContent();
+    c = startupInputs();
     c.values1[0].clear();
     c.valueLabels = false;
     c.itemLabels = false;
@@ -219,7 +210,7 @@ void TestDataFile::roundTrip()
     QCOMPARE(linesOf(file.bytes).size(), content.graph2 ? 48 : 30);
     const DataFileRead read = readDataFile(file.bytes);
     QVERIFY(read.status.ok());
-    compareContent(*read.content, content.graph2 ? content : withoutGraph2(content));
+    compareRead(read, content.graph2 ? content : withoutGraph2(content));
 }
 
 void TestDataFile::load_data()
@@ -227,7 +218,7 @@ void TestDataFile::load_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<DataFileContent>("content");
 
-    const DataFileContent startup = startupContent();
+    const DataFileContent startup = startupInputs();
     const DataFileContent graph2 = graph2Content();
 
     QList<QByteArray> lines = linesOf(fixture("datafile-graph2.dat"));
@@ -298,7 +289,7 @@ void TestDataFile::load()
 
     const DataFileRead read = readDataFile(file);
     QVERIFY2(read.status.ok(), qPrintable(read.status.message()));
-    compareContent(*read.content, content);
+    compareRead(read, content);
 }
 
 void TestDataFile::loadFails_data()
@@ -349,7 +340,7 @@ void TestDataFile::inputMethodCharacters()
 {
     const QString typed = QStringLiteral("〜−‖—¢£¬");
     const QString stored = QStringLiteral("～－∥―￠￡￢");
-    DataFileContent c = startupContent();
+    DataFileContent c = startupInputs();
     c.title = typed;
     c.values1[1] = typed + QStringLiteral(",");
 
@@ -371,7 +362,7 @@ void TestDataFile::writeRefusals_data()
     QTest::addColumn<uint>("character");
 
     using Code = DataFileStatus::Code;
-    DataFileContent c = startupContent();
+    DataFileContent c = startupInputs();
     c.title = QStringLiteral("牛😀");
     QTest::newRow("emoji in title") << c << Code::CannotEncode << DataFileField::Title << -1 << 0x1F600u;
     c = graph2Content();
@@ -383,16 +374,16 @@ void TestDataFile::writeRefusals_data()
     c.values2[3] = QStringLiteral("4😀1");
     QTest::newRow("emoji in graph 2 item")
         << c << Code::CannotEncode << DataFileField::Value2 << 3 << 0x1F600u;
-    c = startupContent();
+    c = startupInputs();
     c.values1[1] = QStringLiteral("¥160");
     QTest::newRow("yen sign in item") << c << Code::CannotEncode << DataFileField::Value1 << 1 << 0xA5u;
-    c = startupContent();
+    c = startupInputs();
     c.legend1 = QStringLiteral("a\nb");
     QTest::newRow("line break in legend") << c << Code::LineBreak << DataFileField::Legend1 << -1 << 0u;
-    c = startupContent();
+    c = startupInputs();
     c.values1[5] = QStringLiteral("a\"b,c");
     QTest::newRow("quote and comma") << c << Code::QuoteInValue << DataFileField::Value1 << 5 << 0u;
-    c = startupContent();
+    c = startupInputs();
     c.values1[0] = QStringLiteral("\"15");
     QTest::newRow("leading quote") << c << Code::QuoteInValue << DataFileField::Value1 << 0 << 0u;
     c = graph2Content();
@@ -437,18 +428,18 @@ void TestDataFile::saveCheck_data()
     QTest::addColumn<DataFileField>("field");
     QTest::addColumn<int>("item");
 
-    DataFileContent c = startupContent();
+    DataFileContent c = startupInputs();
     QTest::newRow("all filled") << c << DataFileField::None << -1;
     c.values1[0].clear();
     QTest::newRow("item 0 empty") << c << DataFileField::None << -1;
     c.values1[3].clear();
     c.values1[6].clear();
     QTest::newRow("item 3 empty") << c << DataFileField::Value1 << 3;
-    c = startupContent();
+    c = startupInputs();
     c.values1[7] = QStringLiteral(" ");
     c.values1[1] = QStringLiteral("abc");
     QTest::newRow("blank and letters") << c << DataFileField::None << -1;
-    c = startupContent();
+    c = startupInputs();
     c.values2[2].clear();
     QTest::newRow("graph 2 off") << c << DataFileField::None << -1;
     c = graph2Content();
@@ -487,7 +478,7 @@ void TestDataFile::failingDevice()
     QFETCH(bool, ok);
 
     FailingDevice device(limit);
-    const DataFileStatus status = writeDataFile(device, startupContent());
+    const DataFileStatus status = writeDataFile(device, startupInputs());
     QCOMPARE(status.ok(), ok);
     QCOMPARE(device.written, fixture("datafile-startup.dat").left(limit));
     if (!ok) {
@@ -501,17 +492,17 @@ void TestDataFile::files()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("herd"));
 
-    QVERIFY(saveDataFile(path, startupContent()).ok());
+    QVERIFY(saveDataFile(path, startupInputs()).ok());
     QVERIFY(saveDataFile(path, graph2Content()).ok()); // replaces it without a question
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), fixture("datafile-graph2.dat"));
     const DataFileRead read = loadDataFile(path);
     QVERIFY(read.status.ok());
-    compareContent(*read.content, graph2Content());
+    compareRead(read, graph2Content());
 
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/herd.dat"));
-    const DataFileStatus notSaved = saveDataFile(missing, startupContent());
+    const DataFileStatus notSaved = saveDataFile(missing, startupInputs());
     QCOMPARE(notSaved.code, DataFileStatus::Code::OpenFailed);
     QVERIFY(notSaved.message().contains(missing));
     const DataFileRead notLoaded = loadDataFile(missing);

@@ -192,7 +192,7 @@ void TestForm1DataFile::roundTrip_data()
     QTest::addColumn<DataFileContent>("loaded");
     QTest::addColumn<QByteArray>("bytes"); // the exact file, where it is known
 
-    QTest::newRow("start-up") << startupContent() << startupContent() << fixture("datafile-startup.dat");
+    QTest::newRow("start-up") << startupInputs() << startupInputs() << fixture("datafile-startup.dat");
 
     DataFileContent c;
     c.graph2 = true;
@@ -206,7 +206,7 @@ void TestForm1DataFile::roundTrip_data()
         QStringLiteral("２５"), QStringLiteral("120"), QStringLiteral("2.1"), QStringLiteral("90日") };
     QTest::newRow("japanese, kana, commas, quotes, blanks") << c << c << QByteArray();
 
-    c = startupContent();
+    c = startupInputs();
     c.itemLabels = false;
     c.title = QStringLiteral("4月〜3月");
     c.legend1 = QStringLiteral("〜");
@@ -326,7 +326,7 @@ void TestForm1DataFile::cancel()
     QFETCH(bool, save);
 
     Form1 &f = *m_form;
-    setControls(f, unlike(startupContent()));
+    setControls(f, unlike(startupInputs()));
     // A file that loading would take and saving would replace, were the dialog not cancelled.
     writeAll(path(QStringLiteral("herd.dat")), fixture("datafile-startup.dat"));
     f.strDataFile = path(QStringLiteral("herd.dat"));
@@ -373,7 +373,7 @@ void TestForm1DataFile::loadFailsChangesNothing()
     if (exists)
         writeAll(file, bytes);
     // Unlike the file in every control, graph 2 included, so a partial load would show.
-    setControls(f, unlike(startupContent()));
+    setControls(f, unlike(startupInputs()));
     f.Check2->setChecked(false);
     const QStringList before = controlState(f);
 
@@ -399,7 +399,7 @@ void TestForm1DataFile::graph2OffFileUnchecks()
     writeAll(file, fixture("datafile-startup.dat"));
 
     QVERIFY(f.loadFile(file));
-    compareControls(f, startupContent());
+    compareControls(f, startupInputs());
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(f.Text7[2]->text(), QStringLiteral("75"));
 

@@ -57,15 +57,11 @@ constexpr ItemLabel kItemLabels[] = {
 
 } // namespace
 
-ChartInputs ChartInputs::startupDefaults()
+ChartInputs ChartInputs::of(const HerdInputs &herd)
 {
-    ChartInputs inputs;
-    for (int i = 0; i < kItemCount; ++i) {
+    ChartInputs inputs{ herd, {}, buildItemHeaders() };
+    for (int i = 0; i < kItemCount; ++i)
         inputs.targets[i] = itemTarget(i);
-        inputs.values1[i] = itemTarget(i);
-    }
-    inputs.title = QStringLiteral("年間管理情報");
-    inputs.itemHeaders = buildItemHeaders();
     return inputs;
 }
 

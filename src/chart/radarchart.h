@@ -1,5 +1,6 @@
 #pragma once
 
+#include "items/herdinputs.h"
 #include "items/itemtable.h"
 #include "surface.h"
 
@@ -12,24 +13,20 @@
 
 namespace velmorquin {
 
-// What the chart reads from the input view, as a plain value, so that drawing needs
-// no window. The main window fills it from its controls.
-struct ChartInputs
+// What the chart draws from, as a plain value, so that drawing needs no window: a
+// herd's inputs, plus the targets they are measured against and the item headers the
+// problem warning names.
+struct ChartInputs : HerdInputs
 {
     std::array<QString, kItemCount> targets; // Text1
-    std::array<QString, kItemCount> values1; // Text2, graph 1
-    std::array<QString, kItemCount> values2; // Text7, graph 2
-    QString title; // Text8
-    QString legend1; // Text3
-    QString legend2; // Text4
-    bool graph2 = false; // Check2 checked
-    bool valueLabels = true; // Option1 selected
-    bool itemLabels = true; // Option3 selected
     QStringList itemHeaders; // vntItem
 
-    // The input view as it is right after start-up: herd averages equal to the
-    // targets, the title "年間管理情報", no legends, both label options on.
-    static ChartInputs startupDefaults();
+    friend bool operator==(const ChartInputs &, const ChartInputs &) = default;
+
+    // `herd` against the item table's targets and headers.
+    static ChartInputs of(const HerdInputs &herd);
+    // The input view as it is right after start-up.
+    static ChartInputs startupDefaults() { return of(startupInputs()); }
 };
 
 // The draw command's check: items 1 to 7 of graph 1, and of graph 2 when it is on,

@@ -401,9 +401,8 @@ DataFileRead readDataFile(QByteArrayView bytes)
             if (!valueField(c.values2[i]))
                 return truncated();
         }
-        c.graph2Read = true;
     }
-    return { c, DataFileStatus() };
+    return { c, DataFileStatus(), c.graph2 };
 }
 
 DataFileRead loadDataFile(const QString &path)

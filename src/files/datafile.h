@@ -1,5 +1,6 @@
 #pragma once
 
+#include "items/herdinputs.h"
 #include "items/itemtable.h"
 
 #include <QByteArray>
@@ -15,20 +16,8 @@ class QIODevice;
 // page 932 with CR LF line ends. docs/datafile-format.md describes it line by line.
 namespace velmorquin {
 
-struct DataFileContent
-{
-    bool graph2 = false; // Check2
-    QString title; // Text8
-    QString legend1; // Text3
-    QString legend2; // Text4; written and read only with graph2
-    bool valueLabels = true; // Option1 selected (show), else Option2
-    bool itemLabels = true; // Option3 selected (show), else Option4
-    std::array<QString, kItemCount> values1; // Text2, by item
-    std::array<QString, kItemCount> values2; // Text7, by item; written and read only with graph2
-    // Set by the reader when it took legend2 and values2 from the file. When it is
-    // false they are empty and must leave the graph 2 boxes as they are.
-    bool graph2Read = false;
-};
+// The file holds exactly a herd's inputs.
+using DataFileContent = HerdInputs;
 
 // A box of the input view that the data file holds.
 enum class DataFileField { None, Title, Legend1, Legend2, Value1, Value2 };
@@ -74,6 +63,9 @@ struct DataFileRead
 {
     std::optional<DataFileContent> content; // set only when status.ok()
     DataFileStatus status;
+    // Set when legend2 and values2 were taken from the file. When it is false they are
+    // empty and must leave the graph 2 boxes as they are.
+    bool graph2Read = false;
 };
 
 // The save command's check: the first empty herd average of items 1 to 7, then, with

@@ -235,7 +235,6 @@ void Form1::buildControls()
 
     Label15 = label(Frame2, "Label15", QStringLiteral("タイトル："), kLabel15);
     Text8 = textBox(Frame2, QStringLiteral("Text8"), kText8);
-    Text8->setText(QStringLiteral("年間管理情報"));
     Label11 = label(Frame2, "Label11", QStringLiteral("グラフ1の説明："), kLabel11);
     setTextColor(Label11, palette::kBlue);
     Text3 = textBox(Frame2, QStringLiteral("Text3"), kText3);
@@ -253,7 +252,6 @@ void Form1::buildControls()
     Label13 = label(Frame3, "Label13", QStringLiteral("数値ラベル："), kOptionLabel);
     Option1 = option(Frame3, "Option1", QStringLiteral("表示"), kOptionShow);
     Option2 = option(Frame3, "Option2", QStringLiteral("非表示"), kOptionHide);
-    Option1->setChecked(true);
 
     Frame4 = new QWidget(Frame2);
     Frame4->setObjectName(QStringLiteral("Frame4"));
@@ -261,7 +259,6 @@ void Form1::buildControls()
     Label14 = label(Frame4, "Label14", QStringLiteral("項目ラベル："), kOptionLabel);
     Option3 = option(Frame4, "Option3", QStringLiteral("表示"), kOptionShow);
     Option4 = option(Frame4, "Option4", QStringLiteral("非表示"), kOptionHide);
-    Option3->setChecked(true);
 
     Command2 = new QPushButton(drawCaption(), client);
     Command2->setObjectName(QStringLiteral("Command2"));
@@ -290,6 +287,7 @@ void Form1::buildControls()
     Line3 = line("Line3", QPalette::Dark, kLine3);
     Line4 = line("Line4", QPalette::Light, kLine4);
 
+    setInputs(startupInputs());
     Text2[itemInRow(1)]->setFocus();
 }
 
@@ -343,18 +341,9 @@ void Form1::startupLayout()
 
 ChartInputs Form1::chartInputs() const
 {
-    ChartInputs inputs;
-    for (int i = 0; i < kItemCount; ++i) {
+    ChartInputs inputs = ChartInputs::of(this->inputs());
+    for (int i = 0; i < kItemCount; ++i)
         inputs.targets[i] = Text1[i]->text();
-        inputs.values1[i] = Text2[i]->text();
-        inputs.values2[i] = Text7[i]->text();
-    }
-    inputs.title = Text8->text();
-    inputs.legend1 = Text3->text();
-    inputs.legend2 = Text4->text();
-    inputs.graph2 = Check2->isChecked();
-    inputs.valueLabels = Option1->isChecked();
-    inputs.itemLabels = Option3->isChecked();
     inputs.itemHeaders = vntItem;
     return inputs;
 }

@@ -52,10 +52,16 @@ public:
     // Run once at start-up: input-view width, separators stretched, picture squared.
     void startupLayout();
 
+    // The input view's texts and choices.
+    HerdInputs inputs() const;
+    // Puts `in` into the input view. Graph 2 is switched first, as a click would, so
+    // its empty boxes take the targets; without `graph2Values` its legend and values
+    // stay as they are.
+    void setInputs(const HerdInputs &in, bool graph2Values = true);
     // The controls read into the value the chart draws from.
     ChartInputs chartInputs() const;
-    // The input view's texts and choices that the data file keeps.
-    DataFileContent dataFileContent() const;
+    // What the data file keeps: the inputs themselves.
+    DataFileContent dataFileContent() const { return inputs(); }
     // Puts a data file's values into the input view. On any failure it shows one message
     // naming the file and leaves every control as it was.
     bool loadFile(const QString &path);

@@ -62,20 +62,36 @@ QString loadProblemText(const DataFileStatus &status, const QString &path)
 
 } // namespace
 
-DataFileContent Form1::dataFileContent() const
+HerdInputs Form1::inputs() const
 {
-    DataFileContent c;
-    c.graph2 = Check2->isChecked();
-    c.title = Text8->text();
-    c.legend1 = Text3->text();
-    c.legend2 = Text4->text();
-    c.valueLabels = Option1->isChecked();
-    c.itemLabels = Option3->isChecked();
+    HerdInputs in;
+    in.graph2 = Check2->isChecked();
+    in.title = Text8->text();
+    in.legend1 = Text3->text();
+    in.legend2 = Text4->text();
+    in.valueLabels = Option1->isChecked();
+    in.itemLabels = Option3->isChecked();
     for (int i = 0; i < kItemCount; ++i) {
-        c.values1[i] = Text2[i]->text();
-        c.values2[i] = Text7[i]->text();
+        in.values1[i] = Text2[i]->text();
+        in.values2[i] = Text7[i]->text();
     }
-    return c;
+    return in;
+}
+
+void Form1::setInputs(const HerdInputs &in, bool graph2Values)
+{
+    Check2->setChecked(in.graph2);
+    Text8->setText(in.title);
+    setWholeText(Text3, in.legend1);
+    (in.valueLabels ? Option1 : Option2)->setChecked(true);
+    (in.itemLabels ? Option3 : Option4)->setChecked(true);
+    for (int i = 0; i < kItemCount; ++i)
+        Text2[i]->setText(in.values1[i]);
+    if (graph2Values) {
+        setWholeText(Text4, in.legend2);
+        for (int i = 0; i < kItemCount; ++i)
+            Text7[i]->setText(in.values2[i]);
+    }
 }
 
 bool Form1::loadFile(const QString &path)
@@ -87,21 +103,7 @@ bool Form1::loadFile(const QString &path)
         return false;
     }
 
-    const DataFileContent &c = *read.content;
-    // Set first: its toggle shows or hides the graph 2 boxes and fills the empty ones
-    // with the targets, as a click would.
-    Check2->setChecked(c.graph2);
-    Text8->setText(c.title);
-    setWholeText(Text3, c.legend1);
-    (c.valueLabels ? Option1 : Option2)->setChecked(true);
-    (c.itemLabels ? Option3 : Option4)->setChecked(true);
-    for (int i = 0; i < kItemCount; ++i)
-        Text2[i]->setText(c.values1[i]);
-    if (c.graph2Read) {
-        setWholeText(Text4, c.legend2);
-        for (int i = 0; i < kItemCount; ++i)
-            Text7[i]->setText(c.values2[i]);
-    }
+    setInputs(*read.content, read.graph2Read);
     return true;
 }
 

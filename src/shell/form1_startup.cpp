@@ -85,8 +85,6 @@ void Form1::Form_Load(const QString &programFolder, HoldClock &splashClock)
             move(twipsToPx(checked.left, m_dpi), y());
     }
 
-    for (int i = 0; i < kItemCount; ++i)
-        Text2[i]->setText(Text1[i]->text());
     vntItem = buildItemHeaders();
 
     if (benchmark)

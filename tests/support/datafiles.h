@@ -1,7 +1,6 @@
 #pragma once
 
 #include "files/datafile.h"
-#include "items/itemtable.h"
 #include "testconfig.h"
 
 #include <QByteArray>
@@ -49,16 +48,6 @@ inline QByteArray withLine(const QByteArray &file, int number, const QByteArray 
 inline QByteArray firstLines(const QByteArray &file, int count)
 {
     return joined(linesOf(file).first(count));
-}
-
-// The input view right after start-up.
-inline DataFileContent startupContent()
-{
-    DataFileContent c;
-    c.title = QStringLiteral("年間管理情報");
-    for (int i = 0; i < kItemCount; ++i)
-        c.values1[i] = itemTarget(i);
-    return c;
 }
 
 } // namespace velmorquin

@@ -13,8 +13,6 @@ namespace velmorquin {
 inline void prepareInputView(Form1 &f)
 {
     f.startupLayout();
-    for (int i = 0; i < kItemCount; ++i)
-        f.Text2[i]->setText(f.Text1[i]->text());
     f.vntItem = buildItemHeaders();
 }
 

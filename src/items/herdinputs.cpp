@@ -1,0 +1,14 @@
+#include "herdinputs.h"
+
+namespace velmorquin {
+
+HerdInputs startupInputs()
+{
+    HerdInputs inputs;
+    inputs.title = QStringLiteral("年間管理情報");
+    for (int i = 0; i < kItemCount; ++i)
+        inputs.values1[i] = itemTarget(i);
+    return inputs;
+}
+
+} // namespace velmorquin
