@@ -14,6 +14,17 @@ namespace {
 // π rounded to single precision (0x40490FDB), as the spoke angles use it.
 constexpr float kSinglePi = 3.1415927F;
 
+// The chart's fixed drawing: its half-width and the target circle's radius in chart
+// units, the line widths in pixels, the two graphs' colours and the font sizes.
+constexpr std::int16_t kMaxVar = 4;
+constexpr std::int16_t kTargetRadius = 2;
+constexpr std::int16_t kAxisWidth = 1;
+constexpr std::int16_t kGraphWidth = 1;
+constexpr quint32 kGraph1Color = palette::kBlue;
+constexpr quint32 kGraph2Color = palette::kRed;
+constexpr int kSmallFontSize = 8; // legend and item labels
+constexpr int kValueFontSize = 12; // value labels
+
 float toSingle(double v)
 {
     return float(v);
@@ -87,7 +98,7 @@ QString missingValueMessage()
 
 float RadarChart::spokeAngle(int item)
 {
-    const float product = toSingle(double(item * 45) * double(kSinglePi));
+    const float product = toSingle(double(itemTable().at(item).spokeDegrees) * double(kSinglePi));
     return toSingle(double(product) / 180.0);
 }
 
@@ -112,16 +123,14 @@ void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Wa
     picture.setFillStyle(Surface::FillTransparent);
     picture.setLineStyle(Surface::Solid);
 
-    state.intMaxVar = 4;
-    state.intR = 2;
-    state.intAxisWidth = 1;
-    state.intGraphWidth = 1;
+    state.intMaxVar = kMaxVar;
+    state.intR = kTargetRadius;
+    state.intAxisWidth = kAxisWidth;
+    state.intGraphWidth = kGraphWidth;
     state.intLineStyle = Surface::Solid;
     state.lngTitleColor = palette::kBlack;
     state.lngAxisColor = palette::kBlack;
     state.lngCircleColor = palette::kGreen;
-    const quint32 lngGraph1Color = palette::kBlue;
-    const quint32 lngGraph2Color = palette::kRed;
 
     const double maxVar = state.intMaxVar;
     const double r = state.intR;
@@ -137,7 +146,7 @@ void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Wa
 
     if (!inputs.legend1.isEmpty()) {
         picture.setFillStyle(Surface::FillSolid);
-        picture.setFontSize(8);
+        picture.setFontSize(kSmallFontSize);
         const float dotRadius = toSingle(r / 40.0);
         const auto entry = [&](double height, quint32 color, const QString &text, bool dot) {
             const float y = toSingle(height);
@@ -152,10 +161,10 @@ void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Wa
             }
         };
         entry(maxVar - 0.2, state.lngCircleColor, QStringLiteral("目標"), false);
-        entry(maxVar - 0.45, lngGraph1Color, inputs.legend1, true);
+        entry(maxVar - 0.45, kGraph1Color, inputs.legend1, true);
         if (inputs.graph2 && !inputs.legend2.isEmpty()) {
             picture.setLineStyle(Surface::Dotted);
-            entry(maxVar - 0.7, lngGraph2Color, inputs.legend2, true);
+            entry(maxVar - 0.7, kGraph2Color, inputs.legend2, true);
         }
     }
 
@@ -164,32 +173,35 @@ void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Wa
 
     picture.setLineStyle(Surface::Solid);
     picture.setFillStyle(Surface::FillTransparent);
-    picture.setFontSize(12);
+    picture.setFontSize(kValueFontSize);
     picture.setLineWidth(state.intAxisWidth);
 
     picture.circle(0, 0, toSingle(r), state.lngCircleColor);
 
-    const auto spokeEnd = [maxVar](double degrees) {
-        const double radians = degrees * std::numbers::pi / 180.0;
-        return std::pair{ toSingle(maxVar * std::cos(radians)), toSingle(maxVar * std::sin(radians)) };
-    };
+    // The vertical axis stops short of the title; the diagonals run from one item's
+    // spoke end to the opposite item's.
     picture.line(0, toSingle(maxVar - 0.5), 0, toSingle(-maxVar), state.lngAxisColor);
     picture.line(toSingle(-maxVar), 0, toSingle(maxVar), 0, state.lngAxisColor);
-    const auto [x135, y135] = spokeEnd(135);
-    const auto [x315, y315] = spokeEnd(315);
-    picture.line(x135, y135, x315, y315, state.lngAxisColor);
-    const auto [x45, y45] = spokeEnd(45);
-    const auto [x225, y225] = spokeEnd(225);
-    picture.line(x45, y45, x225, y225, state.lngAxisColor);
+    const auto spokeEnd = [maxVar](int item) {
+        const double radians = double(itemTable().at(item).spokeDegrees) * std::numbers::pi / 180.0;
+        return std::pair{ toSingle(maxVar * std::cos(radians)), toSingle(maxVar * std::sin(radians)) };
+    };
+    const auto diagonal = [&](int from, int to) {
+        const auto [x1, y1] = spokeEnd(from);
+        const auto [x2, y2] = spokeEnd(to);
+        picture.line(x1, y1, x2, y2, state.lngAxisColor);
+    };
+    diagonal(3, 7);
+    diagonal(1, 5);
 
-    state.lngGraphColor = lngGraph1Color;
+    state.lngGraphColor = kGraph1Color;
     for (int i = 0; i < kItemCount; ++i)
         sngValue[i] = toSingle(leadingNumberValue(inputs.values1[i]));
     DrawGraph(picture, inputs, warn);
 
     if (inputs.graph2) {
         state.intLineStyle = Surface::Dotted;
-        state.lngGraphColor = lngGraph2Color;
+        state.lngGraphColor = kGraph2Color;
         for (int i = 0; i < kItemCount; ++i)
             sngValue[i] = toSingle(leadingNumberValue(inputs.values2[i]));
         DrawGraph(picture, inputs, warn);
@@ -199,7 +211,7 @@ void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Wa
 void RadarChart::DrawItemLabels(Surface &picture)
 {
     picture.setTextColor(palette::kBlack);
-    picture.setFontSize(8);
+    picture.setFontSize(kSmallFontSize);
     for (const ItemLabel &label : kItemLabels) {
         const QString text = QString::fromUtf8(label.text);
         if (!label.perCharacter) {
