@@ -8,8 +8,10 @@ install(TARGETS velmorquin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/velmorquin.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/velmorquin)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/${VELMORQUIN_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/${VELMORQUIN_APP_ID}.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The release entry carries the version given to project().
+configure_file(${PROJECT_SOURCE_DIR}/resources/desktop/${VELMORQUIN_APP_ID}.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/${VELMORQUIN_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${VELMORQUIN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/velmorquin-mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${VELMORQUIN_APP_ID}.xml)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)

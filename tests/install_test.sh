@@ -21,6 +21,7 @@ check_copy() {
   rm -f "$work/out.png"
   desktop-file-validate "$share/applications/org.velmorquin.Velmorquin.desktop" || fail "desktop entry"
   appstreamcli validate --no-net "$share/metainfo/org.velmorquin.Velmorquin.metainfo.xml" || fail "metainfo"
+  grep -q '<release version="1.2.0.13"' "$share/metainfo/org.velmorquin.Velmorquin.metainfo.xml" || fail "metainfo version"
   for size in 16 32 48 64 128 256; do
     [ -f "$share/icons/hicolor/${size}x${size}/apps/org.velmorquin.Velmorquin.png" ] || fail "icon $size"
   done
@@ -33,6 +34,7 @@ check_copy "$work/prefix/bin/velmorquin" "$work/prefix/share"
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/velmorquin_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "package depends on no Qt"
+[ "$(dpkg-deb -f "$deb" Version)" = "1.2.0.13" ] || fail "package version"
 dpkg-deb -x "$deb" "$work/unpacked"
 check_copy "$work/unpacked/usr/bin/velmorquin" "$work/unpacked/usr/share"
 echo "install_test: installed and packed copies run"

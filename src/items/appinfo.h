@@ -1,5 +1,7 @@
 #pragma once
 
+#include "items/version.h"
+
 #include <QString>
 
 namespace velmorquin {
@@ -10,10 +12,6 @@ inline QString applicationTitle()
 {
     return QStringLiteral("Velmorquin");
 }
-
-inline constexpr int kVersionMajor = 1;
-inline constexpr int kVersionMinor = 2;
-inline constexpr const char *kVersionText = "1.2.0.13";
 
 // The folder, a "/" only when the folder does not already end in one, and the
 // title in lower case with the extension: the settings and help files.
