@@ -40,6 +40,12 @@ stage_build() {
   cmake --build --preset default
 }
 
+# The program as it ships: Release, warnings as errors, and no Qt Test to be found.
+stage_release_build() {
+  cmake --preset release >build/release-configure.log 2>&1 || { cat build/release-configure.log; return 1; }
+  cmake --build --preset release
+}
+
 stage_tests() {
   ctest --preset default
 }
@@ -142,7 +148,7 @@ stage_tidy() {
   judge_findings "$out/failed" clang-tidy
 }
 
-all_stages=(setup build tests instrumented_build sanitizer_tests fuzz format tidy)
+all_stages=(setup build release_build tests instrumented_build sanitizer_tests fuzz format tidy)
 if [ "$#" -gt 0 ]; then
   stages=("$@")
 else

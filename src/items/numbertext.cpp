@@ -33,16 +33,20 @@ std::string magnitudeText(double magnitude)
         digits.pop_back();
 
     if (exponent >= kSignificantDigits) {
+        // Appended piece by piece: GCC 12 reports a false overlap (-Wrestrict) for
+        // "." + std::string at -O3.
         std::string text = digits.substr(0, 1);
-        if (digits.size() > 1)
-            text += "." + digits.substr(1);
+        if (digits.size() > 1) {
+            text += '.';
+            text.append(digits, 1);
+        }
         const int absExp = std::abs(exponent);
         text += absExp < 10 ? "E+0" : "E+";
         text += std::to_string(absExp);
         return text;
     }
     if (exponent < 0)
-        return "0." + std::string(size_t(-exponent - 1), '0') + digits;
+        return std::string("0.").append(size_t(-exponent - 1), '0').append(digits);
 
     const auto intDigits = static_cast<size_t>(exponent) + 1;
     if (digits.size() <= intDigits)
