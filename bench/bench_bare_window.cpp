@@ -1,6 +1,6 @@
 // The yardstick for the program's start-up: a plain Qt window with as many widgets of
-// each kind as the main window, in the same face, painted once and then ended. It has
-// no splash, no settings file and no chart code.
+// each kind as the main window, in the same face. It has no splash, no settings file
+// and no chart code; bench_startup ends it once it has been painted.
 
 #include "chart/chartfont.h"
 #include "items/twips.h"
@@ -50,26 +50,6 @@ protected:
 
 private:
     QImage m_image;
-};
-
-class EndAtFirstPaint final : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            QMetaObject::invokeMethod(
-                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    bool m_done = false;
 };
 
 } // namespace
@@ -136,7 +116,6 @@ int main(int argc, char *argv[])
 
     window.setFixedSize(
         twipsToPx(kClientWidth, dpi), window.menuBar()->sizeHint().height() + twipsToPx(kClientHeight, dpi));
-    window.installEventFilter(new EndAtFirstPaint(&window));
     window.show();
     return app.exec();
 }

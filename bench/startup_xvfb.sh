@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs bench_startup on a private X server and headless (offscreen).
+# Runs bench_startup on a private X server. It watches the programs from outside, so
+# there is no headless run: an offscreen window is seen by nobody.
 #
 # usage: bench/startup_xvfb.sh <build folder> [runs]
 set -euo pipefail
@@ -19,8 +20,6 @@ trap cleanup EXIT
 
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" HOME="$work" LC_ALL=C.UTF-8
-
-QT_QPA_PLATFORM=offscreen "$build/bench/bench_startup" "$build/src/velmorquin" "$build/bench/bench_bare_window" "$runs"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!

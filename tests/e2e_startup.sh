@@ -64,7 +64,6 @@ cp "$program" "$work/program/velmorquin"
 ini="$work/program/velmorquin.ini"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
 export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
-unset VELMORQUIN_STARTUP_BENCH
 
 title='Velmorquin(年間管理情報)'
 # The main window's width in the input view: 4035 twips less the 90 of a border that

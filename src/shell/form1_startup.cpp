@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QLineEdit>
 
 #include <cmath>
 #include <memory>
@@ -17,34 +16,6 @@
 namespace velmorquin {
 
 namespace {
-
-// Start-up measurements only: no splash hold, and the program ends once the main
-// window has been painted. Nothing else reads it.
-bool startupBenchmark()
-{
-    return qEnvironmentVariableIsSet("VELMORQUIN_STARTUP_BENCH");
-}
-
-// Ends the program as soon as the window it watches has been painted on the screen.
-class EndAtFirstPaint final : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            QMetaObject::invokeMethod(
-                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    bool m_done = false;
-};
 
 WindowPosition framePositionTwips(const QWidget &window, double dpi)
 {
@@ -57,8 +28,6 @@ WindowPosition framePositionTwips(const QWidget &window, double dpi)
 
 void Form1::Form_Load(const QString &programFolder, HoldClock &splashClock)
 {
-    const bool benchmark = startupBenchmark();
-
     auto splash = std::make_unique<Form2>();
     // The splash is not the program: closing it must not end the run before the main
     // window is up.
@@ -87,17 +56,12 @@ void Form1::Form_Load(const QString &programFolder, HoldClock &splashClock)
 
     vntItem = buildItemHeaders();
 
-    if (benchmark)
-        splash->close();
-    else
-        splash->unload(splashClock);
+    splash->unload(splashClock);
     splash.reset();
 
     // Logging off closes the window like its close box, so the position is kept then too.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &QWidget::close);
 
-    if (benchmark)
-        installEventFilter(new EndAtFirstPaint(this));
     show();
 }
 
