@@ -96,6 +96,7 @@ public:
     {
         const auto deadline = Clock::now() + kRunLimit;
         pollfd fd{ xcb_get_file_descriptor(m_c), POLLIN, 0 };
+        bool ended = false;
         while (Clock::now() < deadline) {
             while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
                 const auto at = Clock::now();
@@ -115,14 +116,17 @@ public:
                         return at;
                 }
             }
-            if (xcb_connection_has_error(m_c))
-                return std::nullopt;
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                std::fprintf(stderr, "bench_startup: the program ended before it painted\n");
+            if (xcb_connection_has_error(m_c) || ended) {
+                if (ended)
+                    std::fprintf(stderr, "bench_startup: the program ended before it painted\n");
                 return std::nullopt;
             }
-            poll(&fd, 1, 100);
+            // Looked at without reaping it, so that its pid stays ours to end; what it
+            // drew before it ended is still read once more above.
+            siginfo_t info{};
+            ended = waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+            if (!ended)
+                poll(&fd, 1, 100);
         }
         return std::nullopt;
     }

@@ -12,10 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +129,13 @@ void TestForm1Startup::startup()
     for (int i = 0; i < kItemCount; ++i)
         QCOMPARE(form.Text2[i]->text(), form.Text1[i]->text());
     QCOMPARE(form.Text2[0]->text(), itemTarget(0));
+    QCOMPARE(form.Text8->text(), QStringLiteral("年間管理情報"));
+    QVERIFY(form.Text3->text().isEmpty());
+    QVERIFY(!form.Check2->isChecked());
+    QVERIFY(form.Option1->isChecked());
+    QVERIFY(form.Option3->isChecked());
+    // The graph 2 boxes too, which the controls above do not show.
+    QCOMPARE(form.inputs(), startupInputs());
     QCOMPARE(form.vntItem, buildItemHeaders());
     QCOMPARE(form.Command2->text(), Form1::drawCaption());
     QVERIFY(!form.windowIcon().isNull());
