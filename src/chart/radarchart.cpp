@@ -95,12 +95,29 @@ float RadarChart::spokeAngle(int item)
     return toSingle(double(product) / 180.0);
 }
 
+std::array<float, kItemCount> RadarChart::valuesOf(const std::array<QString, kItemCount> &texts)
+{
+    std::array<float, kItemCount> values{};
+    for (int i = 0; i < kItemCount; ++i)
+        values[i] = toSingle(leadingNumberValue(texts[i]));
+    return values;
+}
+
+std::array<float, kItemCount> RadarChart::radiiOf(
+    const std::array<float, kItemCount> &values, const std::array<QString, kItemCount> &targets, int r)
+{
+    std::array<float, kItemCount> radii{};
+    for (int i = 0; i < kItemCount; ++i)
+        radii[i] = toSingle(double(values[i]) / leadingNumberValue(targets[i]) * double(r));
+    return radii;
+}
+
 QString RadarChart::problemWarning(
     const std::array<float, kItemCount> &radii, int maxVar, const QStringList &headers)
 {
     QString text;
     for (int i = 0; i < kItemCount; ++i) {
-        if (radii[i] > float(maxVar))
+        if (beyondScale(radii[i], maxVar))
             text += headers.value(i) + QLatin1Char('\r');
     }
     if (text.isEmpty())
@@ -116,8 +133,8 @@ void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Wa
     picture.setFillStyle(Surface::FillTransparent);
     picture.setLineStyle(Surface::Solid);
 
-    state.intMaxVar = 4;
-    state.intR = 2;
+    state.intMaxVar = kMaxVar;
+    state.intR = kR;
     state.intAxisWidth = 1;
     state.intGraphWidth = 1;
     state.intLineStyle = Surface::Solid;
@@ -187,15 +204,13 @@ void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Wa
     picture.line(x45, y45, x225, y225, state.lngAxisColor);
 
     state.lngGraphColor = lngGraph1Color;
-    for (int i = 0; i < kItemCount; ++i)
-        sngValue[i] = toSingle(leadingNumberValue(inputs.values1[i]));
+    sngValue = valuesOf(inputs.values1);
     DrawGraph(picture, inputs, warn);
 
     if (inputs.graph2) {
         state.intLineStyle = Surface::Dotted;
         state.lngGraphColor = lngGraph2Color;
-        for (int i = 0; i < kItemCount; ++i)
-            sngValue[i] = toSingle(leadingNumberValue(inputs.values2[i]));
+        sngValue = valuesOf(inputs.values2);
         DrawGraph(picture, inputs, warn);
     }
 }
@@ -229,10 +244,7 @@ void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Wa
     picture.setFillColor(color);
 
     const double r = state.intR;
-    for (int i = 0; i < kItemCount; ++i) {
-        const double target = leadingNumberValue(inputs.targets[i]);
-        sngRadius[i] = toSingle(double(sngValue[i]) / target * r);
-    }
+    sngRadius = radiiOf(sngValue, inputs.targets, state.intR);
 
     const float markerRadius = toSingle(r / 40.0);
     std::array<float, kItemCount> x{};

@@ -5,6 +5,7 @@
 #include "chart/radarchart.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
+#include "files/report.h"
 #include "items/itemtable.h"
 
 #include <QDir>
@@ -38,20 +39,6 @@ struct Job
     QStringList problems; // lines for standard error, in order
     bool written = false;
 };
-
-ChartInputs inputsFrom(const DataFileContent &content)
-{
-    ChartInputs in = ChartInputs::startupDefaults();
-    in.values1 = content.values1;
-    in.values2 = content.values2;
-    in.title = content.title;
-    in.legend1 = content.legend1;
-    in.legend2 = content.legend2;
-    in.graph2 = content.graph2;
-    in.valueLabels = content.valueLabels;
-    in.itemLabels = content.itemLabels;
-    return in;
-}
 
 // Writes all of `bytes` to `fd`.
 bool writeAll(int fd, const QByteArray &bytes)
@@ -137,7 +124,7 @@ void runJob(Job &job, RasterSurface &surface, mode_t mode)
         complain(read.status.message());
         return;
     }
-    const ChartInputs inputs = inputsFrom(*read.content);
+    const ChartInputs inputs = chartInputsFromDataFile(*read.content);
     if (!chartInputsComplete(inputs)) {
         complain(missingValueMessage());
         return;

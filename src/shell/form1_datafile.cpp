@@ -102,6 +102,7 @@ bool Form1::loadFile(const QString &path)
         for (int i = 0; i < kItemCount; ++i)
             Text7[i]->setText(c.values2[i]);
     }
+    m_lastDataFile = path;
     return true;
 }
 
@@ -144,6 +145,7 @@ void Form1::mnuAveSave_Click()
         showMessage(this, withDetail(status), DialogBackend::Icon::Critical);
         return;
     }
+    m_lastDataFile = strDataFile;
     showMessage(this, dataFileSavedMessage());
 }
 
