@@ -99,7 +99,8 @@ QString pageText(const QString &pdf, int page)
 {
     const QString n = QString::number(page);
     return tool(QStringLiteral("pdftotext"),
-        { QStringLiteral("-layout"), QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf, QStringLiteral("-") });
+        { QStringLiteral("-layout"), QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf,
+            QStringLiteral("-") });
 }
 
 // True when some line holds all the parts in order, blanks between them.
@@ -170,8 +171,8 @@ void TestCli::usageErrors_data()
                                     << "--format";
     QTest::newRow("bad threads") << QStringList{ "--export", "x.bmp", "--threads", "0", "@good" }
                                  << "--threads";
-    QTest::newRow("report without data file") << QStringList{ "--report", "x.pdf" }
-                                              << "--report: データファイルを指定してください";
+    QTest::newRow("report without data file")
+        << QStringList{ "--report", "x.pdf" } << "--report: データファイルを指定してください";
     QTest::newRow("report with threads")
         << QStringList{ "--report", "x.pdf", "--threads", "2", "@good" } << "--report";
 }
@@ -357,7 +358,8 @@ void TestCli::reportOfSeveralHerds()
     const Run run = runProgram({ QStringLiteral("--report"), out, a, broken, incomplete, b });
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("velmorquin: %1: ").arg(broken)), qPrintable(run.err));
-    QVERIFY2(run.err.contains(QStringLiteral("velmorquin: %1: すべての項目を入力してください。").arg(incomplete)),
+    QVERIFY2(
+        run.err.contains(QStringLiteral("velmorquin: %1: すべての項目を入力してください。").arg(incomplete)),
         qPrintable(run.err));
     QCOMPARE(run.err.count(QLatin1Char('\n')), 2);
 
@@ -403,18 +405,21 @@ void TestCli::reportOfSeveralHerds()
              QStringLiteral("グラフ2の警告"), QStringLiteral("[平均分娩間隔]") })
         QVERIFY2(two.contains(part), qPrintable(part + QLatin1Char('\n') + two));
     QVERIFY(!two.contains(QStringLiteral("グラフ1の警告")));
-    QVERIFY2(two.contains(QRegularExpression(QStringLiteral("\\n\\s*2 ?/ ?2\\s*\\n"))), qPrintable(two.right(200)));
+    QVERIFY2(two.contains(QRegularExpression(QStringLiteral("\\n\\s*2 ?/ ?2\\s*\\n"))),
+        qPrintable(two.right(200)));
     QVERIFY2(hasRow(two, { "▲", "平均分娩間隔", "380", "380", "100.0%", "800", "▲210.5%" }), qPrintable(two));
     QVERIFY2(hasRow(two, { "平均搾乳日数", "160", "160", "100.0%", "160", "100.0%" }), qPrintable(two));
 
     // Every font embedded; no raster image, so the chart is vectors.
-    const QStringList fonts = tool(QStringLiteral("pdffonts"), { out }).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList fonts
+        = tool(QStringLiteral("pdffonts"), { out }).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(fonts.size() > 2, qPrintable(fonts.join(QLatin1Char('\n'))));
     for (const QString &line : fonts.mid(2))
-        QVERIFY2(line.contains(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"))),
+        QVERIFY2(line.contains(
+                     QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"))),
             qPrintable(line));
-    const QStringList images
-        = tool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), out }).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList images = tool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), out })
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(images.size(), 2); // the two header lines only
 }
 

@@ -487,8 +487,8 @@ void TestForm1Output::menuStates()
 
     const bool chartView = clicks % 2 == 1;
     QCOMPARE(f.mnuPicSave->isEnabled(), chartView);
-    for (QAction *a : { f.mnuPicPng, f.mnuPicSvg, f.mnuPicPdf, f.mnuPicPreview, f.mnuPicCopy,
-             f.mnuReportPdf, f.mnuReportPrint })
+    for (QAction *a : { f.mnuPicPng, f.mnuPicSvg, f.mnuPicPdf, f.mnuPicPreview, f.mnuPicCopy, f.mnuReportPdf,
+             f.mnuReportPrint })
         QCOMPARE(a->isEnabled(), chartView);
 
     // The original items keep their places; the new ones follow a separator after 終了.

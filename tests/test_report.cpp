@@ -49,8 +49,8 @@ QImage renderPage(const QString &pdf)
 {
     const QString prefix = pdf + QStringLiteral("-page");
     tool(QStringLiteral("pdftoppm"),
-        { QStringLiteral("-r"), QString::number(kRenderDpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-            pdf, prefix });
+        { QStringLiteral("-r"), QString::number(kRenderDpi), QStringLiteral("-png"),
+            QStringLiteral("-singlefile"), pdf, prefix });
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -201,11 +201,21 @@ void TestReport::rowsFollowTheWarningRule_data()
     QTest::addColumn<bool>("beyond");
 
     // Item 1, target 160.
-    QTest::newRow("exactly twice") << "320" << "320" << "200.0%" << false;
-    QTest::newRow("just beyond") << "320.5" << "320.5" << "200.3%" << true;
-    QTest::newRow("negative") << "-400" << "-400" << "-250.0%" << false;
-    QTest::newRow("leading number only") << "171日" << "171" << "106.9%" << false;
-    QTest::newRow("more than 7 digits") << "160.00001234" << "160" << "100.0%" << false;
+    QTest::newRow("exactly twice") << "320"
+                                   << "320"
+                                   << "200.0%" << false;
+    QTest::newRow("just beyond") << "320.5"
+                                 << "320.5"
+                                 << "200.3%" << true;
+    QTest::newRow("negative") << "-400"
+                              << "-400"
+                              << "-250.0%" << false;
+    QTest::newRow("leading number only") << "171日"
+                                         << "171"
+                                         << "106.9%" << false;
+    QTest::newRow("more than 7 digits") << "160.00001234"
+                                        << "160"
+                                        << "100.0%" << false;
 }
 
 void TestReport::rowsFollowTheWarningRule()
@@ -283,7 +293,9 @@ void TestReport::fileNameLineFollowsTheDataFile()
     Form1 &f = *m_form;
     const QString loaded = m_dir->filePath(QStringLiteral("loaded.dat"));
     QVERIFY(saveDataFile(loaded, twoGraphHerd()).ok());
-    const auto text = [](const QString &pdf) { return tool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }); };
+    const auto text = [](const QString &pdf) {
+        return tool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    };
 
     draw();
     QVERIFY(!text(saveReport(QStringLiteral("none.pdf"))).contains(QStringLiteral("データファイル")));
@@ -291,7 +303,8 @@ void TestReport::fileNameLineFollowsTheDataFile()
 
     QVERIFY(f.loadFile(loaded));
     draw();
-    QVERIFY(text(saveReport(QStringLiteral("loaded.pdf"))).contains(QStringLiteral("データファイル：loaded.dat")));
+    QVERIFY(text(saveReport(QStringLiteral("loaded.pdf")))
+                .contains(QStringLiteral("データファイル：loaded.dat")));
     back();
 
     const QString saved = m_dir->filePath(QStringLiteral("saved.dat"));
@@ -329,7 +342,8 @@ void TestReport::saveDialogAndFailure()
     f.mnuReportPdf->trigger();
     QCOMPARE(m_dialogs->messages.size(), before + 1);
     QCOMPARE(m_dialogs->messages.last().icon, DialogBackend::Icon::Critical);
-    QVERIFY2(m_dialogs->messages.last().text.contains(unwritable), qPrintable(m_dialogs->messages.last().text));
+    QVERIFY2(
+        m_dialogs->messages.last().text.contains(unwritable), qPrintable(m_dialogs->messages.last().text));
 }
 
 void TestReport::print_data()
@@ -437,7 +451,8 @@ void TestReport::dragEnter()
     for (int i = 0; i < files; ++i)
         paths.append(m_dir->filePath(QStringLiteral("f%1.dat").arg(i)));
     const auto mime = filesMime(paths);
-    for (QWidget *receiver : { static_cast<QWidget *>(m_form.get()), static_cast<QWidget *>(m_form->Text3) }) {
+    for (QWidget *receiver :
+        { static_cast<QWidget *>(m_form.get()), static_cast<QWidget *>(m_form->Text3) }) {
         QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         event.setAccepted(false);
         QApplication::sendEvent(receiver, &event);
@@ -473,18 +488,30 @@ void TestReport::accessibleNames_data()
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("target") << "Text1_1" << "平均搾乳日数 目標数値";
-    QTest::newRow("herd average, last row") << "Text2_0" << "未経産牛初回受精平均月齢 牛群平均値";
-    QTest::newRow("graph 2") << "Text7_6" << "受胎までに要した平均受精回数 グラフ2";
-    QTest::newRow("title") << "Text8" << "タイトル";
-    QTest::newRow("legend 1") << "Text3" << "グラフ1の説明";
-    QTest::newRow("legend 2") << "Text4" << "グラフ2の説明";
-    QTest::newRow("value labels on") << "Option1" << "数値ラベル 表示";
-    QTest::newRow("value labels off") << "Option2" << "数値ラベル 非表示";
-    QTest::newRow("item labels on") << "Option3" << "項目ラベル 表示";
-    QTest::newRow("item labels off") << "Option4" << "項目ラベル 非表示";
-    QTest::newRow("graph 2 box") << "Check2" << "グラフを2本描く";
-    QTest::newRow("draw button") << "Command2" << "次へ >>";
+    QTest::newRow("target") << "Text1_1"
+                            << "平均搾乳日数 目標数値";
+    QTest::newRow("herd average, last row") << "Text2_0"
+                                            << "未経産牛初回受精平均月齢 牛群平均値";
+    QTest::newRow("graph 2") << "Text7_6"
+                             << "受胎までに要した平均受精回数 グラフ2";
+    QTest::newRow("title") << "Text8"
+                           << "タイトル";
+    QTest::newRow("legend 1") << "Text3"
+                              << "グラフ1の説明";
+    QTest::newRow("legend 2") << "Text4"
+                              << "グラフ2の説明";
+    QTest::newRow("value labels on") << "Option1"
+                                     << "数値ラベル 表示";
+    QTest::newRow("value labels off") << "Option2"
+                                      << "数値ラベル 非表示";
+    QTest::newRow("item labels on") << "Option3"
+                                    << "項目ラベル 表示";
+    QTest::newRow("item labels off") << "Option4"
+                                     << "項目ラベル 非表示";
+    QTest::newRow("graph 2 box") << "Check2"
+                                 << "グラフを2本描く";
+    QTest::newRow("draw button") << "Command2"
+                                 << "次へ >>";
 }
 
 void TestReport::accessibleNames()

@@ -74,8 +74,8 @@ public:
     // The leading-number values of one data set's texts, in single precision.
     static std::array<float, kItemCount> valuesOf(const std::array<QString, kItemCount> &texts);
     // Each value over its target, times r: the radius its point is drawn at.
-    static std::array<float, kItemCount> radiiOf(const std::array<float, kItemCount> &values,
-        const std::array<QString, kItemCount> &targets, int r);
+    static std::array<float, kItemCount> radiiOf(
+        const std::array<float, kItemCount> &values, const std::array<QString, kItemCount> &targets, int r);
     // The warning's rule: a radius beyond the scale, more than twice the target.
     static bool beyondScale(float radius, int maxVar) { return radius > float(maxVar); }
 

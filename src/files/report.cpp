@@ -168,7 +168,8 @@ double paintTable(Sheet &sheet, const ChartInputs &inputs)
         cell(3, top, row.beyond1 ? kMark + row.percent1 : row.percent1, row.beyond1, colorFor(row.beyond1));
         if (inputs.graph2) {
             cell(4, top, row.value2, row.beyond2, colorFor(row.beyond2));
-            cell(5, top, row.beyond2 ? kMark + row.percent2 : row.percent2, row.beyond2, colorFor(row.beyond2));
+            cell(5, top, row.beyond2 ? kMark + row.percent2 : row.percent2, row.beyond2,
+                colorFor(row.beyond2));
         }
         top += kRowHeight;
         sheet.hline(left, left + width, top, 0.1, rule);
@@ -268,8 +269,7 @@ QRectF reportFileLineMm()
     return kFileLine;
 }
 
-void paintReportPage(
-    QPainter &painter, double dpi, const ReportPage &page, int number, int count, QDate date)
+void paintReportPage(QPainter &painter, double dpi, const ReportPage &page, int number, int count, QDate date)
 {
     Sheet sheet(painter, dpi);
     sheet.text(kHeading, page.inputs.title, kHeadingPoints, true);

@@ -43,10 +43,12 @@ PrintResult printReport(CommonDialog &dialog, QPrinter &printer, const ReportPag
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return { PrintResult::Failed, QStringLiteral("「%1」で印刷を始められません。").arg(printerName(printer)) };
+        return { PrintResult::Failed,
+            QStringLiteral("「%1」で印刷を始められません。").arg(printerName(printer)) };
     paintReportPage(painter, printer.resolution(), page, 1, 1, QDate::currentDate());
     if (!painter.end() || printer.printerState() == QPrinter::Error)
-        return { PrintResult::Failed, QStringLiteral("「%1」への印刷が失敗しました。").arg(printerName(printer)) };
+        return { PrintResult::Failed,
+            QStringLiteral("「%1」への印刷が失敗しました。").arg(printerName(printer)) };
     return {};
 }
 
@@ -63,7 +65,8 @@ void Form1::buildReportMenu()
     };
     mnuReportPdf = add(
         "mnuReportPdf", QStringLiteral("レポートをpdfファイルとして保存(&T)"), &Form1::mnuReportPdf_Click);
-    mnuReportPrint = add("mnuReportPrint", QStringLiteral("レポートを印刷(&Y)"), &Form1::mnuReportPrint_Click);
+    mnuReportPrint
+        = add("mnuReportPrint", QStringLiteral("レポートを印刷(&Y)"), &Form1::mnuReportPrint_Click);
 }
 
 ReportPage Form1::reportPage() const
@@ -91,8 +94,8 @@ void Form1::mnuReportPdf_Click()
     CommonDialog1.FileName = QString();
     if (chosen.isEmpty())
         return;
-    const SaveResult saved
-        = saveReportFile(fileNameWithSuffix(chosen, suffix), renderReport({ reportPage() }, QDate::currentDate()));
+    const SaveResult saved = saveReportFile(
+        fileNameWithSuffix(chosen, suffix), renderReport({ reportPage() }, QDate::currentDate()));
     if (!saved.ok())
         showMessage(this, saved.error, DialogBackend::Icon::Critical);
 }
