@@ -18,6 +18,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cmath>
 
 namespace velmorquin {
 
@@ -56,10 +57,16 @@ QString withoutColon(QString caption)
     return caption;
 }
 
+// To one decimal, halves rounded away from zero. The quotient is first taken to the 7
+// significant digits the values are shown with, so that 1.9 of 1.6 reads 118.8%, not
+// the 118.7% its binary fraction would round to.
 QString percentOf(float value, const QString &target)
 {
     const double percent = double(value) / leadingNumberValue(target) * 100.0;
-    return QString::number(percent, 'f', 1) + QLatin1Char('%');
+    if (!std::isfinite(percent))
+        return QStringLiteral("-");
+    const double shown = QString::number(percent, 'g', 7).toDouble();
+    return QString::number(std::round(shown * 10.0) / 10.0, 'f', 1) + QLatin1Char('%');
 }
 
 // Millimetres on the sheet to device pixels.
