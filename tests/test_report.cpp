@@ -207,7 +207,9 @@ void TestReport::rowsFollowTheWarningRule_data()
     QTest::newRow("just beyond") << "320.5"
                                  << "320.5"
                                  << "200.3%" << true;
-    QTest::newRow("half rounded up") << "174" << "174" << "108.8%" << false;
+    QTest::newRow("half rounded up") << "174"
+                                     << "174"
+                                     << "108.8%" << false;
     QTest::newRow("negative") << "-400"
                               << "-400"
                               << "-250.0%" << false;
