@@ -157,6 +157,7 @@ void TestCli::versionAndHelp()
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.contains(QStringLiteral("--export <OUT>")));
     QVERIFY(help.out.contains(QStringLiteral("--format")));
+    QVERIFY(help.out.contains(QStringLiteral("--report <OUT>")));
 }
 
 void TestCli::usageErrors_data()
