@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
 {
     using namespace velmorquin;
 
-    // Export, help and version need no display: pick the platform before the
+    // Export, report, help and version need no display: pick the platform before the
     // application exists, and no widgets at all.
     const bool noWindow = wantsNoWindow(argc, argv);
     if (noWindow)
@@ -33,6 +33,8 @@ int main(int argc, char *argv[])
     }
     if (commandLine.exportRequest)
         return runBatchExport(*commandLine.exportRequest, err);
+    if (commandLine.reportRequest)
+        return runBatchReport(*commandLine.reportRequest, err);
 
     Form1 form;
     form.Form_Load();

@@ -3,7 +3,10 @@
 #include "chart/radarchart.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
+#include "files/report.h"
+#include "support/datafiles.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -79,6 +82,36 @@ QByteArray expectedBmp(const QString &dataFile)
     return encodeBmp(surface.image());
 }
 
+// A poppler tool's standard output; a marker when it fails, so that no check can pass on it.
+QString tool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed>").arg(program);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pageText(const QString &pdf, int page)
+{
+    const QString n = QString::number(page);
+    return tool(QStringLiteral("pdftotext"),
+        { QStringLiteral("-layout"), QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf,
+            QStringLiteral("-") });
+}
+
+// True when some line holds all the parts in order, blanks between them.
+bool hasRow(const QString &text, const QStringList &parts)
+{
+    QStringList quoted;
+    for (const QString &part : parts)
+        quoted.append(QRegularExpression::escape(part));
+    return QRegularExpression(QStringLiteral("(^|\\n)[^\\n]*") + quoted.join(QStringLiteral("\\s+"))
+        + QStringLiteral("[^\\n]*(\\n|$)"))
+        .match(text)
+        .hasMatch();
+}
+
 } // namespace
 
 class TestCli : public QObject
@@ -97,6 +130,8 @@ private slots:
     void refusedAndWarnedOnStandardError();
     void threadsDoNotChangeCharts();
     void exportAgainReplacesCharts();
+    void reportOfSeveralHerds();
+    void reportWithoutAGoodFileWritesNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -119,6 +154,7 @@ void TestCli::versionAndHelp()
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.contains(QStringLiteral("--export <OUT>")));
     QVERIFY(help.out.contains(QStringLiteral("--format")));
+    QVERIFY(help.out.contains(QStringLiteral("--report <OUT>")));
 }
 
 void TestCli::usageErrors_data()
@@ -133,6 +169,10 @@ void TestCli::usageErrors_data()
                                     << "--format";
     QTest::newRow("bad threads") << QStringList{ "--export", "x.bmp", "--threads", "0", "@good" }
                                  << "--threads";
+    QTest::newRow("report without data file")
+        << QStringList{ "--report", "x.pdf" } << "--report: データファイルを指定してください";
+    QTest::newRow("report with threads")
+        << QStringList{ "--report", "x.pdf", "--threads", "2", "@good" } << "--report";
 }
 
 void TestCli::usageErrors()
@@ -281,6 +321,116 @@ void TestCli::exportAgainReplacesCharts()
         QCOMPARE(::stat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0666 & ~mask);
     }
+}
+
+// Two good herds around a broken file and an incomplete one: the good ones get a page
+// each, in order, and the others are named on standard error.
+void TestCli::reportOfSeveralHerds()
+{
+    QTemporaryDir inputs;
+    DataFileContent north = herd(QStringLiteral("北牧場"));
+    const char *northValues[] = { "16", "400", "58", "395", "25", "120", "1.8", "200" };
+    for (int i = 0; i < kItemCount; ++i)
+        north.values1[i] = QString::fromLatin1(northValues[i]);
+    const QString a = writeHerd(inputs, QStringLiteral("north.dat"), north);
+
+    const QString broken = inputs.filePath(QStringLiteral("broken.dat"));
+    QFile f(broken);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#  Velmorquin\r\n\r\n[x]\r\n 0 \r\n");
+    f.close();
+
+    DataFileContent gap = herd(QStringLiteral("欠け"));
+    gap.values1[3].clear();
+    const QString incomplete = writeHerd(inputs, QStringLiteral("gap.dat"), gap);
+
+    DataFileContent south = startupInputs();
+    south.title = QStringLiteral("南牧場");
+    south.graph2 = true;
+    south.legend2 = QStringLiteral("昨年");
+    south.values2 = south.values1;
+    south.values2[3] = QStringLiteral("800");
+    const QString b = writeHerd(inputs, QStringLiteral("south.dat"), south);
+
+    const QString out = m_dir.filePath(QStringLiteral("report.pdf"));
+    const Run run = runProgram({ QStringLiteral("--report"), out, a, broken, incomplete, b });
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("velmorquin: %1: ").arg(broken)), qPrintable(run.err));
+    QVERIFY2(
+        run.err.contains(QStringLiteral("velmorquin: %1: すべての項目を入力してください。").arg(incomplete)),
+        qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 2);
+
+    const QString info = tool(QStringLiteral("pdfinfo"), { out });
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(info));
+
+    const QString date = reportDateText(QDate::currentDate());
+    const QString one = pageText(out, 1);
+    for (const QString &part : { QStringLiteral("北牧場"), QStringLiteral("データファイル：north.dat"), date,
+             QStringLiteral("グラフ1の警告"), QStringLiteral("[平均搾乳日数]"),
+             QStringLiteral("[分娩後初回受精平均日数]"), QStringLiteral("が深刻な問題となっています。"),
+             QStringLiteral("早急な改善が必要です。") })
+        QVERIFY2(one.contains(part), qPrintable(part + QLatin1Char('\n') + one));
+    QVERIFY(!one.contains(QStringLiteral("グラフ2の警告")));
+    // The footer; the text tool may drop the narrow blanks around the slash.
+    const QRegularExpression firstOfTwo(QStringLiteral("\\n\\s*1 ?/ ?2\\s*\\n"));
+    QVERIFY2(one.contains(firstOfTwo), qPrintable(one.right(200)));
+    // Caption, target, herd average and percentage, in the window's row order; the two
+    // items beyond twice their target carry the mark.
+    const QList<QStringList> rows{
+        { "▲", "平均搾乳日数", "160", "400", "▲250.0%" },
+        { "平均乾乳日数", "60", "58", "96.7%" },
+        { "平均分娩間隔", "380", "395", "103.9%" },
+        { "平均初産月齢", "24", "25", "104.2%" },
+        { "平均空胎日数", "100", "120", "120.0%" },
+        { "受胎までに要した平均受精回数", "1.6", "1.8", "112.5%" },
+        { "▲", "分娩後初回受精平均日数", "80", "200", "▲250.0%" },
+        { "未経産牛初回受精平均月齢", "15", "16", "106.7%" },
+    };
+    qsizetype at = 0;
+    for (const QStringList &row : rows) {
+        QVERIFY2(hasRow(one, row), qPrintable(row.join(QLatin1Char(' ')) + QLatin1Char('\n') + one));
+        const QString caption = row.first() == QStringLiteral("▲") ? row[1] : row.first();
+        const qsizetype next = one.indexOf(caption, at);
+        QVERIFY2(next > at, qPrintable(caption));
+        at = next;
+    }
+    QCOMPARE(one.count(QStringLiteral("▲")), 5); // two rows, two percentages, the note
+
+    const QString two = pageText(out, 2);
+    for (const QString &part : { QStringLiteral("南牧場"), QStringLiteral("south.dat"),
+             QStringLiteral("グラフ2の警告"), QStringLiteral("[平均分娩間隔]") })
+        QVERIFY2(two.contains(part), qPrintable(part + QLatin1Char('\n') + two));
+    QVERIFY(!two.contains(QStringLiteral("グラフ1の警告")));
+    QVERIFY2(two.contains(QRegularExpression(QStringLiteral("\\n\\s*2 ?/ ?2\\s*\\n"))),
+        qPrintable(two.right(200)));
+    QVERIFY2(hasRow(two, { "▲", "平均分娩間隔", "380", "380", "100.0%", "800", "▲210.5%" }), qPrintable(two));
+    QVERIFY2(hasRow(two, { "平均搾乳日数", "160", "160", "100.0%", "160", "100.0%" }), qPrintable(two));
+
+    // Every font embedded; no raster image, so the chart is vectors.
+    const QStringList fonts
+        = tool(QStringLiteral("pdffonts"), { out }).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(fonts.size() > 2, qPrintable(fonts.join(QLatin1Char('\n'))));
+    for (const QString &line : fonts.mid(2))
+        QVERIFY2(line.contains(
+                     QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"))),
+            qPrintable(line));
+    const QStringList images = tool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), out })
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(images.size(), 2); // the two header lines only
+}
+
+void TestCli::reportWithoutAGoodFileWritesNothing()
+{
+    DataFileContent gap = herd(QStringLiteral("欠け"));
+    gap.values1[1].clear();
+    const QString incomplete = writeHerd(m_dir, QStringLiteral("only-gap.dat"), gap);
+    const QString out = m_dir.filePath(QStringLiteral("none.pdf"));
+    const Run run = runProgram({ QStringLiteral("--report"), out, incomplete });
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(incomplete), qPrintable(run.err));
+    QVERIFY(!QFile::exists(out));
 }
 
 QTEST_MAIN(TestCli)

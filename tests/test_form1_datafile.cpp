@@ -419,7 +419,7 @@ void TestForm1DataFile::longLegendKeptWhole()
     writeAll(file, withLine(fixture("datafile-startup.dat"), 8, *cp932::encode(legend).bytes));
     QVERIFY(f.loadFile(file));
     QCOMPARE(f.Text3->text(), legend);
-    QCOMPARE(f.dataFileContent().legend1, legend);
+    QCOMPARE(f.inputs().legend1, legend);
 
     f.Text3->setFocus();
     f.Text3->end(false);

@@ -487,7 +487,8 @@ void TestForm1Output::menuStates()
 
     const bool chartView = clicks % 2 == 1;
     QCOMPARE(f.mnuPicSave->isEnabled(), chartView);
-    for (QAction *a : { f.mnuPicPng, f.mnuPicSvg, f.mnuPicPdf, f.mnuPicPreview, f.mnuPicCopy })
+    for (QAction *a : { f.mnuPicPng, f.mnuPicSvg, f.mnuPicPdf, f.mnuPicPreview, f.mnuPicCopy, f.mnuReportPdf,
+             f.mnuReportPrint })
         QCOMPARE(a->isEnabled(), chartView);
 
     // The original items keep their places; the new ones follow a separator after 終了.
@@ -501,7 +502,8 @@ void TestForm1Output::menuStates()
         QStringLiteral("グラフをpngファイルとして保存(&G)"),
         QStringLiteral("グラフをsvgファイルとして保存(&E)"),
         QStringLiteral("グラフをpdfファイルとして保存(&D)"), QStringLiteral("印刷プレビュー(&R)"),
-        QStringLiteral("グラフをコピー(&C)") };
+        QStringLiteral("グラフをコピー(&C)"), QStringLiteral("レポートをpdfファイルとして保存(&T)"),
+        QStringLiteral("レポートを印刷(&Y)") };
     QCOMPARE(order, expected);
     QCOMPARE(f.mnuPicCopy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
 }

@@ -145,7 +145,7 @@ void TestSession::fullSession()
     QTest::mouseClick(f.Command2, Qt::LeftButton);
     QVERIFY(inputView(f));
     const QString data = work.filePath(QStringLiteral("herd.dat"));
-    const QByteArray saved = encodeDataFile(f.dataFileContent()).bytes;
+    const QByteArray saved = encodeDataFile(f.inputs()).bytes;
     QVERIFY(!saved.isEmpty());
     dialogs.answers = { data };
     f.mnuAveSave->trigger();
@@ -157,11 +157,11 @@ void TestSession::fullSession()
     type(f.Text8, QStringLiteral("別の題"));
     type(f.Text2[3], QStringLiteral("1"));
     QTest::mouseClick(f.Check2, Qt::LeftButton);
-    QVERIFY(encodeDataFile(f.dataFileContent()).bytes != saved);
+    QVERIFY(encodeDataFile(f.inputs()).bytes != saved);
     dialogs.answers = { data };
     f.mnuAveOpen->trigger();
     QVERIFY(dialogs.messages.isEmpty());
-    QCOMPARE(encodeDataFile(f.dataFileContent()).bytes, saved);
+    QCOMPARE(encodeDataFile(f.inputs()).bytes, saved);
 
     // The same file exported without a window gives the window's chart and warning.
     const QString exported = work.filePath(QStringLiteral("batch.bmp"));

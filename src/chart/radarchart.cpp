@@ -14,10 +14,8 @@ namespace {
 // π rounded to single precision (0x40490FDB), as the spoke angles use it.
 constexpr float kSinglePi = 3.1415927F;
 
-// The chart's fixed drawing: its half-width and the target circle's radius in chart
-// units, the line widths in pixels, the two graphs' colours and the font sizes.
-constexpr std::int16_t kMaxVar = 4;
-constexpr std::int16_t kTargetRadius = 2;
+// The chart's fixed drawing (its scale and target radius are RadarChart::kMaxVar and
+// kR): the line widths in pixels, the two graphs' colours and the font sizes.
 constexpr std::int16_t kAxisWidth = 1;
 constexpr std::int16_t kGraphWidth = 1;
 constexpr quint32 kGraph1Color = palette::kBlue;
@@ -102,12 +100,29 @@ float RadarChart::spokeAngle(int item)
     return toSingle(double(product) / 180.0);
 }
 
+std::array<float, kItemCount> RadarChart::valuesOf(const std::array<QString, kItemCount> &texts)
+{
+    std::array<float, kItemCount> values{};
+    for (int i = 0; i < kItemCount; ++i)
+        values[i] = toSingle(leadingNumberValue(texts[i]));
+    return values;
+}
+
+std::array<float, kItemCount> RadarChart::radiiOf(
+    const std::array<float, kItemCount> &values, const std::array<QString, kItemCount> &targets, int r)
+{
+    std::array<float, kItemCount> radii{};
+    for (int i = 0; i < kItemCount; ++i)
+        radii[i] = toSingle(double(values[i]) / leadingNumberValue(targets[i]) * double(r));
+    return radii;
+}
+
 QString RadarChart::problemWarning(
     const std::array<float, kItemCount> &radii, int maxVar, const QStringList &headers)
 {
     QString text;
     for (int i = 0; i < kItemCount; ++i) {
-        if (radii[i] > float(maxVar))
+        if (beyondScale(radii[i], maxVar))
             text += headers.value(i) + QLatin1Char('\r');
     }
     if (text.isEmpty())
@@ -124,7 +139,7 @@ void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Wa
     picture.setLineStyle(Surface::Solid);
 
     state.intMaxVar = kMaxVar;
-    state.intR = kTargetRadius;
+    state.intR = kR;
     state.intAxisWidth = kAxisWidth;
     state.intGraphWidth = kGraphWidth;
     state.intLineStyle = Surface::Solid;
@@ -195,15 +210,13 @@ void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Wa
     diagonal(1, 5);
 
     state.lngGraphColor = kGraph1Color;
-    for (int i = 0; i < kItemCount; ++i)
-        sngValue[i] = toSingle(leadingNumberValue(inputs.values1[i]));
+    sngValue = valuesOf(inputs.values1);
     DrawGraph(picture, inputs, warn);
 
     if (inputs.graph2) {
         state.intLineStyle = Surface::Dotted;
         state.lngGraphColor = kGraph2Color;
-        for (int i = 0; i < kItemCount; ++i)
-            sngValue[i] = toSingle(leadingNumberValue(inputs.values2[i]));
+        sngValue = valuesOf(inputs.values2);
         DrawGraph(picture, inputs, warn);
     }
 }
@@ -237,10 +250,7 @@ void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Wa
     picture.setFillColor(color);
 
     const double r = state.intR;
-    for (int i = 0; i < kItemCount; ++i) {
-        const double target = leadingNumberValue(inputs.targets[i]);
-        sngRadius[i] = toSingle(double(sngValue[i]) / target * r);
-    }
+    sngRadius = radiiOf(sngValue, inputs.targets, state.intR);
 
     const float markerRadius = toSingle(r / 40.0);
     std::array<float, kItemCount> x{};

@@ -63,6 +63,19 @@ public:
 
     void DrawChart(Surface &picture, const ChartInputs &inputs, const Warn &warn);
 
+    // The scale and the radius of the target circle, in chart units, that DrawChart
+    // sets on every run.
+    static constexpr int kMaxVar = 4;
+    static constexpr int kR = 2;
+
+    // The leading-number values of one data set's texts, in single precision.
+    static std::array<float, kItemCount> valuesOf(const std::array<QString, kItemCount> &texts);
+    // Each value over its target, times r: the radius its point is drawn at.
+    static std::array<float, kItemCount> radiiOf(
+        const std::array<float, kItemCount> &values, const std::array<QString, kItemCount> &targets, int r);
+    // The warning's rule: a radius beyond the scale, more than twice the target.
+    static bool beyondScale(float radius, int maxVar) { return radius > float(maxVar); }
+
     // The warning text for the radii of one data set; empty when no radius exceeds
     // maxVar.
     static QString problemWarning(

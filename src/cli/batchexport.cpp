@@ -5,6 +5,7 @@
 #include "chart/radarchart.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
+#include "files/report.h"
 #include "items/itemtable.h"
 
 #include <QDir>

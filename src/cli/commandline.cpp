@@ -14,6 +14,7 @@ bool wantsNoWindow(int argc, const char *const *argv)
         if (std::strcmp(arg, "--") == 0)
             break;
         if (std::strcmp(arg, "--export") == 0 || std::strncmp(arg, "--export=", 9) == 0
+            || std::strcmp(arg, "--report") == 0 || std::strncmp(arg, "--report=", 9) == 0
             || std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0
             || std::strcmp(arg, "--help-all") == 0 || std::strcmp(arg, "--version") == 0
             || std::strcmp(arg, "-v") == 0)
@@ -44,7 +45,12 @@ CommandLine parseCommandLine(const QCoreApplication &app)
         QStringLiteral(
             "書き出しに使うスレッド数 (既定: コア数)。 / Threads for exporting (default: one per core)."),
         QStringLiteral("N"));
+    const QCommandLineOption reportOption(QStringLiteral("report"),
+        QStringLiteral("ウィンドウを開かずに、データファイルごとに1ページのレポートを PDF ファイル OUT に"
+                       "書き出す。 / Write a PDF report to OUT without a window, one page per data file."),
+        QStringLiteral("OUT"));
     parser.addOption(exportOption);
+    parser.addOption(reportOption);
     parser.addOption(formatOption);
     parser.addOption(threadsOption);
     parser.addPositionalArgument(QStringLiteral("FILE"),
@@ -54,6 +60,18 @@ CommandLine parseCommandLine(const QCoreApplication &app)
 
     CommandLine result;
     const QStringList files = parser.positionalArguments();
+    if (parser.isSet(reportOption)) {
+        if (parser.isSet(exportOption) || parser.isSet(formatOption) || parser.isSet(threadsOption)) {
+            result.error = QStringLiteral("--report は --export, --format, --threads と一緒に使えません");
+            return result;
+        }
+        if (files.isEmpty()) {
+            result.error = QStringLiteral("--report: データファイルを指定してください");
+            return result;
+        }
+        result.reportRequest = ReportRequest{ parser.value(reportOption), files };
+        return result;
+    }
     if (parser.isSet(exportOption)) {
         ExportRequest request;
         request.out = parser.value(exportOption);

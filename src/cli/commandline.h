@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batchexport.h"
+#include "batchreport.h"
 
 #include <QString>
 
@@ -14,11 +15,12 @@ namespace velmorquin {
 struct CommandLine
 {
     std::optional<ExportRequest> exportRequest; // --export OUT FILE...
+    std::optional<ReportRequest> reportRequest; // --report OUT FILE...
     QString fileToLoad; // velmorquin FILE
     QString error; // a usage error, for standard error
 };
 
-// True when the arguments ask for no window at all (export, help, version), so that
+// True when the arguments ask for no window at all (export, report, help, version), so that
 // main can pick a platform that needs no display before the application exists.
 bool wantsNoWindow(int argc, const char *const *argv);
 

@@ -88,6 +88,8 @@ Form1::Form1(QWidget *parent)
     buildMenus();
     buildControls();
     chainTabOrder();
+    setAccessibleNames();
+    acceptFileDrops();
 
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Check2, &QCheckBox::toggled, this, &Form1::Check2_Click);
@@ -117,6 +119,7 @@ void Form1::buildMenus()
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator2"));
     mnuExit = mnuFile->addAction(QStringLiteral("終了(&X)"));
     buildOutputMenu();
+    buildReportMenu();
 
     mnuHelp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));

@@ -3,6 +3,7 @@
 #include "chart/radarchart.h"
 #include "dialogs.h"
 #include "files/datafile.h"
+#include "files/report.h"
 #include "files/splashhold.h"
 #include "items/itemtable.h"
 #include "picturebox.h"
@@ -12,9 +13,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QAction;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
+class QPrinter;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -32,7 +38,8 @@ namespace velmorquin {
 //
 // The command handlers are split by area: the data file in form1_datafile.cpp, the
 // picture's export and printing in form1_output.cpp, help and about in
-// form1_help.cpp, start-up and shutdown in form1_startup.cpp.
+// form1_help.cpp, start-up and shutdown in form1_startup.cpp, the herd report in
+// form1_report.cpp, dropped files and screen-reader names in form1_access.cpp.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -60,8 +67,6 @@ public:
     void setInputs(const HerdInputs &in, bool graph2Values = true);
     // The controls read into the value the chart draws from.
     ChartInputs chartInputs() const;
-    // What the data file keeps: the inputs themselves.
-    DataFileContent dataFileContent() const { return inputs(); }
     // Puts a data file's values into the input view. On any failure it shows one message
     // naming the file and leaves every control as it was.
     bool loadFile(const QString &path);
@@ -122,6 +127,9 @@ public:
     QAction *mnuPicPdf = nullptr;
     QAction *mnuPicPreview = nullptr;
     QAction *mnuPicCopy = nullptr;
+    // The current inputs as a one-page report, last in the File menu.
+    QAction *mnuReportPdf = nullptr;
+    QAction *mnuReportPrint = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuShowHelp = nullptr;
     QAction *mnuShowAbout = nullptr;
@@ -150,12 +158,17 @@ public slots:
     void mnuPicPdf_Click();
     void mnuPicPreview_Click();
     void mnuPicCopy_Click();
+    void mnuReportPdf_Click();
+    void mnuReportPrint_Click();
     void mnuExit_Click();
     void mnuShowHelp_Click();
     void mnuShowAbout_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildControls();
@@ -166,8 +179,24 @@ private:
     // The chart's extra output items at the end of the File menu, and their state.
     void buildOutputMenu();
     void setChartOutputEnabled(bool on);
+    // The two report items after the chart's outputs.
+    void buildReportMenu();
+    // The page the report items save or print: the inputs and the last data file.
+    ReportPage reportPage() const;
+    // The printer the report is printed on, the only place it is taken from.
+    QPrinter &reportPrinter();
+
+    void setAccessibleNames();
+    // Lets the input view take a data file dropped anywhere on it, the boxes included.
+    void acceptFileDrops();
+    // The local file a drop carries, when the window can load it now; else empty.
+    QString droppableFile(const QMimeData *mime) const;
+    bool handleDrop(QDropEvent *event);
 
     double m_dpi;
+    // The data file last loaded or saved, named on the report.
+    QString m_lastDataFile;
+    std::shared_ptr<QPrinter> m_reportPrinter;
 };
 
 } // namespace velmorquin

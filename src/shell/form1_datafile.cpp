@@ -104,6 +104,7 @@ bool Form1::loadFile(const QString &path)
     }
 
     setInputs(*read.content, read.graph2Read);
+    m_lastDataFile = path;
     return true;
 }
 
@@ -121,7 +122,7 @@ void Form1::mnuAveOpen_Click()
 
 void Form1::mnuAveSave_Click()
 {
-    const DataFileContent content = dataFileContent();
+    const DataFileContent content = inputs();
     if (firstEmptyValue(content)) {
         showMessage(this, dataFileIncompleteMessage());
         return;
@@ -146,6 +147,7 @@ void Form1::mnuAveSave_Click()
         showMessage(this, withDetail(status), DialogBackend::Icon::Critical);
         return;
     }
+    m_lastDataFile = strDataFile;
     showMessage(this, dataFileSavedMessage());
 }
 

@@ -75,7 +75,8 @@ void Form1::buildOutputMenu()
 
 void Form1::setChartOutputEnabled(bool on)
 {
-    for (QAction *action : { mnuPicPng, mnuPicSvg, mnuPicPdf, mnuPicPreview, mnuPicCopy })
+    for (QAction *action :
+        { mnuPicPng, mnuPicSvg, mnuPicPdf, mnuPicPreview, mnuPicCopy, mnuReportPdf, mnuReportPrint })
         action->setEnabled(on);
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+namespace velmorquin {
+
+// Headless report: one page per data file, in the order given, each loaded as the load
+// command loads it and checked as the draw command checks it.
+struct ReportRequest
+{
+    QString out;
+    QStringList files;
+};
+
+// Writes the pages of every data file it can; a file left out is named on `err` with
+// its reason. Returns the process exit status: 0 when every file has its page.
+int runBatchReport(const ReportRequest &request, QTextStream &err);
+
+} // namespace velmorquin

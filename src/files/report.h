@@ -1,0 +1,67 @@
+#pragma once
+
+#include "chart/radarchart.h"
+#include "files/chartexport.h"
+#include "files/datafile.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <array>
+
+class QPainter;
+
+namespace velmorquin {
+
+// One herd's page of a report.
+struct ReportPage
+{
+    ChartInputs inputs;
+    QString fileName; // shown under the heading; empty for inputs that have no file
+};
+
+// One line of the page's table, for the item shown in one screen row.
+struct ReportRow
+{
+    int item = 0;
+    QString caption; // the row label without its colon
+    QString target;
+    QString value1;
+    QString percent1; // of the target, to one decimal: "104.2%"
+    bool beyond1 = false; // more than twice the target
+    QString value2; // empty when graph 2 is off
+    QString percent2;
+    bool beyond2 = false;
+};
+
+// The table in the input view's row order, item 0 last.
+std::array<ReportRow, kItemCount> reportRows(const ChartInputs &inputs);
+
+// The warnings the window shows for these inputs: graph 1's, then graph 2's when it
+// is on; either may be empty.
+std::array<QString, 2> reportWarnings(const ChartInputs &inputs);
+
+// "2026年12月20日".
+QString reportDateText(QDate date);
+
+// The band of the page, in millimetres from its top-left corner, that holds the data
+// file's name; nothing else is drawn in it.
+QRectF reportFileLineMm();
+
+// Draws page `number` of `count` onto a painter whose origin is the top-left corner of
+// an A4 portrait sheet and whose unit is one device pixel at `dpi`.
+void paintReportPage(
+    QPainter &painter, double dpi, const ReportPage &page, int number, int count, QDate date);
+
+// The whole report as a PDF: one A4 portrait page per herd, in order, drawn as
+// vectors with the fonts embedded. Empty when there are no pages.
+QByteArray renderReport(const QList<ReportPage> &pages, QDate date);
+
+// Writes a report's bytes under `path`, replacing an existing file only once every
+// byte is written.
+SaveResult saveReportFile(const QString &path, const QByteArray &bytes);
+
+} // namespace velmorquin

@@ -1,0 +1,126 @@
+#include "form1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QUrl>
+
+namespace velmorquin {
+
+namespace {
+
+// A label's caption as a name: the colon that follows it on screen is not read out.
+QString spoken(const QString &caption)
+{
+    QString name = caption;
+    if (name.endsWith(QStringLiteral("：")))
+        name.chop(1);
+    return name;
+}
+
+} // namespace
+
+void Form1::setAccessibleNames()
+{
+    const QString targetColumn = Label1->text();
+    const QString averageColumn = Label2->text();
+    const QString graph2Column = QStringLiteral("グラフ2");
+    for (int i = 0; i < kItemCount; ++i) {
+        const QString row = spoken(itemCaption(i)) + QLatin1Char(' ');
+        Text1[i]->setAccessibleName(row + targetColumn);
+        Text2[i]->setAccessibleName(row + averageColumn);
+        Text7[i]->setAccessibleName(row + graph2Column);
+    }
+    Text8->setAccessibleName(spoken(Label15->text()));
+    Text3->setAccessibleName(spoken(Label11->text()));
+    Text4->setAccessibleName(spoken(Label12->text()));
+    const auto option = [](QRadioButton *button, const QLabel *group) {
+        button->setAccessibleName(spoken(group->text()) + QLatin1Char(' ') + button->text());
+    };
+    option(Option1, Label13);
+    option(Option2, Label13);
+    option(Option3, Label14);
+    option(Option4, Label14);
+    Picture1->setAccessibleName(QStringLiteral("グラフ"));
+    // Check2 and Command2 are read by their captions, which Command2 changes with the view.
+}
+
+void Form1::acceptFileDrops()
+{
+    setAcceptDrops(true);
+    // A text box takes a dropped file's address as text; here it loads the file instead.
+    for (QLineEdit *box : Frame1->findChildren<QLineEdit *>())
+        box->installEventFilter(this);
+}
+
+QString Form1::droppableFile(const QMimeData *mime) const
+{
+    // Loading is the input view's command; the chart view refuses it as its menu does.
+    if (!mime || !mnuAveOpen->isEnabled() || !mime->hasUrls())
+        return QString();
+    const QList<QUrl> urls = mime->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return QString();
+    return urls.first().toLocalFile();
+}
+
+bool Form1::handleDrop(QDropEvent *event)
+{
+    const QString path = droppableFile(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return false;
+    }
+    event->acceptProposedAction();
+    // Loaded once the drop has ended, so that a message box does not hold up the
+    // program the file came from.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+            if (!mnuAveOpen->isEnabled())
+                return;
+            strDataFile = path;
+            loadFile(path);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppableFile(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent *event)
+{
+    handleDrop(event);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        auto *drag = static_cast<QDropEvent *>(event);
+        if (drag->mimeData() && drag->mimeData()->hasUrls()) {
+            if (type == QEvent::Drop)
+                handleDrop(drag);
+            else if (droppableFile(drag->mimeData()).isEmpty())
+                drag->ignore();
+            else
+                drag->acceptProposedAction();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace velmorquin

@@ -1,0 +1,550 @@
+#include "cli/batchreport.h"
+#include "files/datafile.h"
+#include "files/report.h"
+#include "items/itemtable.h"
+#include "shell/form1.h"
+#include "support/datafiles.h"
+#include "support/form1fixture.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+using namespace velmorquin;
+
+namespace {
+
+QString tool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed>").arg(program);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+constexpr int kRenderDpi = 60;
+
+QImage renderPage(const QString &pdf)
+{
+    const QString prefix = pdf + QStringLiteral("-page");
+    tool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QString::number(kRenderDpi), QStringLiteral("-png"),
+            QStringLiteral("-singlefile"), pdf, prefix });
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The rows of a rendered page that the file name line covers, with a pixel to spare.
+std::pair<int, int> fileLineRows()
+{
+    const QRectF mm = reportFileLineMm();
+    const double perMm = kRenderDpi / 25.4;
+    return { int(mm.top() * perMm) - 1, int(mm.bottom() * perMm) + 2 };
+}
+
+QImage withoutRows(QImage image, std::pair<int, int> rows)
+{
+    for (int y = std::max(0, rows.first); y < std::min(image.height(), rows.second); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(255, 255, 255));
+    return image;
+}
+
+QImage onlyRows(const QImage &image, std::pair<int, int> rows)
+{
+    return image.copy(0, rows.first, image.width(), rows.second - rows.first);
+}
+
+// A herd with graph 2 on and one item beyond twice its target in each graph.
+DataFileContent twoGraphHerd()
+{
+    DataFileContent c = startupInputs();
+    c.title = QStringLiteral("西牧場");
+    c.legend1 = QStringLiteral("今年");
+    c.graph2 = true;
+    c.legend2 = QStringLiteral("昨年");
+    c.values1[1] = QStringLiteral("330");
+    c.values2 = c.values1;
+    c.values2[1] = QStringLiteral("170");
+    c.values2[5] = QStringLiteral("250");
+    c.valueLabels = false;
+    return c;
+}
+
+// Puts the content into the boxes as the user would type it.
+void type(Form1 &f, const DataFileContent &c)
+{
+    f.Check2->setChecked(c.graph2);
+    f.Text8->setText(c.title);
+    f.Text3->setText(c.legend1);
+    f.Text4->setText(c.legend2);
+    (c.valueLabels ? f.Option1 : f.Option2)->setChecked(true);
+    (c.itemLabels ? f.Option3 : f.Option4)->setChecked(true);
+    for (int i = 0; i < kItemCount; ++i) {
+        f.Text2[i]->setText(c.values1[i]);
+        f.Text7[i]->setText(c.values2[i]);
+    }
+}
+
+std::unique_ptr<QMimeData> filesMime(const QStringList &paths)
+{
+    auto mime = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    mime->setUrls(urls);
+    return mime;
+}
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void rowsFollowTheWarningRule_data();
+    void rowsFollowTheWarningRule();
+    void rowOrderAndDate();
+
+    void windowPageIsTheCommandLinePage();
+    void fileNameLineFollowsTheDataFile();
+    void saveDialogAndFailure();
+    void print_data();
+    void print();
+
+    void drop_data();
+    void drop();
+    void dragEnter_data();
+    void dragEnter();
+    void droppedBadFileGivesTheLoadMessage();
+
+    void accessibleNames_data();
+    void accessibleNames();
+    void everyValueBoxHasItsOwnName();
+
+private:
+    void draw();
+    void back();
+    QString saveReport(const QString &name);
+
+    std::optional<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestReport::init()
+{
+    m_dialogs.emplace();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_form = std::make_unique<Form1>();
+    QVERIFY(openInputView(*m_form));
+}
+
+void TestReport::cleanup()
+{
+    m_form.reset();
+    m_dir.reset();
+    m_dialogs.reset();
+}
+
+void TestReport::draw()
+{
+    QTest::mouseClick(m_form->Command2, Qt::LeftButton);
+    QCOMPARE(m_form->Command2->text(), Form1::backCaption());
+}
+
+void TestReport::back()
+{
+    QTest::mouseClick(m_form->Command2, Qt::LeftButton);
+    QCOMPARE(m_form->Command2->text(), Form1::drawCaption());
+}
+
+// Saves the window's report through the save dialog; the path written.
+QString TestReport::saveReport(const QString &name)
+{
+    const QString path = m_dir->filePath(name);
+    m_dialogs->answers = QStringList{ path };
+    m_form->mnuReportPdf->trigger();
+    return path;
+}
+
+void TestReport::rowsFollowTheWarningRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<bool>("beyond");
+
+    // Item 1, target 160.
+    QTest::newRow("exactly twice") << "320"
+                                   << "320"
+                                   << "200.0%" << false;
+    QTest::newRow("just beyond") << "320.5"
+                                 << "320.5"
+                                 << "200.3%" << true;
+    QTest::newRow("half rounded up") << "174"
+                                     << "174"
+                                     << "108.8%" << false;
+    QTest::newRow("negative") << "-400"
+                              << "-400"
+                              << "-250.0%" << false;
+    QTest::newRow("leading number only") << "171日"
+                                         << "171"
+                                         << "106.9%" << false;
+    QTest::newRow("more than 7 digits") << "160.00001234"
+                                        << "160"
+                                        << "100.0%" << false;
+}
+
+void TestReport::rowsFollowTheWarningRule()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    QFETCH(QString, percent);
+    QFETCH(bool, beyond);
+
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.values1[1] = text;
+    in.graph2 = true;
+    in.values2[1] = text;
+    const auto rows = reportRows(in);
+    const ReportRow &row = rows[0]; // the first screen row shows item 1
+    QCOMPARE(row.item, 1);
+    QCOMPARE(row.value1, value);
+    QCOMPARE(row.percent1, percent);
+    QCOMPARE(row.beyond1, beyond);
+    QCOMPARE(row.value2, value);
+    QCOMPARE(row.beyond2, beyond);
+    // The page's warning says the same as the window's.
+    const std::array<QString, 2> warnings = reportWarnings(in);
+    QCOMPARE(warnings[0].startsWith(QStringLiteral("[平均搾乳日数]\r")), beyond);
+    QCOMPARE(warnings[1], warnings[0]);
+}
+
+void TestReport::rowOrderAndDate()
+{
+    ChartInputs in = ChartInputs::startupDefaults();
+    const auto rows = reportRows(in);
+    const int expected[] = { 1, 2, 3, 4, 5, 6, 7, 0 };
+    for (int r = 0; r < kItemCount; ++r)
+        QCOMPARE(rows[size_t(r)].item, expected[r]);
+    QCOMPARE(rows[7].caption, QStringLiteral("未経産牛初回受精平均月齢"));
+    QCOMPARE(rows[5].target, QStringLiteral("1.6"));
+    QVERIFY(rows[0].value2.isEmpty()); // graph 2 off
+
+    QCOMPARE(reportDateText(QDate(2026, 12, 20)), QStringLiteral("2026年12月20日"));
+    QCOMPARE(reportDateText(QDate(2027, 1, 5)), QStringLiteral("2027年1月5日"));
+}
+
+// The window names no file for typed inputs; apart from that line its page is the
+// command line's page for a file holding the same inputs.
+void TestReport::windowPageIsTheCommandLinePage()
+{
+    const DataFileContent herd = twoGraphHerd();
+    const QString dataFile = m_dir->filePath(QStringLiteral("west.dat"));
+    QVERIFY(saveDataFile(dataFile, herd).ok());
+
+    type(*m_form, herd);
+    draw();
+    const QString windowPdf = saveReport(QStringLiteral("window.pdf"));
+    QVERIFY(m_dialogs->messages.size() >= 2); // the two warnings of the drawing
+    const qsizetype shown = m_dialogs->messages.size();
+
+    const QString cliPdf = m_dir->filePath(QStringLiteral("cli.pdf"));
+    QString err;
+    QTextStream errStream(&err);
+    QCOMPARE(runBatchReport({ cliPdf, { dataFile } }, errStream), 0);
+    QCOMPARE(err, QString());
+    QCOMPARE(m_dialogs->messages.size(), shown); // saving showed nothing
+
+    const QImage fromWindow = renderPage(windowPdf);
+    const QImage fromCli = renderPage(cliPdf);
+    QVERIFY(!fromWindow.isNull());
+    QCOMPARE(fromWindow.size(), fromCli.size());
+    const auto band = fileLineRows();
+    QVERIFY(onlyRows(fromWindow, band) != onlyRows(fromCli, band)); // the name is in the band
+    QCOMPARE(withoutRows(fromWindow, band), withoutRows(fromCli, band));
+}
+
+void TestReport::fileNameLineFollowsTheDataFile()
+{
+    Form1 &f = *m_form;
+    const QString loaded = m_dir->filePath(QStringLiteral("loaded.dat"));
+    QVERIFY(saveDataFile(loaded, twoGraphHerd()).ok());
+    const auto text = [](const QString &pdf) {
+        return tool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    };
+
+    draw();
+    QVERIFY(!text(saveReport(QStringLiteral("none.pdf"))).contains(QStringLiteral("データファイル")));
+    back();
+
+    QVERIFY(f.loadFile(loaded));
+    draw();
+    QVERIFY(text(saveReport(QStringLiteral("loaded.pdf")))
+                .contains(QStringLiteral("データファイル：loaded.dat")));
+    back();
+
+    const QString saved = m_dir->filePath(QStringLiteral("saved.dat"));
+    m_dialogs->answers = QStringList{ saved };
+    f.mnuAveSave->trigger();
+    QVERIFY(QFile::exists(saved));
+    draw();
+    const QString afterSave = text(saveReport(QStringLiteral("saved.pdf")));
+    QVERIFY(afterSave.contains(QStringLiteral("データファイル：saved.dat")));
+    QVERIFY(!afterSave.contains(QStringLiteral("loaded.dat")));
+}
+
+void TestReport::saveDialogAndFailure()
+{
+    Form1 &f = *m_form;
+    draw();
+    // Cancelled: no file, no message.
+    const qsizetype before = m_dialogs->messages.size();
+    m_dialogs->answers.clear();
+    f.mnuReportPdf->trigger();
+    QCOMPARE(m_dialogs->lastFileDialog().filter, QStringLiteral("PDF Files(*.pdf)|*.pdf|All Files(*.*)|*.*"));
+    QCOMPARE(m_dialogs->lastFileDialog().filterIndex, 1);
+    QVERIFY(m_dialogs->lastFileDialog().save);
+    QCOMPARE(m_dialogs->messages.size(), before);
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+
+    // The extension is added as for the chart's files.
+    saveReport(QStringLiteral("herd"));
+    QVERIFY(readAll(m_dir->filePath(QStringLiteral("herd.pdf"))).startsWith("%PDF"));
+    QCOMPARE(m_dialogs->messages.size(), before);
+
+    const QString unwritable
+        = unwritablePath(m_dir->filePath(QStringLiteral("plain")), QStringLiteral("r.pdf"), "x");
+    m_dialogs->answers = QStringList{ unwritable };
+    f.mnuReportPdf->trigger();
+    QCOMPARE(m_dialogs->messages.size(), before + 1);
+    QCOMPARE(m_dialogs->messages.last().icon, DialogBackend::Icon::Critical);
+    QVERIFY2(
+        m_dialogs->messages.last().text.contains(unwritable), qPrintable(m_dialogs->messages.last().text));
+}
+
+void TestReport::print_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("printed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestReport::print()
+{
+    QFETCH(bool, accept);
+    Form1 &f = *m_form;
+    f.Text8->setText(QStringLiteral("印刷牧場"));
+    draw();
+    const QString out = m_dir->filePath(QStringLiteral("printed.pdf"));
+    if (accept) {
+        m_dialogs->onPrint = [out](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out);
+            return true;
+        };
+    }
+    const qsizetype before = m_dialogs->messages.size();
+    f.mnuReportPrint->trigger();
+    QCOMPARE(m_dialogs->printFlags, QList<int>{ 0x80004 });
+    QCOMPARE(m_dialogs->messages.size(), before);
+    QCOMPARE(QFile::exists(out), accept);
+    if (!accept)
+        return;
+    const QString info = tool(QStringLiteral("pdfinfo"), { out });
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
+    const QString text = tool(QStringLiteral("pdftotext"), { out, QStringLiteral("-") });
+    QVERIFY2(text.contains(QStringLiteral("印刷牧場")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("平均分娩間隔")));
+}
+
+void TestReport::drop_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("chartView");
+
+    QTest::newRow("window, input view") << "" << false;
+    QTest::newRow("herd average box") << "Text2_3" << false;
+    QTest::newRow("title box") << "Text8" << false;
+    QTest::newRow("target box") << "Text1_5" << false;
+    QTest::newRow("window, chart view") << "" << true;
+    QTest::newRow("title box, chart view") << "Text8" << true;
+}
+
+void TestReport::drop()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, chartView);
+    Form1 &f = *m_form;
+    const QString path = m_dir->filePath(QStringLiteral("dropped.dat"));
+    QVERIFY(saveDataFile(path, twoGraphHerd()).ok());
+    if (chartView)
+        draw();
+    const qsizetype before = m_dialogs->messages.size();
+
+    QWidget *receiver = target.isEmpty() ? static_cast<QWidget *>(&f) : f.findChild<QLineEdit *>(target);
+    QVERIFY(receiver);
+    const auto mime = filesMime({ path });
+    // Qt hands a drop on only to a widget whose drag entered first, as in a real drag.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &enter);
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &event);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(event.isAccepted(), !chartView);
+    const bool loaded = !chartView;
+    QCOMPARE(f.Text8->text() == QStringLiteral("西牧場"), loaded);
+    QCOMPARE(f.Check2->isChecked(), loaded);
+    QCOMPARE(f.Text2[1]->text() == QStringLiteral("330"), loaded);
+    QCOMPARE(f.strDataFile == path, loaded);
+    // The file's address never ends up as text in a box.
+    for (QLineEdit *box : f.findChildren<QLineEdit *>())
+        QVERIFY2(!box->text().contains(QStringLiteral("file:")), qPrintable(box->objectName()));
+    QVERIFY2(m_dialogs->messages.size() == before, // a good file loads silently
+        qPrintable(m_dialogs->messages.isEmpty() ? QString() : m_dialogs->messages.last().text));
+}
+
+void TestReport::dragEnter_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("chartView");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("one file") << 1 << false << true;
+    QTest::newRow("two files") << 2 << false << false;
+    QTest::newRow("chart view") << 1 << true << false;
+}
+
+void TestReport::dragEnter()
+{
+    QFETCH(int, files);
+    QFETCH(bool, chartView);
+    QFETCH(bool, accepted);
+    if (chartView)
+        draw();
+    QStringList paths;
+    for (int i = 0; i < files; ++i)
+        paths.append(m_dir->filePath(QStringLiteral("f%1.dat").arg(i)));
+    const auto mime = filesMime(paths);
+    for (QWidget *receiver :
+        { static_cast<QWidget *>(m_form.get()), static_cast<QWidget *>(m_form->Text3) }) {
+        QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(false);
+        QApplication::sendEvent(receiver, &event);
+        QCOMPARE(event.isAccepted(), accepted);
+    }
+}
+
+void TestReport::droppedBadFileGivesTheLoadMessage()
+{
+    Form1 &f = *m_form;
+    const QString bad = m_dir->filePath(QStringLiteral("short.dat"));
+    writeAll(bad, firstLines(fixture("datafile-startup.dat"), 20));
+
+    m_dialogs->answers = QStringList{ bad };
+    f.mnuAveOpen->trigger();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const ScriptedDialogs::Message fromMenu = m_dialogs->messages.first();
+
+    const auto mime = filesMime({ bad });
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.Text2[2], &enter);
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.Text2[2], &event);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_dialogs->messages.size(), 2);
+    QCOMPARE(m_dialogs->messages.last().text, fromMenu.text);
+    QCOMPARE(m_dialogs->messages.last().icon, fromMenu.icon);
+    QCOMPARE(f.Text8->text(), QStringLiteral("年間管理情報")); // nothing changed
+}
+
+void TestReport::accessibleNames_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("target") << "Text1_1"
+                            << "平均搾乳日数 目標数値";
+    QTest::newRow("herd average, last row") << "Text2_0"
+                                            << "未経産牛初回受精平均月齢 牛群平均値";
+    QTest::newRow("graph 2") << "Text7_6"
+                             << "受胎までに要した平均受精回数 グラフ2";
+    QTest::newRow("title") << "Text8"
+                           << "タイトル";
+    QTest::newRow("legend 1") << "Text3"
+                              << "グラフ1の説明";
+    QTest::newRow("legend 2") << "Text4"
+                              << "グラフ2の説明";
+    QTest::newRow("value labels on") << "Option1"
+                                     << "数値ラベル 表示";
+    QTest::newRow("value labels off") << "Option2"
+                                      << "数値ラベル 非表示";
+    QTest::newRow("item labels on") << "Option3"
+                                    << "項目ラベル 表示";
+    QTest::newRow("item labels off") << "Option4"
+                                     << "項目ラベル 非表示";
+    QTest::newRow("graph 2 box") << "Check2"
+                                 << "グラフを2本描く";
+    QTest::newRow("draw button") << "Command2"
+                                 << "次へ >>";
+}
+
+void TestReport::accessibleNames()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, name);
+    auto *widget = m_form->findChild<QWidget *>(object);
+    QVERIFY(widget);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), name);
+}
+
+void TestReport::everyValueBoxHasItsOwnName()
+{
+    QSet<QString> names;
+    for (const auto *boxes : { &m_form->Text1, &m_form->Text2, &m_form->Text7 }) {
+        for (QLineEdit *box : *boxes) {
+            const QString name = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty(), qPrintable(box->objectName()));
+            names.insert(name);
+        }
+    }
+    QCOMPARE(names.size(), 3 * kItemCount);
+
+    // The button is read by its caption in either view.
+    draw();
+    QCOMPARE(QAccessible::queryAccessibleInterface(m_form->Command2)->text(QAccessible::Name),
+        QStringLiteral("<< 戻る"));
+}
+
+QTEST_MAIN(TestReport)
+#include "test_report.moc"
