@@ -354,9 +354,9 @@ void TestForm1DataFile::loadFailsChangesNothing_data()
     QTest::newRow("ends after line 20")
         << firstLines(graph2, 20) << true << status(Code::Truncated, {}, 0, 21).message();
     QTest::newRow("bad byte in title")
-        << withLine(graph2, 6, "\x80") << true << status(Code::InvalidBytes, {}, 0, 6).message();
+        << withLine(graph2, 6, "\x85\x40") << true << status(Code::InvalidBytes, {}, 0, 6).message();
     QTest::newRow("bad byte in last value")
-        << withLine(graph2, 46, "9\xff") << true << status(Code::InvalidBytes, {}, 0, 46).message();
+        << withLine(graph2, 46, "9\x85\x40") << true << status(Code::InvalidBytes, {}, 0, 46).message();
     QTest::newRow("missing file")
         << QByteArray() << false
         << status(Code::OpenFailed, {}, 0, 0, path(QStringLiteral("broken.dat"))).message();
