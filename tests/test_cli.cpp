@@ -25,10 +25,12 @@ struct Run
     QString err;
 };
 
-Run runProgram(const QStringList &args, bool withoutPlatform = true)
+Run runProgram(const QStringList &args, bool withoutPlatform = true, const QStringList &unset = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : unset)
+        env.remove(name);
     if (withoutPlatform) {
         // The program must pick a platform that needs no display by itself.
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -98,6 +100,7 @@ private slots:
     void bmpEqualsTheDrawnPicture();
     void folderWithABadFile();
     void refusedAndWarnedOnStandardError();
+    void quietWithoutRuntimeFolder();
     void threadsDoNotChangeCharts();
     void exportAgainReplacesCharts();
 
@@ -224,6 +227,26 @@ void TestCli::refusedAndWarnedOnStandardError()
     QCOMPARE(r2.exitCode, 0); // a warning is no failure: the chart is written
     QVERIFY(r2.err.contains(QStringLiteral("%1: [平均分娩間隔]\n").arg(warned)));
     QVERIFY(r2.err.contains(QStringLiteral("%1: 早急な改善が必要です。\n").arg(warned)));
+}
+
+// Run from cron or as root there is no runtime folder, and Qt would say so on standard
+// error; only the program's own messages may appear there.
+void TestCli::quietWithoutRuntimeFolder()
+{
+    const QStringList unset{ QStringLiteral("XDG_RUNTIME_DIR") };
+    const QString out = m_dir.filePath(QStringLiteral("quiet.png"));
+    const Run good = runProgram({ QStringLiteral("--export"), out, m_good }, true, unset);
+    QCOMPARE(good.exitCode, 0);
+    QCOMPARE(good.err, QString());
+    QVERIFY(readAll(out).startsWith("\x89PNG"));
+
+    const QString missing = m_dir.filePath(QStringLiteral("nowhere.dat"));
+    const Run bad = runProgram(
+        { QStringLiteral("--export"), m_dir.filePath(QStringLiteral("n.png")), missing }, true, unset);
+    QCOMPARE(bad.exitCode, 1);
+    QVERIFY2(bad.err.startsWith(QStringLiteral("velmorquin: ")) && bad.err.contains(missing)
+            && !bad.err.contains(QStringLiteral("XDG_RUNTIME_DIR")),
+        qPrintable(bad.err));
 }
 
 void TestCli::threadsDoNotChangeCharts()
