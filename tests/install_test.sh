@@ -33,6 +33,7 @@ check_copy "$work/prefix/bin/velmorquin" "$work/prefix/share"
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/velmorquin_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "package depends on no Qt"
+dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n || fail "package does not pull in Qt's Japanese translation"
 dpkg-deb -x "$deb" "$work/unpacked"
 check_copy "$work/unpacked/usr/bin/velmorquin" "$work/unpacked/usr/share"
 echo "install_test: installed and packed copies run"
