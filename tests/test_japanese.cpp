@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <clocale>
 #include <functional>
 
 using namespace velmorquin;
@@ -94,6 +95,9 @@ private slots:
 
 void TestJapanese::initTestCase()
 {
+    // A run meant for ja_JP.UTF-8 must not fall back to C because the locale is missing.
+    if (!qEnvironmentVariableIsEmpty("LC_ALL"))
+        QVERIFY2(std::setlocale(LC_ALL, "") != nullptr, "locale missing: run scripts/setup.sh");
     QVERIFY2(loadQtTranslation(*qApp), "qtbase_ja.qm missing: install qt6-translations-l10n");
 }
 
