@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -101,6 +102,7 @@ private slots:
     void folderWithABadFile();
     void refusedAndWarnedOnStandardError();
     void quietWithoutRuntimeFolder();
+    void qtTextsJapaneseAndOptional();
     void threadsDoNotChangeCharts();
     void exportAgainReplacesCharts();
 
@@ -247,6 +249,40 @@ void TestCli::quietWithoutRuntimeFolder()
     QVERIFY2(bad.err.startsWith(QStringLiteral("velmorquin: ")) && bad.err.contains(missing)
             && !bad.err.contains(QStringLiteral("XDG_RUNTIME_DIR")),
         qPrintable(bad.err));
+}
+
+// Qt's own texts on the command line come from its Japanese translation; a copy of the
+// program whose Qt finds no translations still exports, with Qt's texts in English.
+void TestCli::qtTextsJapaneseAndOptional()
+{
+    const Run help = runProgram({ QStringLiteral("--help") });
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY2(help.out.startsWith(QStringLiteral("使い方: ")), qPrintable(help.out));
+
+    QTemporaryDir bare;
+    QVERIFY(bare.isValid());
+    const QString program = bare.filePath(QStringLiteral("velmorquin"));
+    QVERIFY(QFile::copy(qEnvironmentVariable("VELMORQUIN_BIN"), program));
+    QFile conf(bare.filePath(QStringLiteral("qt.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write(QStringLiteral("[Paths]\nPrefix=%1\nPlugins=%2\nTranslations=%3\n")
+                   .arg(QLibraryInfo::path(QLibraryInfo::PrefixPath),
+                       QLibraryInfo::path(QLibraryInfo::PluginsPath), bare.filePath(QStringLiteral("none")))
+                   .toUtf8());
+    conf.close();
+
+    QProcess p;
+    p.start(program, { QStringLiteral("--help") });
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(p.readAllStandardOutput().startsWith("Usage: "), "the translation was found after all");
+
+    const QString out = bare.filePath(QStringLiteral("chart.bmp"));
+    p.start(program, { QStringLiteral("--export"), out, m_good });
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardError(), QByteArray());
+    QCOMPARE(readAll(out), expectedBmp(m_good));
 }
 
 void TestCli::threadsDoNotChangeCharts()
