@@ -249,6 +249,12 @@ void TestCli::quietWithoutRuntimeFolder()
     QVERIFY2(bad.err.startsWith(QStringLiteral("velmorquin: ")) && bad.err.contains(missing)
             && !bad.err.contains(QStringLiteral("XDG_RUNTIME_DIR")),
         qPrintable(bad.err));
+
+    // When Qt gives up, the warnings held back tell why.
+    const Run noDisplay = runProgram({}, true, unset);
+    QCOMPARE(noDisplay.exitCode, -1);
+    QVERIFY2(
+        noDisplay.err.contains(QStringLiteral("could not connect to display")), qPrintable(noDisplay.err));
 }
 
 // Qt's own texts on the command line come from its Japanese translation; a copy of the

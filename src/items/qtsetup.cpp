@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QMutex>
+#include <QStringList>
 #include <QTranslator>
 
 #include <cstdio>
+#include <utility>
 
 namespace velmorquin {
 
@@ -12,10 +15,28 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
+// The last few warnings held back, shown after all when Qt gives up (no display, say),
+// since they usually tell why. Messages may come from the export threads.
+constexpr qsizetype kHeldWarnings = 8;
+QMutex heldMutex;
+QStringList held;
+
 void dropQtWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) {
+        const QMutexLocker lock(&heldMutex);
+        held.append(message);
+        if (held.size() > kHeldWarnings)
+            held.removeFirst();
         return;
+    }
+    QStringList earlier;
+    {
+        const QMutexLocker lock(&heldMutex);
+        earlier.swap(held);
+    }
+    for (const QString &warning : std::as_const(earlier))
+        writeToStandardError(warning);
     if (previousHandler)
         previousHandler(type, context, message);
 }

@@ -13,7 +13,8 @@ bool loadQtTranslation(QCoreApplication &app);
 
 // Keeps Qt's own debug output and warnings (a missing runtime folder, fonts) off
 // standard error, where scripts would take them for a failure; critical and fatal
-// messages still pass. Call before the application object is made, which already warns.
+// messages still pass, after the last few warnings held back. Call before the
+// application object is made, which already warns.
 void silenceQtWarnings();
 
 // Writes one line of the program's own to standard error, never through Qt's logging,
