@@ -1,5 +1,7 @@
+#include "files/cp932.h"
 #include "files/datafile.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +13,33 @@ using namespace velmorquin;
 
 namespace {
 
+// A text as it reads back once saved: a file from a UTF-8 editor may hold the
+// input-method characters that are written as their Windows twins.
+QString stored(const QString &text)
+{
+    QString out;
+    for (const uint c : text.toUcs4()) {
+        const char32_t s = cp932::storedCharacter(char32_t(c));
+        out += QString::fromUcs4(&s, 1);
+    }
+    return out;
+}
+
+template <std::size_t N>
+bool sameTexts(const std::array<QString, N> &read, const std::array<QString, N> &again)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (stored(read[i]) != again[i])
+            return false;
+    }
+    return true;
+}
+
 bool sameContent(const DataFileContent &a, const DataFileContent &b)
 {
-    return a.graph2 == b.graph2 && a.title == b.title && a.legend1 == b.legend1 && a.legend2 == b.legend2
-        && a.valueLabels == b.valueLabels && a.itemLabels == b.itemLabels && a.values1 == b.values1
-        && a.values2 == b.values2 && a.graph2Read == b.graph2Read;
+    return a.graph2 == b.graph2 && stored(a.title) == b.title && stored(a.legend1) == b.legend1
+        && stored(a.legend2) == b.legend2 && a.valueLabels == b.valueLabels && a.itemLabels == b.itemLabels
+        && sameTexts(a.values1, b.values1) && sameTexts(a.values2, b.values2) && a.graph2Read == b.graph2Read;
 }
 
 } // namespace
