@@ -178,7 +178,7 @@ std::optional<QString> decode(QByteArrayView bytes)
         ++i;
         runStart = i;
     }
-    if (runStart == 0)
+    if (runStart == 0) // none of the five: one conversion of the whole text
         return decodeWith(decoder(), bytes);
     if (runStart < bytes.size()) {
         const std::optional<QString> run = decodeWith(decoder(), bytes.sliced(runStart));
