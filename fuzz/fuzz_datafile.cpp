@@ -1,5 +1,7 @@
+#include "files/cp932.h"
 #include "files/datafile.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,34 @@
 // so that it reads as the same content.
 
 using namespace velmorquin;
+
+namespace {
+
+// A text as it reads back once saved: a file from a UTF-8 editor may hold the
+// input-method characters that are written as their Windows twins.
+QString stored(const QString &text)
+{
+    QString out;
+    for (const uint c : text.toUcs4()) {
+        const char32_t s = cp932::storedCharacter(char32_t(c));
+        out += QString::fromUcs4(&s, 1);
+    }
+    return out;
+}
+
+// The inputs as they read back once saved.
+HerdInputs storedInputs(HerdInputs in)
+{
+    for (QString *text : { &in.title, &in.legend1, &in.legend2 })
+        *text = stored(*text);
+    for (auto *values : { &in.values1, &in.values2 }) {
+        for (QString &v : *values)
+            v = stored(v);
+    }
+    return in;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -27,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!written.status.ok())
         return 0;
     const DataFileRead again = readDataFile(written.bytes);
-    if (!again.content || *read.content != *again.content || read.graph2Read != again.graph2Read) {
+    if (!again.content || storedInputs(*read.content) != *again.content || read.graph2Read != again.graph2Read) {
         std::fprintf(stderr, "content changed on the way back (status %d)\n", int(again.status.code));
         std::abort();
     }

@@ -11,6 +11,8 @@ packages=(
   # runtime: the Japanese face the chart and the window are drawn in
   fonts-ipafont-gothic fonts-ipafont-mincho
   fonts-urw-base35  # the serif of the splash title, redrawn by tools/artwork
+  qt6-translations-l10n  # Qt's own dialogs in Japanese
+  locales  # the Japanese locale the tests also run under
   # tests: a real X server, typing into it, screenshots, PDF checks, a print queue
   xvfb xauth xdotool x11-utils imagemagick poppler-utils ghostscript
   cups cups-client cups-bsd printer-driver-cups-pdf
@@ -35,4 +37,15 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else
   echo "setup: all packages present"
+fi
+
+# The tests run under ja_JP.UTF-8 as well as C, so the locale must really exist.
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+  echo "setup: generating the ja_JP.UTF-8 locale"
+  if [ -f /etc/locale.gen ] && grep -q '^# *ja_JP.UTF-8 UTF-8' /etc/locale.gen; then
+    $sudo sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
+  elif ! grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'ja_JP.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  fi
+  $sudo locale-gen
 fi

@@ -1,5 +1,6 @@
 #include "cli/commandline.h"
 #include "items/appinfo.h"
+#include "items/qtsetup.h"
 #include "shell/form1.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
 
     // Export, report, help and version need no display: pick the platform before the
     // application exists, and no widgets at all.
+    silenceQtWarnings();
     const bool noWindow = wantsNoWindow(argc, argv);
     if (noWindow)
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -24,6 +26,7 @@ int main(int argc, char *argv[])
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(applicationTitle());
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
+    loadQtTranslation(*app);
 
     const CommandLine commandLine = parseCommandLine(*app);
     QTextStream err(stderr);

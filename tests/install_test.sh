@@ -35,6 +35,7 @@ check_copy "$work/prefix/bin/velmorquin" "$work/prefix/share"
 deb=$(ls "$work"/deb/velmorquin_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "package depends on no Qt"
 [ "$(dpkg-deb -f "$deb" Version)" = "1.2.0.13" ] || fail "package version"
+dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n || fail "package does not pull in Qt's Japanese translation"
 dpkg-deb -x "$deb" "$work/unpacked"
 check_copy "$work/unpacked/usr/bin/velmorquin" "$work/unpacked/usr/share"
 echo "install_test: installed and packed copies run"

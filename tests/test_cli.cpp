@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -28,10 +29,12 @@ struct Run
     QString err;
 };
 
-Run runProgram(const QStringList &args, bool withoutPlatform = true)
+Run runProgram(const QStringList &args, bool withoutPlatform = true, const QStringList &unset = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : unset)
+        env.remove(name);
     if (withoutPlatform) {
         // The program must pick a platform that needs no display by itself.
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -128,6 +131,8 @@ private slots:
     void bmpEqualsTheDrawnPicture();
     void folderWithABadFile();
     void refusedAndWarnedOnStandardError();
+    void quietWithoutRuntimeFolder();
+    void qtTextsJapaneseAndOptional();
     void threadsDoNotChangeCharts();
     void exportAgainReplacesCharts();
     void reportOfSeveralHerds();
@@ -261,6 +266,66 @@ void TestCli::refusedAndWarnedOnStandardError()
     QCOMPARE(r2.exitCode, 0); // a warning is no failure: the chart is written
     QVERIFY(r2.err.contains(QStringLiteral("%1: [平均分娩間隔]\n").arg(warned)));
     QVERIFY(r2.err.contains(QStringLiteral("%1: 早急な改善が必要です。\n").arg(warned)));
+}
+
+// Run from cron or as root there is no runtime folder, and Qt would say so on standard
+// error; only the program's own messages may appear there.
+void TestCli::quietWithoutRuntimeFolder()
+{
+    const QStringList unset{ QStringLiteral("XDG_RUNTIME_DIR") };
+    const QString out = m_dir.filePath(QStringLiteral("quiet.png"));
+    const Run good = runProgram({ QStringLiteral("--export"), out, m_good }, true, unset);
+    QCOMPARE(good.exitCode, 0);
+    QCOMPARE(good.err, QString());
+    QVERIFY(readAll(out).startsWith("\x89PNG"));
+
+    const QString missing = m_dir.filePath(QStringLiteral("nowhere.dat"));
+    const Run bad = runProgram(
+        { QStringLiteral("--export"), m_dir.filePath(QStringLiteral("n.png")), missing }, true, unset);
+    QCOMPARE(bad.exitCode, 1);
+    QVERIFY2(bad.err.startsWith(QStringLiteral("velmorquin: ")) && bad.err.contains(missing)
+            && !bad.err.contains(QStringLiteral("XDG_RUNTIME_DIR")),
+        qPrintable(bad.err));
+
+    // When Qt gives up, the warnings held back tell why.
+    const Run noDisplay = runProgram({}, true, unset);
+    QCOMPARE(noDisplay.exitCode, -1);
+    QVERIFY2(
+        noDisplay.err.contains(QStringLiteral("could not connect to display")), qPrintable(noDisplay.err));
+}
+
+// Qt's own texts on the command line come from its Japanese translation; a copy of the
+// program whose Qt finds no translations still exports, with Qt's texts in English.
+void TestCli::qtTextsJapaneseAndOptional()
+{
+    const Run help = runProgram({ QStringLiteral("--help") });
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY2(help.out.startsWith(QStringLiteral("使い方: ")), qPrintable(help.out));
+
+    QTemporaryDir bare;
+    QVERIFY(bare.isValid());
+    const QString program = bare.filePath(QStringLiteral("velmorquin"));
+    QVERIFY(QFile::copy(qEnvironmentVariable("VELMORQUIN_BIN"), program));
+    QFile conf(bare.filePath(QStringLiteral("qt.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write(QStringLiteral("[Paths]\nPrefix=%1\nPlugins=%2\nTranslations=%3\n")
+                   .arg(QLibraryInfo::path(QLibraryInfo::PrefixPath),
+                       QLibraryInfo::path(QLibraryInfo::PluginsPath), bare.filePath(QStringLiteral("none")))
+                   .toUtf8());
+    conf.close();
+
+    QProcess p;
+    p.start(program, { QStringLiteral("--help") });
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(p.readAllStandardOutput().startsWith("Usage: "), "the translation was found after all");
+
+    const QString out = bare.filePath(QStringLiteral("chart.bmp"));
+    p.start(program, { QStringLiteral("--export"), out, m_good });
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardError(), QByteArray());
+    QCOMPARE(readAll(out), expectedBmp(m_good));
 }
 
 void TestCli::threadsDoNotChangeCharts()

@@ -39,10 +39,14 @@ void TestCp932::decode_data()
     QTest::newRow("user-defined area")
         << QByteArray("\xf0\x40\xf9\xfc") << true << QStringLiteral("\ue000\ue757");
     QTest::newRow("empty") << QByteArray() << true << QString();
-    QTest::newRow("0x80") << QByteArray("\x80") << false << QString();
-    QTest::newRow("0xA0") << QByteArray("a\xa0") << false << QString();
-    QTest::newRow("0xFD") << QByteArray("\xfd") << false << QString();
-    QTest::newRow("0xFF") << QByteArray("\xff") << false << QString();
+    QTest::newRow("single bytes as windows reads them") << QByteArray(
+        "\x80"
+        "a\xa0\xfd\xfe\xff") << true << QStringLiteral("\u0080a\uf8f0\uf8f1\uf8f2\uf8f3");
+    QTest::newRow("single bytes around kanji")
+        << QByteArray("\xa0\x8b\x8d\xff") << true << QStringLiteral("\uf8f0牛\uf8f3");
+    QTest::newRow("80 and A0 as trail bytes")
+        << QByteArray("\x81\x80\x81\xa0") << true << QStringLiteral("÷□");
+    QTest::newRow("single byte as trail byte") << QByteArray("\x81\xfd") << false << QString();
     QTest::newRow("lone lead byte at end") << QByteArray("80\x81") << false << QString();
     QTest::newRow("lead byte before CR") << QByteArray("\x82\r\n") << false << QString();
     QTest::newRow("trail byte 0x7F") << QByteArray("\x81\x7f") << false << QString();
@@ -77,6 +81,13 @@ void TestCp932::encode_data()
     QTest::newRow("roman numerals") << QStringLiteral("Ⅰⅰ") << QByteArray("\x87\x54\xfa\x40");
     QTest::newRow("nec symbols") << QStringLiteral("①㈱∵") << QByteArray("\x87\x40\x87\x8a\x81\xe6");
     QTest::newRow("half-width katakana") << QStringLiteral("ﾃﾞｰﾀ") << QByteArray("\xc3\xde\xb0\xc0");
+    QTest::newRow("U+0080") << QStringLiteral("\u0080") << QByteArray("\x80");
+    QTest::newRow("U+F8F0") << QStringLiteral("\uf8f0") << QByteArray("\xa0");
+    QTest::newRow("U+F8F1") << QStringLiteral("\uf8f1") << QByteArray("\xfd");
+    QTest::newRow("U+F8F2") << QStringLiteral("\uf8f2") << QByteArray("\xfe");
+    QTest::newRow("U+F8F3") << QStringLiteral("\uf8f3") << QByteArray("\xff");
+    QTest::newRow("division sign") << QStringLiteral("÷") << QByteArray("\x81\x80");
+    QTest::newRow("white square") << QStringLiteral("□") << QByteArray("\x81\xa0");
     QTest::newRow("empty") << QString() << QByteArray();
 }
 
@@ -138,7 +149,7 @@ void TestCp932::everyCodeReadsBack()
         QCOMPARE(text->size(), 1);
         QCOMPARE(*cp932::encode(*text).bytes, bytes);
     }
-    QCOMPARE(singles, 0x80 + (0xDF - 0xA1 + 1));
+    QCOMPARE(singles, 0x80 + (0xDF - 0xA1 + 1) + 5);
 
     const auto twoBytes = [](int code) {
         QByteArray bytes(2, '\0');

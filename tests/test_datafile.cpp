@@ -198,6 +198,12 @@ void TestDataFile::roundTrip_data()
     c.graph2 = false;
     QTest::newRow("graph 2 off") << c;
 
+    c = startupInputs();
+    c.title = QStringLiteral("\u0080\uf8f0\uf8f1\uf8f2\uf8f3");
+    c.legend1 = QStringLiteral("÷□");
+    c.values1[1] = QStringLiteral("1\uf8f06");
+    QTest::newRow("single bytes 80, A0, FD-FF and their trail-byte twins") << c;
+
     QTest::newRow("all empty") << DataFileContent();
 }
 
@@ -278,6 +284,31 @@ void TestDataFile::load_data()
     QByteArray file = firstLines(fixture("datafile-startup.dat"), 28);
     file.chop(2);
     QTest::newRow("last line end missing") << file << startup;
+    // Discarded lines are never decoded: 85 40 is in no code page 932 table.
+    lines = linesOf(fixture("datafile-graph2.dat"));
+    for (int n : { 1, 2, 3, 5, 7, 9, 11, 13, 27, 29, 45 })
+        lines[n - 1] = "#\x85\x40[\xff\x82]";
+    QTest::newRow("undecodable banner and headers") << joined(lines) << graph2;
+
+    // A file from a UTF-8 editor, with and without the byte-order mark.
+    const auto asUtf8 = [](const QByteArray &file) { return cp932::decode(file)->toUtf8(); };
+    QTest::newRow("utf-8") << asUtf8(fixture("datafile-startup.dat")) << startup;
+    QTest::newRow("utf-8 graph 2") << asUtf8(fixture("datafile-graph2.dat")) << graph2;
+    QTest::newRow("utf-8 with byte-order mark")
+        << "\xef\xbb\xbf" + asUtf8(fixture("datafile-graph2.dat")) << graph2;
+    QTest::newRow("utf-8 LF line ends")
+        << joined(linesOf(asUtf8(fixture("datafile-graph2.dat"))), "\n") << graph2;
+
+    // ASCII alone is the same text in both encodings.
+    lines = linesOf(fixture("datafile-startup.dat"));
+    for (int n : { 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 30 })
+        lines[n - 1] = "[ascii]";
+    lines[5] = "Herd \\ ~A";
+    c = startup;
+    c.title = QStringLiteral("Herd \\ ~A");
+    QTest::newRow("ascii only") << joined(lines) << c;
+    QTest::newRow("ascii only with byte-order mark") << "\xef\xbb\xbf" + joined(lines) << c;
+
     QTest::newRow("bad bytes past the values")
         << withLine(fixture("datafile-startup.dat"), 30, "\x80\xff") << startup;
 }
@@ -309,17 +340,20 @@ void TestDataFile::loadFails_data()
     QTest::newRow("graph count 1 in a short file")
         << withLine(fixture("datafile-startup.dat"), 4, " 1 ") << Code::Truncated << 31;
     QTest::newRow("bad byte in title")
-        << withLine(fixture("datafile-startup.dat"), 6, "\x80") << Code::InvalidBytes << 6;
-    QTest::newRow("bad byte in header")
-        << withLine(fixture("datafile-startup.dat"), 13, "[\xff]") << Code::InvalidBytes << 13;
+        << withLine(fixture("datafile-startup.dat"), 6, "\x85\x40") << Code::InvalidBytes << 6;
+    QTest::newRow("bad byte in a value")
+        << withLine(fixture("datafile-startup.dat"), 18, "6\x82") << Code::InvalidBytes << 18;
+    QTest::newRow("bad utf-8 after a byte-order mark")
+        << withLine("\xef\xbb\xbf" + cp932::decode(fixture("datafile-startup.dat"))->toUtf8(), 8, "\xe5\xb9")
+        << Code::InvalidBytes << 8;
     QTest::newRow("lead byte before line end")
         << withLine(fixture("datafile-startup.dat"), 8, "\x82") << Code::InvalidBytes << 8;
     QByteArray file = firstLines(fixture("datafile-startup.dat"), 28);
     file.chop(2);
     QTest::newRow("lead byte at end") << file + "\x81" << Code::InvalidBytes << 28;
-    QTest::newRow("utf-8 file") << withLine(
-        fixture("datafile-startup.dat"), 6, QStringLiteral("年間管理情報").toUtf8())
-                                << Code::InvalidBytes << 6;
+    QTest::newRow("utf-8 line in a code page 932 file")
+        << withLine(fixture("datafile-startup.dat"), 6, QStringLiteral("年間管理情報").toUtf8())
+        << Code::InvalidBytes << 6;
 }
 
 void TestDataFile::loadFails()

@@ -158,6 +158,8 @@ private slots:
     void loadFailsChangesNothing_data();
     void loadFailsChangesNothing();
     void graph2OffFileUnchecks();
+    void utf8FileLoadsAndSavesAsCp932_data();
+    void utf8FileLoadsAndSavesAsCp932();
     void longLegendKeptWhole();
     void saveFails_data();
     void saveFails();
@@ -354,9 +356,9 @@ void TestForm1DataFile::loadFailsChangesNothing_data()
     QTest::newRow("ends after line 20")
         << firstLines(graph2, 20) << true << status(Code::Truncated, {}, 0, 21).message();
     QTest::newRow("bad byte in title")
-        << withLine(graph2, 6, "\x80") << true << status(Code::InvalidBytes, {}, 0, 6).message();
+        << withLine(graph2, 6, "\x85\x40") << true << status(Code::InvalidBytes, {}, 0, 6).message();
     QTest::newRow("bad byte in last value")
-        << withLine(graph2, 46, "9\xff") << true << status(Code::InvalidBytes, {}, 0, 46).message();
+        << withLine(graph2, 46, "9\x85\x40") << true << status(Code::InvalidBytes, {}, 0, 46).message();
     QTest::newRow("missing file")
         << QByteArray() << false
         << status(Code::OpenFailed, {}, 0, 0, path(QStringLiteral("broken.dat"))).message();
@@ -406,6 +408,38 @@ void TestForm1DataFile::graph2OffFileUnchecks()
     f.Check2->setChecked(true);
     QCOMPARE(f.Text7[2]->text(), QStringLiteral("75"));
     QCOMPARE(f.Text4->text(), QStringLiteral("前年"));
+}
+
+void TestForm1DataFile::utf8FileLoadsAndSavesAsCp932_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("without byte-order mark") << QByteArray();
+    QTest::newRow("with byte-order mark") << QByteArray("\xef\xbb\xbf");
+}
+
+// As a Linux editor saves it: UTF-8, with the wave dash an input method types. Saving it
+// again writes code page 932, the wave dash as the code Windows reads as its own.
+void TestForm1DataFile::utf8FileLoadsAndSavesAsCp932()
+{
+    QFETCH(QByteArray, start);
+
+    const QString typed = QStringLiteral("髙橋牧場 4月〜3月");
+    const QByteArray utf8 = cp932::decode(fixture("datafile-startup.dat"))->toUtf8();
+    const QString file = path(QStringLiteral("utf8.dat"));
+    writeAll(file, withLine(start + utf8, 6, typed.toUtf8()));
+
+    Form1 &f = *m_form;
+    m_dialogs->answers = { file };
+    f.mnuAveOpen->trigger();
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(f.Text8->text(), typed);
+    QCOMPARE(f.Text2[1]->text(), QStringLiteral("160"));
+
+    m_dialogs->answers = { file };
+    f.mnuAveSave->trigger();
+    QCOMPARE(readAll(file),
+        withLine(fixture("datafile-startup.dat"), 6,
+            "\xfb\xfc\x8b\xb4\x96\x71\x8f\xea 4\x8c\x8e\x81\x60\x33\x8c\x8e"));
 }
 
 void TestForm1DataFile::longLegendKeptWhole()

@@ -8,6 +8,7 @@
 #include "shell/form2.h"
 #include "support/instantclock.h"
 #include "support/scripteddialogs.h"
+#include "support/stderrcapture.h"
 #include "support/testfiles.h"
 
 #include <QAction>
@@ -276,10 +277,11 @@ void TestForm1Startup::closeWithUnwritableFolder()
     qputenv("XDG_CONFIG_HOME", (plain + QStringLiteral("/config")).toLocal8Bit());
     Form1 second;
     second.Form_Load(program, m_clock);
-    QTest::ignoreMessage(
-        QtWarningMsg, QRegularExpression(QStringLiteral("ウィンドウの位置を保存できませんでした")));
+    StderrCapture err;
     QVERIFY(second.close());
     QVERIFY(!second.isVisible());
+    const QString said = QString::fromUtf8(err.text());
+    QCOMPARE(said.count(QStringLiteral("ウィンドウの位置を保存できませんでした")), 1);
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
 }
 

@@ -361,7 +361,7 @@ void TestPrinting::printCommand()
     const PrintResult result = printChart(dialog, chartImage(), kOuterTwips, 96);
     QCOMPARE(int(result.outcome), outcome);
     if (outcome == PrintResult::Failed)
-        QVERIFY2(result.error.contains(output), qPrintable(result.error));
+        QCOMPARE(result.error, QStringLiteral("「%1」で印刷を始められませんでした。").arg(output));
     else
         QVERIFY(result.error.isEmpty());
     QCOMPARE(m_dialogs->printFlags, QList<int>{ 0x80004 });

@@ -1,5 +1,6 @@
 #include "files/settingsfile.h"
 #include "files/splashhold.h"
+#include "support/stderrcapture.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -296,11 +297,13 @@ void TestSettings::nowhereToWrite()
     const SettingsLocations locations{ settingsFilePath(program),
         settingsFilePath(plain + QStringLiteral("/app")) };
 
-    QTest::ignoreMessage(QtWarningMsg,
-        QRegularExpression(QStringLiteral("^Velmorquin: .*%1.*%2")
-                               .arg(QRegularExpression::escape(locations.besideProgram),
-                                   QRegularExpression::escape(locations.fallback))));
+    StderrCapture err;
     QCOMPARE(saveWindowPosition(locations, { 1200, 900 }), QString());
+    const QString said = QString::fromUtf8(err.text());
+    QVERIFY2(said.startsWith(QStringLiteral("Velmorquin: ウィンドウの位置を保存できませんでした"))
+            && said.contains(locations.besideProgram) && said.contains(locations.fallback)
+            && said.endsWith(QLatin1Char('\n')) && said.count(QLatin1Char('\n')) == 1,
+        qPrintable(said));
     QVERIFY(!QFile::exists(locations.besideProgram));
     QVERIFY(!QFile::exists(locations.fallback));
 }

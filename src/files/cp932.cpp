@@ -1,5 +1,7 @@
 #include "cp932.h"
 
+#include "items/qtsetup.h"
+
 #include <QtGlobal>
 
 #include <cerrno>
@@ -26,7 +28,8 @@ public:
         : m_cd(iconv_open(to, from))
     {
         if (!valid())
-            qWarning("iconv cannot convert from %s to %s", from, to);
+            writeToStandardError(QStringLiteral("velmorquin: iconv が %1 から %2 への変換を開けません")
+                                     .arg(QLatin1String(from), QLatin1String(to)));
     }
     ~Converter()
     {
@@ -104,9 +107,86 @@ Converter &decoder()
     return converter;
 }
 
+namespace {
+
+// The five single bytes that Windows maps to U+0080 and the private-use U+F8F0-U+F8F3;
+// iconv refuses them, so they are taken out before it sees the text. 0 for any other byte.
+char16_t singleByteCharacter(unsigned char b)
+{
+    switch (b) {
+    case 0x80:
+        return 0x0080;
+    case 0xA0:
+        return 0xF8F0;
+    case 0xFD:
+        return 0xF8F1;
+    case 0xFE:
+        return 0xF8F2;
+    case 0xFF:
+        return 0xF8F3;
+    default:
+        return 0;
+    }
+}
+
+std::optional<char> singleByteFor(char32_t c)
+{
+    switch (c) {
+    case 0x0080:
+        return char(0x80);
+    case 0xF8F0:
+        return char(0xA0);
+    case 0xF8F1:
+        return char(0xFD);
+    case 0xF8F2:
+        return char(0xFE);
+    case 0xF8F3:
+        return char(0xFF);
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+} // namespace
+
 std::optional<QString> decode(QByteArrayView bytes)
 {
-    return decodeWith(decoder(), bytes);
+    // Walk the codes so that 80 and A0 as trail bytes (81 80 "÷", 81 A0 "□") stay
+    // part of their double-byte code; only where a code starts are they single bytes.
+    QString text;
+    qsizetype runStart = 0;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const char16_t single = singleByteCharacter(b);
+        if (single == 0) {
+            i += isLeadByte(b) ? 2 : 1;
+            continue;
+        }
+        if (i > runStart) {
+            const std::optional<QString> run = decodeWith(decoder(), bytes.sliced(runStart, i - runStart));
+            if (!run)
+                return std::nullopt;
+            text += *run;
+        }
+        text += QChar(single);
+        ++i;
+        runStart = i;
+    }
+    if (runStart == 0) // none of the five: one conversion of the whole text
+        return decodeWith(decoder(), bytes);
+    if (runStart < bytes.size()) {
+        const std::optional<QString> run = decodeWith(decoder(), bytes.sliced(runStart));
+        if (!run)
+            return std::nullopt;
+        text += *run;
+    }
+    return text;
 }
 
 Encoded encode(QStringView text)
@@ -128,6 +208,10 @@ Encoded encode(QStringView text)
         // iconv takes a few characters one way only (¥ as 0x5C, tag characters as
         // nothing), so a character counts as held only when its bytes read back as it.
         const char32_t stored = storedCharacter(c);
+        if (const std::optional<char> single = singleByteFor(stored)) {
+            out.append(*single);
+            continue;
+        }
         bool held = false;
         if (!QChar::isSurrogate(stored)) {
             char bytes[8];

@@ -9,11 +9,15 @@
 
 // Code page 932 (Windows-31J): Shift_JIS with the NEC row 13 symbols, the IBM extension
 // kanji and the user-defined area, as Windows reads and writes it. Backed by glibc's
-// iconv "CP932", which matches Windows for every code; Qt's own converter swaps the
-// control codes 0x1A, 0x1C and 0x7F and cannot take the input-method characters below.
+// iconv "CP932", which reads every double-byte code and every other single byte as
+// Windows does; the five single bytes it refuses are mapped here. Qt's own converter
+// swaps the control codes 0x1A, 0x1C and 0x7F and cannot take the input-method
+// characters below.
 //
 // Single bytes: 0x00-0x7F are ASCII (0x5C is the backslash, 0x7E the tilde), 0xA1-0xDF
-// half-width katakana; 0x80, 0xA0 and 0xFD-0xFF are not characters. Double bytes: a
+// half-width katakana, and 0x80, 0xA0, 0xFD, 0xFE, 0xFF are U+0080, U+F8F0, U+F8F1,
+// U+F8F2, U+F8F3, written back as the same bytes. Where a double-byte code is expected
+// to go on, 0x80 and 0xA0 are its trail byte (81 80 is ÷, 81 A0 is □). Double bytes: a
 // lead byte 0x81-0x9F or 0xE0-0xFC and a trail byte 0x40-0x7E or 0x80-0xFC, 7724 codes
 // plus the user-defined area F040-F9FC (U+E000-U+E757).
 //

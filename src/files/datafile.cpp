@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QIODevice>
 #include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace velmorquin {
 
@@ -24,6 +27,7 @@ const QString kFalse = QStringLiteral("False");
 constexpr char16_t kBlank = u' ';
 constexpr char16_t kQuote = u'"';
 constexpr char16_t kComma = u',';
+constexpr QByteArrayView kUtf8Bom("\xef\xbb\xbf");
 
 DataFileStatus failure(DataFileStatus::Code code)
 {
@@ -85,17 +89,58 @@ private:
     DataFileStatus m_status;
 };
 
+std::optional<QString> decodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// A file that starts with the byte-order mark, or whose bytes as a whole are valid UTF-8
+// with at least one non-ASCII character, came from a UTF-8 editor. Japanese text in code
+// page 932 is practically never valid UTF-8, so the files this program writes never pass.
+bool isUtf8File(QByteArrayView bytes)
+{
+    if (bytes.startsWith(kUtf8Bom))
+        return true;
+    const bool ascii = std::all_of(
+        bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+    return !ascii && decodeUtf8(bytes).has_value();
+}
+
 // The two kinds of read over the file's bytes. A line ends at CR LF, at LF alone or at
 // CR alone; the last line may lack its line end. A line is decoded when a read first
-// reaches it, so bytes past the last value read are never examined.
+// takes text from it, so discarded lines and bytes past the last value are never
+// examined. The encoding is chosen once, for the whole file.
 class Reader
 {
 public:
     explicit Reader(QByteArrayView bytes)
         : m_bytes(bytes)
-    { }
+        , m_utf8(isUtf8File(bytes))
+    {
+        if (m_bytes.startsWith(kUtf8Bom))
+            m_next = kUtf8Bom.size();
+    }
 
     DataFileStatus status() const { return m_status; }
+
+    // Passes over the rest of the current line, or the next line, whatever its bytes.
+    bool skipLine()
+    {
+        if (m_inLine) {
+            m_inLine = false;
+            return true;
+        }
+        qsizetype end = 0;
+        if (!findLine(end))
+            return false;
+        m_next = afterLineEnd(end);
+        ++m_lineNumber;
+        return true;
+    }
 
     // The rest of the current line, without its line end; nothing is trimmed.
     std::optional<QString> wholeLine()
@@ -147,30 +192,47 @@ public:
     }
 
 private:
+    // Finds where the next line's text ends; Truncated when there is no next line.
+    bool findLine(qsizetype &end)
+    {
+        if (m_next >= m_bytes.size()) {
+            m_status = failure(DataFileStatus::Code::Truncated);
+            m_status.line = m_lineNumber + 1;
+            return false;
+        }
+        end = m_next;
+        while (end < m_bytes.size() && m_bytes[end] != '\r' && m_bytes[end] != '\n')
+            ++end;
+        return true;
+    }
+
+    qsizetype afterLineEnd(qsizetype end) const
+    {
+        if (end < m_bytes.size() && m_bytes[end] == '\r')
+            ++end;
+        if (end < m_bytes.size() && m_bytes[end] == '\n')
+            ++end;
+        return end;
+    }
+
     bool enterLine()
     {
         if (m_inLine)
             return true;
         const int lineNumber = m_lineNumber + 1;
-        if (m_next >= m_bytes.size()) {
-            m_status = failure(DataFileStatus::Code::Truncated);
-            m_status.line = lineNumber;
+        qsizetype end = 0;
+        if (!findLine(end))
             return false;
-        }
-        qsizetype end = m_next;
-        while (end < m_bytes.size() && m_bytes[end] != '\r' && m_bytes[end] != '\n')
-            ++end;
-        const std::optional<QString> text = cp932::decode(m_bytes.sliced(m_next, end - m_next));
+        // CR and LF never occur inside a code page 932 or UTF-8 character, so both
+        // encodings split into lines at the same bytes.
+        const QByteArrayView lineBytes = m_bytes.sliced(m_next, end - m_next);
+        const std::optional<QString> text = m_utf8 ? decodeUtf8(lineBytes) : cp932::decode(lineBytes);
         if (!text) {
             m_status = failure(DataFileStatus::Code::InvalidBytes);
             m_status.line = lineNumber;
             return false;
         }
-        if (end < m_bytes.size() && m_bytes[end] == '\r')
-            ++end;
-        if (end < m_bytes.size() && m_bytes[end] == '\n')
-            ++end;
-        m_next = end;
+        m_next = afterLineEnd(end);
         m_lineNumber = lineNumber;
         m_line = *text;
         m_column = 0;
@@ -179,6 +241,7 @@ private:
     }
 
     QByteArrayView m_bytes;
+    bool m_utf8 = false;
     qsizetype m_next = 0; // first byte of the next line not yet entered
     int m_lineNumber = 0;
     QString m_line;
@@ -358,7 +421,7 @@ DataFileRead readDataFile(QByteArrayView bytes)
     const auto truncated = [&r]() { return DataFileRead{ std::nullopt, r.status() }; };
 
     for (int i = 0; i < 3; ++i) {
-        if (!r.wholeLine())
+        if (!r.skipLine())
             return truncated();
     }
     const std::optional<QString> graphCount = r.field();
@@ -368,7 +431,7 @@ DataFileRead readDataFile(QByteArrayView bytes)
 
     // Each value below its header line, which is read and passed over.
     const auto valueLine = [&r](QString &target) {
-        if (!r.wholeLine())
+        if (!r.skipLine())
             return false;
         const std::optional<QString> text = r.wholeLine();
         if (text)
@@ -376,7 +439,7 @@ DataFileRead readDataFile(QByteArrayView bytes)
         return bool(text);
     };
     const auto valueField = [&r](QString &target) {
-        if (!r.wholeLine())
+        if (!r.skipLine())
             return false;
         const std::optional<QString> text = r.field();
         if (text)

@@ -12,8 +12,9 @@
 
 class QIODevice;
 
-// The herd-average data file: the texts of the input view except the targets, in code
-// page 932 with CR LF line ends. docs/datafile-format.md describes it line by line.
+// The herd-average data file: the texts of the input view except the targets, written in
+// code page 932 with CR LF line ends, read as UTF-8 too when a UTF-8 editor saved it.
+// docs/datafile-format.md describes it line by line.
 namespace velmorquin {
 
 // The file holds exactly a herd's inputs.
@@ -41,7 +42,7 @@ struct DataFileStatus
         ReadFailed, // the file opened but could not be read
         WriteFailed, // the device or file took less than everything
         Truncated, // the bytes end before the last value the reader needs
-        InvalidBytes, // a line that was read is not code page 932
+        InvalidBytes, // a line whose text is used is not valid in the file's encoding
         CannotEncode, // a text holds a character code page 932 cannot hold
         LineBreak, // a text holds a line break, which would split its line
         QuoteInValue, // a value that must be quoted holds a double quote
@@ -89,7 +90,8 @@ DataFileStatus writeDataFile(QIODevice &device, const DataFileContent &content);
 DataFileStatus saveDataFile(const QString &path, const DataFileContent &content);
 
 // Parses a whole file. Values are taken by position; headers, the banner and the end
-// lines are never compared with anything.
+// lines are never compared with anything, nor decoded. The file is UTF-8 when it starts
+// with the byte-order mark or is valid UTF-8 with some non-ASCII byte, else code page 932.
 DataFileRead readDataFile(QByteArrayView bytes);
 
 // Reads all of `path` first, then parses it.

@@ -3,10 +3,10 @@
 #include "items/appinfo.h"
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
+#include "items/qtsetup.h"
 #include "items/twips.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -192,9 +192,9 @@ QString saveWindowPosition(const SettingsLocations &locations, WindowPosition po
         if (writeSettingsFile(locations.fallback, position, &fallbackError))
             return locations.fallback;
     }
-    qWarning().noquote() << QStringLiteral("%1: ウィンドウの位置を保存できませんでした: %2 (%3), %4 (%5)")
-                                .arg(applicationTitle(), QDir::toNativeSeparators(locations.besideProgram),
-                                    besideError, QDir::toNativeSeparators(locations.fallback), fallbackError);
+    writeToStandardError(QStringLiteral("%1: ウィンドウの位置を保存できませんでした: %2 (%3), %4 (%5)")
+                             .arg(applicationTitle(), QDir::toNativeSeparators(locations.besideProgram),
+                                 besideError, QDir::toNativeSeparators(locations.fallback), fallbackError));
     return QString();
 }
 

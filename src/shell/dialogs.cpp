@@ -68,6 +68,12 @@ private:
         const QString &fileName)
     {
         QFileDialog dialog(parent);
+        // Qt's own widgets, which Qt's translation covers; a desktop's native dialog
+        // would speak the locale's language instead.
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        // Each entry shows only its description; the pattern Qt filters by follows it
+        // in brackets, hidden.
+        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
         dialog.setAcceptMode(mode);
         dialog.setFileMode(
             mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -119,10 +125,7 @@ QStringList qtNameFilters(const QString &filter)
         const QString &pattern = parts.at(i + 1);
         // "*.*" means every file on the system the format comes from.
         const QString qtPattern = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
-        if (qtPattern == pattern && description.endsWith(QLatin1Char('(') + pattern + QLatin1Char(')')))
-            filters.append(description);
-        else
-            filters.append(description + QLatin1String(" (") + qtPattern + QLatin1Char(')'));
+        filters.append(description + QLatin1String(" (") + qtPattern + QLatin1Char(')'));
     }
     return filters;
 }

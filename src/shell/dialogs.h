@@ -63,7 +63,8 @@ private:
     QWidget *m_parent;
 };
 
-// Turns "description|pattern|..." into Qt's name filters ("description (pattern)").
+// Turns "description|pattern|..." into Qt's name filters ("description (pattern)"); the file
+// dialogs hide the bracketed pattern, so that each entry shows its description alone.
 QStringList qtNameFilters(const QString &filter);
 
 } // namespace velmorquin

@@ -12,9 +12,9 @@ namespace {
 
 QString printerLabel(const QPrinter &printer)
 {
-    if (!printer.outputFileName().isEmpty())
-        return printer.outputFileName();
-    return printer.printerName().isEmpty() ? QStringLiteral("the printer") : printer.printerName();
+    const QString name
+        = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    return name.isEmpty() ? QStringLiteral("プリンター") : QStringLiteral("「%1」").arg(name);
 }
 
 } // namespace
@@ -47,7 +47,7 @@ PrintResult printImage(QPrinter &printer, const QImage &image, QSizeF outerTwips
     QPainter painter;
     if (!painter.begin(&printer))
         return { PrintResult::Failed,
-            QStringLiteral("Cannot open %1 for printing.").arg(printerLabel(printer)) };
+            QStringLiteral("%1で印刷を始められませんでした。").arg(printerLabel(printer)) };
     // PDF-based print paths would otherwise store the chart as JPEG, which smears its
     // thin lines and small text.
     painter.setRenderHint(QPainter::LosslessImageRendering);
@@ -55,9 +55,10 @@ PrintResult printImage(QPrinter &printer, const QImage &image, QSizeF outerTwips
     painter.drawImage(target, image);
     if (!painter.end())
         return { PrintResult::Failed,
-            QStringLiteral("The page could not be printed on %1.").arg(printerLabel(printer)) };
+            QStringLiteral("%1でページを印刷できませんでした。").arg(printerLabel(printer)) };
     if (printer.printerState() == QPrinter::Error)
-        return { PrintResult::Failed, QStringLiteral("Printing on %1 failed.").arg(printerLabel(printer)) };
+        return { PrintResult::Failed,
+            QStringLiteral("%1での印刷に失敗しました。").arg(printerLabel(printer)) };
     return {};
 }
 

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Grabs the save dialog and the print dialog of the real program on a private X server,
+# as a user meets them: Ctrl+S in the input view, then Ctrl+P in the chart view.
+#
+# usage: tools/screenshots/dialogs.sh <velmorquin executable> <folder for the PNGs>
+# SHOT_LOCALE picks the locale (C.UTF-8 unless set).
+set -euo pipefail
+
+program=$1
+out=$2
+mkdir -p "$out"
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -n "$app_pid" ]; then wait "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "dialogs.sh: $*" >&2
+  exit 1
+}
+
+wait_for() {
+  local tries=$(($1 * 20))
+  shift
+  while [ "$tries" -gt 0 ]; do
+    if "$@"; then return 0; fi
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 10 grep -q . "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+wait_for 10 xwininfo -root >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+
+mkdir -p "$work/program" "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+cp "$program" "$work/program/velmorquin"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+export LC_ALL=${SHOT_LOCALE:-C.UTF-8} QT_QPA_PLATFORM=xcb
+unset VELMORQUIN_STARTUP_BENCH
+
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+
+# Grabs the window once it is up and has painted, then presses Escape in it.
+grab_dialog() {
+  local name=$1 file=$2
+  wait_for 10 has_window "$name" || fail "no window named $name"
+  sleep 0.8
+  import -window "$(window_named "$name")" "$out/$file"
+  xdotool key --clearmodifiers Escape
+  wait_for 10 bash -c "! xdotool search --onlyvisible --name '$name' >/dev/null 2>&1" || fail "$name stayed open"
+}
+
+# The file dialog opens in the current folder: a home with a few data files in it.
+mkdir -p "$work/home/herds"
+cd "$work/home/herds"
+for name in 北牧場.dat 南牧場.dat 2024年.out; do
+  printf '#  Velmorquin\r\n' >"$name"
+done
+
+"$work/program/velmorquin" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for 15 has_window '^Velmorquin\(' || fail "no main window"
+sleep 1.5
+main=$(window_named '^Velmorquin\(')
+xdotool windowfocus --sync "$main"
+
+xdotool key --clearmodifiers ctrl+s
+grab_dialog '^名前を付けて保存$' save-dialog.png
+
+# "次へ >>" sits at 2760, 6960 twips, 975 x 375, at 15 twips a pixel, below the 18 px
+# menu bar: its centre is 216, 494 in the window.
+xdotool mousemove --window "$main" 216 494 click 1
+sleep 0.5
+xdotool key --clearmodifiers ctrl+p
+grab_dialog '^印刷$' print-dialog.png
+
+echo "dialogs.sh: wrote $out/save-dialog.png and $out/print-dialog.png"
