@@ -122,6 +122,8 @@ private slots:
     void warningText();
     void warningsPerGraph();
     void hugeValuesDoNotReachPainter();
+    void farPointLinesKeepTheirDirection_data();
+    void farPointLinesKeepTheirDirection();
     void rasterColours();
     void rasterWithoutValueLabels();
     void redrawIsIdentical();
@@ -518,6 +520,46 @@ void TestChart::hugeValuesDoNotReachPainter()
     // The line from item 1 towards the huge item 3 runs to the picture's edge.
     const QImage image = surface.image();
     QVERIFY(countColor(image, QRect(0, 0, 40, kPicturePx), palette::toQColor(palette::kBlue)) > 0);
+}
+
+void TestChart::farPointLinesKeepTheirDirection_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("value");
+    // Chart points that the two cut-off lines of the far item pass through: from each
+    // neighbour straight along the far item's spoke to the picture's edge.
+    QTest::addColumn<QList<QPointF>>("onLines");
+
+    const QList<QPointF> item0{ { 2.5, 1.4142 }, { 3.5, 1.4142 }, { 3.95, 1.4142 }, { 2.5, -1.4142 },
+        { 3.5, -1.4142 }, { 3.95, -1.4142 } };
+    const QList<QPointF> item3{ { -0.5, 2.5 }, { -1.5, 3.5 }, { -1.95, 3.95 }, { -2.5, 0.5 }, { -3.5, 1.5 },
+        { -3.95, 1.95 } };
+    QTest::newRow("item 0 at 1e25") << 0 << QStringLiteral("1e25") << item0;
+    QTest::newRow("item 0 typed 4.2D20") << 0 << QStringLiteral("4.2D20") << item0;
+    QTest::newRow("item 3 typed 4.2D20") << 3 << QStringLiteral("4.2D20") << item3;
+    QTest::newRow("item 3 at 1e30") << 3 << QStringLiteral("1e30") << item3;
+}
+
+void TestChart::farPointLinesKeepTheirDirection()
+{
+    QFETCH(int, item);
+    QFETCH(QString, value);
+    QFETCH(QList<QPointF>, onLines);
+
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.title.clear();
+    in.itemLabels = false;
+    in.valueLabels = false;
+    in.values1[item] = value;
+    RasterSurface surface(QSize(kPicturePx, kPicturePx));
+    RadarChart chart;
+    chart.DrawChart(surface, in, {});
+    const QImage image = surface.image();
+    const QColor blue = palette::toQColor(palette::kBlue);
+    for (const QPointF &p : onLines) {
+        if (!colorNear(image, chartToPixel(p.x(), p.y()), blue))
+            QFAIL(qPrintable(QStringLiteral("no line at (%1, %2)").arg(p.x()).arg(p.y())));
+    }
 }
 
 void TestChart::rasterColours()
