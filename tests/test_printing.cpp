@@ -3,6 +3,7 @@
 #include "items/twips.h"
 #include "shell/dialogs.h"
 #include "shell/printing.h"
+#include "shell/programprinter.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 
@@ -174,6 +175,7 @@ private slots:
     void printCommand_data();
     void printCommand();
     void eachPrintIsOneDocument();
+    void nextDialogStartsFromTheLastChoice();
     void cupsQueue();
 
 private:
@@ -358,7 +360,8 @@ void TestPrinting::printCommand()
         m_dialogs->onPrint = printToPdf(output);
 
     CommonDialog dialog;
-    const PrintResult result = printChart(dialog, chartImage(), kOuterTwips, 96);
+    ProgramPrinter printer;
+    const PrintResult result = printChart(dialog, printer, chartImage(), kOuterTwips, 96);
     QCOMPARE(int(result.outcome), outcome);
     if (outcome == PrintResult::Failed)
         QVERIFY2(result.error.contains(output), qPrintable(result.error));
@@ -376,15 +379,77 @@ void TestPrinting::eachPrintIsOneDocument()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     CommonDialog dialog;
+    ProgramPrinter printer;
     const QImage chart = chartImage();
     const QStringList outputs{ dir.filePath(QStringLiteral("first.pdf")),
         dir.filePath(QStringLiteral("second.pdf")) };
     for (const QString &output : outputs) {
         m_dialogs->onPrint = printToPdf(output);
-        QCOMPARE(printChart(dialog, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+        QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
     }
     for (const QString &output : outputs)
         QCOMPARE(pageCount(output), 1);
+}
+
+// What a print dialog shows preselected.
+struct PrinterChoice
+{
+    QString outputFile;
+    int copies = 0;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QSizeF pagePoints;
+
+    explicit PrinterChoice(const QPrinter &printer)
+        : outputFile(printer.outputFileName())
+        , copies(printer.copyCount())
+        , orientation(printer.pageLayout().orientation())
+        , pagePoints(printer.pageLayout().pageSize().size(QPageSize::Point))
+    { }
+    friend bool operator==(const PrinterChoice &, const PrinterChoice &) = default;
+};
+
+void TestPrinting::nextDialogStartsFromTheLastChoice()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString output = dir.filePath(QStringLiteral("chosen.pdf"));
+    ProgramPrinter printer;
+    CommonDialog dialog;
+    const QImage chart = chartImage();
+
+    std::optional<PrinterChoice> firstShown;
+    std::optional<PrinterChoice> chosen;
+    m_dialogs->onPrint = [&](QPrinter &p) {
+        firstShown.emplace(p);
+        setUpPdf(p, output, QSizeF(420, 595), 18);
+        p.setCopyCount(2);
+        p.setPageOrientation(QPageLayout::Landscape);
+        chosen.emplace(p);
+        return true;
+    };
+    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+    QVERIFY(firstShown && chosen);
+    // The first dialog started from the system's printer, not from a file.
+    QVERIFY(firstShown->outputFile.isEmpty());
+    QVERIFY(QFile::remove(output));
+
+    // A cancelled dialog in between changes nothing.
+    m_dialogs->onPrint = nullptr;
+    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Cancelled);
+
+    std::optional<PrinterChoice> secondShown;
+    m_dialogs->onPrint = [&](QPrinter &p) {
+        secondShown.emplace(p);
+        return true;
+    };
+    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+    QVERIFY(secondShown);
+    QCOMPARE(secondShown->outputFile, output);
+    QCOMPARE(secondShown->copies, 2);
+    QCOMPARE(secondShown->orientation, QPageLayout::Landscape);
+    QVERIFY(*secondShown == *chosen);
+    // And the second page went where the first choice pointed.
+    QVERIFY(QFile::exists(output));
 }
 
 // Run by the print-queue script with the queue's name; prints one chart there.
