@@ -452,19 +452,34 @@ void TestPrinting::nextDialogStartsFromTheLastChoice()
     QVERIFY(QFile::exists(output));
 }
 
-// Run by the print-queue script with the queue's name; prints one chart there.
+// Run by the print-queue script with two queues, the first the server's default: the
+// first print starts on the default and chooses the other queue; the second print
+// starts on the queue chosen before and goes there as well.
 void TestPrinting::cupsQueue()
 {
-    const QString queue = qEnvironmentVariable("VELMORQUIN_PRINT_QUEUE");
-    if (queue.isEmpty())
-        QSKIP("VELMORQUIN_PRINT_QUEUE names no print queue");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(queue);
-    QVERIFY2(printer.isValid(), qPrintable(queue));
-    QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
-    printer.setDocName(qEnvironmentVariable("VELMORQUIN_PRINT_TITLE", QStringLiteral("velmorquin-chart")));
-    const PrintResult result = printImage(printer, chartImage(), kOuterTwips, 96);
-    QVERIFY2(result.outcome == PrintResult::Printed, qPrintable(result.error));
+    const QString defaultQueue = qEnvironmentVariable("VELMORQUIN_PRINT_QUEUE");
+    const QString otherQueue = qEnvironmentVariable("VELMORQUIN_PRINT_OTHER_QUEUE");
+    if (defaultQueue.isEmpty() || otherQueue.isEmpty())
+        QSKIP("VELMORQUIN_PRINT_QUEUE and VELMORQUIN_PRINT_OTHER_QUEUE name no print queues");
+    const QString title = qEnvironmentVariable("VELMORQUIN_PRINT_TITLE", QStringLiteral("velmorquin-chart"));
+
+    ProgramPrinter printer;
+    CommonDialog dialog;
+    QStringList shownOn;
+    m_dialogs->onPrint = [&](QPrinter &p) {
+        shownOn.append(p.printerName());
+        if (shownOn.size() == 1)
+            p.setPrinterName(otherQueue);
+        // Only so that the script can tell the two pages apart.
+        p.setDocName(QStringLiteral("%1-%2").arg(title).arg(shownOn.size()));
+        return true;
+    };
+    for (int i = 0; i < 2; ++i) {
+        const PrintResult result = printChart(dialog, printer, chartImage(), kOuterTwips, 96);
+        QVERIFY2(result.outcome == PrintResult::Printed, qPrintable(result.error));
+    }
+    QCOMPARE(shownOn, (QStringList{ defaultQueue, otherQueue }));
+    QCOMPARE(printer.printer().outputFormat(), QPrinter::NativeFormat);
 }
 
 QTEST_MAIN(TestPrinting)
