@@ -277,9 +277,9 @@ void TestForm1DataFile::saveChecks_data()
         << status(Code::CannotEncode, { DataFileField::Value2, 4 }, U'😀').message() << Icon::Exclamation;
     QTest::newRow("emoji in graph 2 legend, off")
         << "Text4" << QStringLiteral("🐄") << false << saved << Icon::None;
-    QTest::newRow("quote and comma") << "Text2_5" << QStringLiteral("\"1,5\"") << false
-                                     << status(Code::QuoteInValue, { DataFileField::Value1, 5 }).message()
-                                     << Icon::Exclamation;
+    QTest::newRow("quoted with comma")
+        << "Text2_5" << QStringLiteral("\"1,5\"") << false
+        << status(Code::QuoteAtStart, { DataFileField::Value1, 5 }).message() << Icon::Exclamation;
     QTest::newRow("line break in title")
         << "Text8" << QStringLiteral("上\n下") << false
         << status(Code::LineBreak, { DataFileField::Title }).message() << Icon::Exclamation;
