@@ -246,7 +246,9 @@ void TestForm1DataFile::roundTrip()
     QCOMPARE(m_dialogs->messages[0].icon, Icon::None);
     QCOMPARE(m_dialogs->fileDialogs.size(), 2);
     for (const ScriptedDialogs::FileDialog &d : m_dialogs->fileDialogs) {
-        QCOMPARE(d.filter, dataFileFilter());
+        QCOMPARE(d.filter,
+            QStringLiteral("All Files(*.*)|*.*|Data Files(*.dat)|*.dat|Output Files(*.out)|*.out|"
+                           "Control FIles(*.ctl)|*.ctl"));
         QCOMPARE(d.filterIndex, 1);
         QCOMPARE(d.fileName, QString());
     }
