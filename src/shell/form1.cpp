@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 
 #include <algorithm>
 
@@ -181,7 +182,8 @@ void Form1::buildControls()
         return t;
     };
     // Exact colours for the button and the frames, and captions level with the labels.
-    auto *controlStyle = new ControlStyle;
+    // On the style the rest of the window has, not the platform's default one.
+    auto *controlStyle = new ControlStyle(QStyleFactory::create(style()->name()));
     controlStyle->setParent(this);
     const auto option = [dpi, controlStyle](QWidget *container, const char *name, const QString &caption,
                             const TwipsRect &r) {
