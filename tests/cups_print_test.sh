@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
-# Prints one chart through a real CUPS queue and checks the page that comes out.
+# Prints a chart twice through real CUPS queues and checks the pages that come out.
 #
 # Usage: cups_print_test.sh TEST_PRINTING_EXECUTABLE
 #
 # Starts a private cupsd (its own configuration, spool, state and socket, all in a
-# temporary folder), adds a cups-pdf queue, prints through the program's printing code
-# and waits for the PDF. cups-pdf reads only the system's cups-pdf.conf, so the PDF
-# lands where that puts it (the job owner's ~/PDF); it is found by a title of its own
-# and removed again. Exits 77, which CTest reports as skipped, when this cannot run
+# temporary folder), adds two cups-pdf queues, the first the default, and prints
+# through the program's printing code: the first print chooses the other queue in its
+# dialog, the second keeps it. Both jobs must reach the queue that is not the default.
+# cups-pdf reads only the system's cups-pdf.conf, so the PDFs land where that puts
+# them (the job owner's ~/PDF); they are found by a title of their own and removed. Exits 77, which CTest reports as skipped, when this cannot run
 # here: not root, CUPS or cups-pdf missing, or a daemon that does not come up.
 set -u
 
 readonly skip_code=77
 readonly queue=VelmorquinPDF
+readonly other_queue=VelmorquinPDF2
 readonly ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 readonly backend=/usr/lib/cups/backend/cups-pdf
 readonly pdf_conf=/etc/cups/cups-pdf.conf
 readonly queue_log=/var/log/cups/cups-pdf-${queue}_log
+readonly other_queue_log=/var/log/cups/cups-pdf-${other_queue}_log
 
 printer_test=${1:-}
 work=""
@@ -24,6 +27,7 @@ cupsd_pid=""
 out_dir=""
 made_out_dir=0
 had_queue_log=1 # until looked at: never remove a log this run did not make
+had_other_queue_log=1
 title="velmorquin-cups-$$-${RANDOM}"
 
 skip() {
@@ -47,6 +51,7 @@ cups() {
 cleanup() {
   if [ -n "$cupsd_pid" ]; then
     cups lpadmin -x "$queue" >/dev/null 2>&1
+    cups lpadmin -x "$other_queue" >/dev/null 2>&1
     kill "$cupsd_pid" 2>/dev/null
     for _ in $(seq 50); do
       kill -0 "$cupsd_pid" 2>/dev/null || break
@@ -60,6 +65,7 @@ cleanup() {
     [ "$made_out_dir" = 1 ] && rmdir "$out_dir" 2>/dev/null
   fi
   [ "$had_queue_log" = 0 ] && rm -f "$queue_log"
+  [ "$had_other_queue_log" = 0 ] && rm -f "$other_queue_log"
   [ -n "$work" ] && rm -rf "$work"
 }
 trap cleanup EXIT
@@ -81,6 +87,7 @@ out_dir=${out_setting//\$\{HOME\}/$home}
 out_dir=${out_dir//\$\{USER\}/root}
 [ -d "$out_dir" ] || made_out_dir=1
 [ -e "$queue_log" ] || had_queue_log=0
+[ -e "$other_queue_log" ] || had_other_queue_log=0
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmorquin-cups.XXXXXX") || skip "cannot make a temporary folder"
 # Filters run as the lp user and must reach the spool inside.
@@ -125,29 +132,40 @@ if ! kill -0 "$cupsd_pid" 2>/dev/null || ! cups lpstat -r 2>/dev/null | grep -q 
   skip "cupsd did not start"
 fi
 
-cups lpadmin -p "$queue" -E -v cups-pdf:/ -P "$ppd" 2>&1 | grep -v 'drivers are deprecated'
-cups lpstat -p "$queue" >/dev/null 2>&1 || fail "the queue $queue was not added"
+for q in "$queue" "$other_queue"; do
+  cups lpadmin -p "$q" -E -v cups-pdf:/ -P "$ppd" 2>&1 | grep -v 'drivers are deprecated'
+  cups lpstat -p "$q" >/dev/null 2>&1 || fail "the queue $q was not added"
+done
+cups lpadmin -d "$queue" || fail "$queue could not be made the default"
+cups lpstat -d 2>/dev/null | grep -q ": $queue\$" || fail "$queue is not the default"
 
-result=$(CUPS_SERVER="$work/cups.sock" VELMORQUIN_PRINT_QUEUE="$queue" VELMORQUIN_PRINT_TITLE="$title" \
-  timeout 60 "$printer_test" cupsQueue 2>&1)
+result=$(CUPS_SERVER="$work/cups.sock" VELMORQUIN_PRINT_QUEUE="$queue" VELMORQUIN_PRINT_OTHER_QUEUE="$other_queue" \
+  VELMORQUIN_PRINT_TITLE="$title" timeout 60 "$printer_test" cupsQueue 2>&1)
 echo "$result"
-echo "$result" | grep -q '^PASS   : TestPrinting::cupsQueue()' || fail "printing to $queue failed"
+echo "$result" | grep -q '^PASS   : TestPrinting::cupsQueue()' || fail "printing to $other_queue failed"
 
-# The job is done when no unfinished job is left; then the PDF is complete.
+# The jobs are done when no unfinished job is left on either queue; then the PDFs are complete.
 deadline=$((SECONDS + 60))
-while [ -n "$(cups lpstat -W not-completed -o "$queue" 2>/dev/null)" ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the job did not finish within 60 seconds"
+while [ -n "$(cups lpstat -W not-completed -o 2>/dev/null)" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the jobs did not finish within 60 seconds"
   sleep 0.5
 done
-pdf=""
-while [ -z "$pdf" ]; do
-  pdf=$(find "$out_dir" -maxdepth 1 -name "$title*.pdf" -print -quit 2>/dev/null)
-  [ -n "$pdf" ] && break
-  [ "$SECONDS" -lt "$deadline" ] || fail "no PDF named $title* appeared in $out_dir"
-  sleep 0.5
-done
+jobs_on() {
+  cups lpstat -W all -o "$1" 2>/dev/null | grep -c "^$1-"
+}
+[ "$(jobs_on "$other_queue")" = 2 ] || fail "$other_queue got $(jobs_on "$other_queue") jobs, not both"
+[ "$(jobs_on "$queue")" = 0 ] || fail "the default queue $queue got $(jobs_on "$queue") jobs, not none"
 
-pages=$(timeout 30 pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p')
-[ "$pages" = 1 ] || fail "$pdf has '${pages}' pages, not 1"
-echo "printed through $queue: $(basename "$pdf"), 1 page"
+for n in 1 2; do
+  pdf=""
+  while [ -z "$pdf" ]; do
+    pdf=$(find "$out_dir" -maxdepth 1 -name "$title-$n*.pdf" -print -quit 2>/dev/null)
+    [ -n "$pdf" ] && break
+    [ "$SECONDS" -lt "$deadline" ] || fail "no PDF named $title-$n* appeared in $out_dir"
+    sleep 0.5
+  done
+  pages=$(timeout 30 pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p')
+  [ "$pages" = 1 ] || fail "$pdf has '${pages}' pages, not 1"
+done
+echo "printed twice through $other_queue, the queue chosen first, not the default $queue: 1 page each"
 exit 0

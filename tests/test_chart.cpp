@@ -118,10 +118,13 @@ private slots:
     void closedPolygon();
     void openChainWithoutItem0();
     void valueLabels();
+    void valueLabelOffsets();
     void warningText_data();
     void warningText();
     void warningsPerGraph();
     void hugeValuesDoNotReachPainter();
+    void farPointLinesKeepTheirDirection_data();
+    void farPointLinesKeepTheirDirection();
     void rasterColours();
     void rasterWithoutValueLabels();
     void redrawIsIdentical();
@@ -294,26 +297,49 @@ void TestChart::itemLabels()
         QCOMPARE(op.color, palette::kBlack);
         QCOMPARE(op.fontSize, 8.0);
     }
-    // Item 0's label is there although its value is 0.
-    QCOMPARE(prints[0].text, QStringLiteral("未経産牛初回"));
-    QCOMPARE((std::pair{ prints[0].x1, prints[0].y1 }), (std::pair{ 0.5F, 0.4F }));
-    QCOMPARE(prints[1].text, QStringLiteral("受精月齢"));
-    QCOMPARE(prints[1].y1, 0.2F);
-    // Item 2 runs downwards one character at a time.
-    const QString item2 = QStringLiteral("平均乾乳日数");
-    for (int k = 0; k < 6; ++k) {
-        const Op &op = prints[8 + k];
-        QCOMPARE(op.text, item2.mid(k, 1));
-        QCOMPARE(op.x1, -0.2F);
-        QCOMPARE(op.y1, float(1.8 - 0.2 * k));
+    // Item 0's label is there although its value is 0. Every text, whole or one
+    // character at a time from (x, y) moving (dx, dy) per character, in the table's order.
+    struct Entry
+    {
+        QString text;
+        bool perCharacter;
+        double x, y, dx, dy;
+    };
+    const std::array<Entry, 21> table{ {
+        { QStringLiteral("未経産牛初回"), false, 0.5, 0.4, 0, 0 },
+        { QStringLiteral("受精月齢"), false, 0.5, 0.2, 0, 0 },
+        { QStringLiteral("平"), false, 1.1, 1.4, 0, 0 },
+        { QStringLiteral("均"), false, 0.92, 1.25, 0, 0 },
+        { QStringLiteral("搾"), false, 0.75, 1.1, 0, 0 },
+        { QStringLiteral("乳"), false, 0.59, 0.95, 0, 0 },
+        { QStringLiteral("日"), false, 0.43, 0.78, 0, 0 },
+        { QStringLiteral("数"), false, 0.25, 0.6, 0, 0 },
+        { QStringLiteral("平均乾乳日数"), true, -0.2, 1.8, 0, -0.2 },
+        { QStringLiteral("平"), false, -1.25, 1.4, 0, 0 },
+        { QStringLiteral("均"), false, -1.07, 1.25, 0, 0 },
+        { QStringLiteral("分"), false, -0.9, 1.1, 0, 0 },
+        { QStringLiteral("娩"), false, -0.75, 0.95, 0, 0 },
+        { QStringLiteral("間"), false, -0.58, 0.78, 0, 0 },
+        { QStringLiteral("隔"), false, -0.4, 0.6, 0, 0 },
+        { QStringLiteral("平均初産月齢"), false, -1.8, 0.2, 0, 0 },
+        { QStringLiteral("平均空胎日数"), true, -0.4, -0.1, -0.2, -0.2 },
+        { QStringLiteral("受胎までに要した"), true, -0.2, -0.2, 0, -0.2 },
+        { QStringLiteral("平均受精回数"), true, -0.4, -0.6, 0, -0.2 },
+        { QStringLiteral("分娩後初回"), true, 0.5, -0.1, 0.2, -0.2 },
+        { QStringLiteral("受精平均日数"), true, 0.3, -0.1, 0.2, -0.2 },
+    } };
+    qsizetype at = 0;
+    for (const Entry &e : table) {
+        const qsizetype count = e.perCharacter ? e.text.size() : 1;
+        for (qsizetype k = 0; k < count; ++k, ++at) {
+            QVERIFY(at < prints.size());
+            const Op &op = prints[at];
+            QCOMPARE(op.text, e.perCharacter ? e.text.mid(k, 1) : e.text);
+            QCOMPARE(op.x1, float(e.x + e.dx * double(k)));
+            QCOMPARE(op.y1, float(e.y + e.dy * double(k)));
+        }
     }
-    QCOMPARE(prints[13].y1, 0.8F);
-    QCOMPARE(prints[20].text, QStringLiteral("平均初産月齢"));
-    QCOMPARE((std::pair{ prints[20].x1, prints[20].y1 }), (std::pair{ -1.8F, 0.2F }));
-    // Item 5 diagonally, ending at (-1.4, -1.1).
-    QCOMPARE((std::pair{ prints[26].x1, prints[26].y1 }), (std::pair{ -1.4F, -1.1F }));
-    // The last character of item 7's second line.
-    QCOMPARE(prints.last().text, QStringLiteral("数"));
+    QCOMPARE(at, prints.size());
     QCOMPARE((std::pair{ prints.last().x1, prints.last().y1 }), (std::pair{ 1.3F, -1.1F }));
 
     Drawn off;
@@ -435,6 +461,26 @@ void TestChart::valueLabels()
     QCOMPARE((std::pair{ lines[4].x1, lines[4].y1 }), (std::pair{ lines[3].x2, lines[3].y2 }));
 }
 
+void TestChart::valueLabelOffsets()
+{
+    Drawn d;
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.itemLabels = false;
+    in.title.clear();
+    draw(d, in);
+    const QList<Op> labels = d.surface.ofKind(Op::Print);
+    const QList<Op> markers = opsInColor(d.surface, Op::Circle, palette::kBlue);
+    QCOMPARE(labels.size(), 8);
+    QCOMPARE(markers.size(), 8);
+    // Each label's top-left corner from its item's point, in chart units.
+    const std::array<std::pair<double, double>, 8> offsets{ { { 0.15, 0.3 }, { 0, 0.35 }, { -0.15, 0.4 },
+        { -0.4, 0.4 }, { -0.45, 0.3 }, { -0.4, -0.1 }, { -0.15, -0.15 }, { 0.1, -0.1 } } };
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(labels[i].x1, float(double(markers[i].x1) + offsets[i].first));
+        QCOMPARE(labels[i].y1, float(double(markers[i].y1) + offsets[i].second));
+    }
+}
+
 void TestChart::warningText_data()
 {
     QTest::addColumn<QStringList>("values");
@@ -518,6 +564,46 @@ void TestChart::hugeValuesDoNotReachPainter()
     // The line from item 1 towards the huge item 3 runs to the picture's edge.
     const QImage image = surface.image();
     QVERIFY(countColor(image, QRect(0, 0, 40, kPicturePx), palette::toQColor(palette::kBlue)) > 0);
+}
+
+void TestChart::farPointLinesKeepTheirDirection_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("value");
+    // Chart points that the two cut-off lines of the far item pass through: from each
+    // neighbour straight along the far item's spoke to the picture's edge.
+    QTest::addColumn<QList<QPointF>>("onLines");
+
+    const QList<QPointF> item0{ { 2.5, 1.4142 }, { 3.5, 1.4142 }, { 3.95, 1.4142 }, { 2.5, -1.4142 },
+        { 3.5, -1.4142 }, { 3.95, -1.4142 } };
+    const QList<QPointF> item3{ { -0.5, 2.5 }, { -1.5, 3.5 }, { -1.95, 3.95 }, { -2.5, 0.5 }, { -3.5, 1.5 },
+        { -3.95, 1.95 } };
+    QTest::newRow("item 0 at 1e25") << 0 << QStringLiteral("1e25") << item0;
+    QTest::newRow("item 0 typed 4.2D20") << 0 << QStringLiteral("4.2D20") << item0;
+    QTest::newRow("item 3 typed 4.2D20") << 3 << QStringLiteral("4.2D20") << item3;
+    QTest::newRow("item 3 at 1e30") << 3 << QStringLiteral("1e30") << item3;
+}
+
+void TestChart::farPointLinesKeepTheirDirection()
+{
+    QFETCH(int, item);
+    QFETCH(QString, value);
+    QFETCH(QList<QPointF>, onLines);
+
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.title.clear();
+    in.itemLabels = false;
+    in.valueLabels = false;
+    in.values1[item] = value;
+    RasterSurface surface(QSize(kPicturePx, kPicturePx));
+    RadarChart chart;
+    chart.DrawChart(surface, in, {});
+    const QImage image = surface.image();
+    const QColor blue = palette::toQColor(palette::kBlue);
+    for (const QPointF &p : onLines) {
+        if (!colorNear(image, chartToPixel(p.x(), p.y()), blue))
+            QFAIL(qPrintable(QStringLiteral("no line at (%1, %2)").arg(p.x()).arg(p.y())));
+    }
 }
 
 void TestChart::rasterColours()

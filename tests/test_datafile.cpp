@@ -394,35 +394,49 @@ void TestDataFile::writeRefusals_data()
     QTest::addColumn<DataFileField>("field");
     QTest::addColumn<int>("item");
     QTest::addColumn<uint>("character");
+    QTest::addColumn<QString>("message"); // checked where given
 
     using Code = DataFileStatus::Code;
     DataFileContent c = startupInputs();
     c.title = QStringLiteral("牛😀");
-    QTest::newRow("emoji in title") << c << Code::CannotEncode << DataFileField::Title << -1 << 0x1F600u;
+    QTest::newRow("emoji in title") << c << Code::CannotEncode << DataFileField::Title << -1 << 0x1F600u
+                                    << QString();
     c = graph2Content();
     c.legend2 = QStringLiteral("🐄");
-    QTest::newRow("emoji in legend 2") << c << Code::CannotEncode << DataFileField::Legend2 << -1 << 0x1F404u;
+    QTest::newRow("emoji in legend 2")
+        << c << Code::CannotEncode << DataFileField::Legend2 << -1 << 0x1F404u << QString();
     c.graph2 = false;
-    QTest::newRow("emoji in unused legend 2") << c << Code::Ok << DataFileField::None << -1 << 0u;
+    QTest::newRow("emoji in unused legend 2")
+        << c << Code::Ok << DataFileField::None << -1 << 0u << QString();
     c = graph2Content();
     c.values2[3] = QStringLiteral("4😀1");
     QTest::newRow("emoji in graph 2 item")
-        << c << Code::CannotEncode << DataFileField::Value2 << 3 << 0x1F600u;
+        << c << Code::CannotEncode << DataFileField::Value2 << 3 << 0x1F600u << QString();
     c = startupInputs();
     c.values1[1] = QStringLiteral("¥160");
-    QTest::newRow("yen sign in item") << c << Code::CannotEncode << DataFileField::Value1 << 1 << 0xA5u;
+    QTest::newRow("yen sign in item")
+        << c << Code::CannotEncode << DataFileField::Value1 << 1 << 0xA5u << QString();
     c = startupInputs();
     c.legend1 = QStringLiteral("a\nb");
-    QTest::newRow("line break in legend") << c << Code::LineBreak << DataFileField::Legend1 << -1 << 0u;
+    QTest::newRow("line break in legend")
+        << c << Code::LineBreak << DataFileField::Legend1 << -1 << 0u << QString();
     c = startupInputs();
     c.values1[5] = QStringLiteral("a\"b,c");
-    QTest::newRow("quote and comma") << c << Code::QuoteInValue << DataFileField::Value1 << 5 << 0u;
+    QTest::newRow("quote and comma")
+        << c << Code::QuoteWithComma << DataFileField::Value1 << 5 << 0u
+        << QStringLiteral("グラフ1の「平均空胎日数」はカンマと「\"」を両方含むため保存できません。");
     c = startupInputs();
     c.values1[0] = QStringLiteral("\"15");
-    QTest::newRow("leading quote") << c << Code::QuoteInValue << DataFileField::Value1 << 0 << 0u;
+    QTest::newRow("leading quote") << c << Code::QuoteAtStart << DataFileField::Value1 << 0 << 0u
+                                   << QStringLiteral(
+                                          "グラフ1の「未経産牛初回受精平均月齢」は「\"」で始まるため保存"
+                                          "できません。読み込むときに引用符と見なされます。");
     c = graph2Content();
     c.values2[7] = QStringLiteral("9\"0 ");
-    QTest::newRow("quote and blank") << c << Code::QuoteInValue << DataFileField::Value2 << 7 << 0u;
+    QTest::newRow("quote and blank")
+        << c << Code::QuoteWithBlank << DataFileField::Value2 << 7 << 0u
+        << QStringLiteral(
+               "グラフ2の「分娩後初回受精平均日数」は前後に空白があり「\"」も含むため保存できません。");
 }
 
 void TestDataFile::writeRefusals()
@@ -432,6 +446,7 @@ void TestDataFile::writeRefusals()
     QFETCH(DataFileField, field);
     QFETCH(int, item);
     QFETCH(uint, character);
+    QFETCH(QString, message);
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -443,6 +458,8 @@ void TestDataFile::writeRefusals()
         return;
     QVERIFY(buffer.data().isEmpty());
     QVERIFY(status.message().startsWith(boxName(status.box)));
+    if (!message.isEmpty())
+        QCOMPARE(status.message(), message);
 
     // A refused save leaves the old file as it was.
     QTemporaryDir dir;

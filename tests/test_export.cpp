@@ -252,8 +252,9 @@ void TestExport::chartRoundTrip()
     // The label of item 3, "420", right of and below its point on the left spoke.
     const float radius = float(420.0 / itemTarget(3).toDouble() * 2);
     const double angle = double(RadarChart::spokeAngle(3));
-    const double labelX = double(float(double(radius) * std::cos(angle))) + dblLabelX[3];
-    const double labelY = double(float(double(radius) * std::sin(angle))) + dblLabelY[3];
+    // Item 3's label offset: -0.4 across, 0.4 up.
+    const double labelX = double(float(double(radius) * std::cos(angle))) - 0.4;
+    const double labelY = double(float(double(radius) * std::sin(angle))) + 0.4;
     const double unit = kPicturePx / 8.0;
     const QRect labelBox(QPoint(int((labelX + 4) * unit), int((4 - labelY) * unit)), QSize(30, 14));
     const int blue = countColor(saved, labelBox, palette::toQColor(palette::kBlue));

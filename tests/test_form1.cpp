@@ -16,10 +16,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 using namespace velmorquin;
 
@@ -65,6 +69,8 @@ private slots:
     void tabOrder_data();
     void tabOrder();
     void warningHasExclamation();
+    void surfaceColours();
+    void optionCaptionsLevelWithLabels();
 
 private:
     std::optional<ScriptedDialogs> m_dialogs;
@@ -447,4 +453,74 @@ void TestForm1::tabOrder()
 }
 
 QTEST_MAIN(TestForm1)
+void TestForm1::surfaceColours()
+{
+    Form1 &f = *m_form;
+    QVERIFY(openInputView(f));
+    const QColor button(192, 192, 255);
+    const QColor window(255, 255, 192);
+
+    // Inside the button's border, clear of the caption.
+    const QImage command = f.Command2->grab().toImage();
+    const int w = command.width();
+    const int h = command.height();
+    for (const QPoint p : { QPoint(3, h / 2), QPoint(w - 4, h / 2), QPoint(w / 2, 3), QPoint(w / 2, h - 4) })
+        QCOMPARE(command.pixelColor(p), button);
+
+    // The frames' empty insides: Frame1's bottom corners beside Frame2, Frame2's below Frame4.
+    const QImage frame1 = f.Frame1->grab().toImage();
+    QCOMPARE(frame1.pixelColor(4, frame1.height() - 4), window);
+    QCOMPARE(frame1.pixelColor(frame1.width() - 4, frame1.height() - 4), window);
+    QCOMPARE(frame1.pixelColor(frame1.width() / 2, 4), window);
+    const QImage frame2 = f.Frame2->grab().toImage();
+    QCOMPARE(frame2.pixelColor(4, frame2.height() - 4), window);
+    QCOMPARE(frame2.pixelColor(frame2.width() - 4, frame2.height() - 4), window);
+}
+
+void TestForm1::optionCaptionsLevelWithLabels()
+{
+    Form1 &f = *m_form;
+    QVERIFY(openInputView(f));
+
+    // The first and last pixel rows that hold dark text within the columns of `area`.
+    const auto inkRows = [](const QImage &image, const QRect &area) {
+        int first = -1;
+        int last = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = std::max(area.left(), 0); x <= std::min(area.right(), image.width() - 1); ++x) {
+                if (qGray(image.pixel(x, y)) < 100) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                    break;
+                }
+            }
+        }
+        return std::pair{ first, last };
+    };
+    const std::array groups{ std::tuple{ f.Frame3, f.Label13, f.Option1, f.Option2 },
+        std::tuple{ f.Frame4, f.Label14, f.Option3, f.Option4 } };
+    for (const auto &[frame, label, show, hide] : groups) {
+        const QImage image = frame->grab().toImage();
+        const auto [labelTop, labelBottom] = inkRows(image, label->geometry());
+        QVERIFY(labelTop >= 0);
+        for (QRadioButton *option : { show, hide }) {
+            // The caption only, right of the indicator.
+            QStyleOptionButton opt;
+            opt.initFrom(option);
+            const QRect text = option->style()
+                                   ->subElementRect(QStyle::SE_RadioButtonContents, &opt, option)
+                                   .translated(option->pos());
+            const auto [top, bottom] = inkRows(image, text);
+            QVERIFY2(std::abs(top - labelTop) <= 1 && std::abs(bottom - labelBottom) <= 1,
+                qPrintable(QStringLiteral("%1: caption rows %2-%3, label rows %4-%5")
+                               .arg(option->objectName())
+                               .arg(top)
+                               .arg(bottom)
+                               .arg(labelTop)
+                               .arg(labelBottom)));
+        }
+    }
+}
+
 #include "test_form1.moc"

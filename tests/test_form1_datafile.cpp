@@ -248,7 +248,9 @@ void TestForm1DataFile::roundTrip()
     QCOMPARE(m_dialogs->messages[0].icon, Icon::None);
     QCOMPARE(m_dialogs->fileDialogs.size(), 2);
     for (const ScriptedDialogs::FileDialog &d : m_dialogs->fileDialogs) {
-        QCOMPARE(d.filter, dataFileFilter());
+        QCOMPARE(d.filter,
+            QStringLiteral("All Files(*.*)|*.*|Data Files(*.dat)|*.dat|Output Files(*.out)|*.out|"
+                           "Control FIles(*.ctl)|*.ctl"));
         QCOMPARE(d.filterIndex, 1);
         QCOMPARE(d.fileName, QString());
     }
@@ -279,9 +281,9 @@ void TestForm1DataFile::saveChecks_data()
         << status(Code::CannotEncode, { DataFileField::Value2, 4 }, U'😀').message() << Icon::Exclamation;
     QTest::newRow("emoji in graph 2 legend, off")
         << "Text4" << QStringLiteral("🐄") << false << saved << Icon::None;
-    QTest::newRow("quote and comma") << "Text2_5" << QStringLiteral("\"1,5\"") << false
-                                     << status(Code::QuoteInValue, { DataFileField::Value1, 5 }).message()
-                                     << Icon::Exclamation;
+    QTest::newRow("quoted with comma")
+        << "Text2_5" << QStringLiteral("\"1,5\"") << false
+        << status(Code::QuoteAtStart, { DataFileField::Value1, 5 }).message() << Icon::Exclamation;
     QTest::newRow("line break in title")
         << "Text8" << QStringLiteral("上\n下") << false
         << status(Code::LineBreak, { DataFileField::Title }).message() << Icon::Exclamation;

@@ -408,6 +408,7 @@ void TestForm1Output::previewShowsThePrintedPage()
     f.mnuPicPrint_Click();
 
     int pages = -1;
+    QString previewStartedOn;
     const QString previewPdf = m_dir->filePath(QStringLiteral("preview.pdf"));
     QTimer::singleShot(0, this, [&] {
         auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
@@ -417,6 +418,7 @@ void TestForm1Output::previewShowsThePrintedPage()
             pages = view->pageCount();
         // The page the preview draws, sent to a file instead of the screen.
         QPrinter *printer = dialog->printer();
+        previewStartedOn = printer->outputFileName();
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(previewPdf);
         emit dialog->paintRequested(printer);
@@ -425,6 +427,8 @@ void TestForm1Output::previewShowsThePrintedPage()
     f.mnuPicPreview->trigger();
 
     QCOMPARE(pages, 1);
+    // The preview starts from the printer the print command chose.
+    QCOMPARE(previewStartedOn, printed);
     const QImage printedPage = renderPage(printed);
     QVERIFY(!printedPage.isNull());
     QCOMPARE(renderPage(previewPdf), printedPage);

@@ -168,7 +168,12 @@ void TestForm1Startup::restorePosition_data()
     QTest::newRow("negative top only") << file(1200, -15) << false << twipsPoint(1200, 0);
     QTest::newRow("any first line") << QByteArray("\r\n1500,750\r\nmore\r\n") << false
                                     << twipsPoint(1500, 750);
+    QTest::newRow("left far beyond") << QByteArray("[Left],[Top]\r\n1E+30,900\r\n") << false
+                                     << twipsPoint(0, 900);
+    QTest::newRow("top beyond single")
+        << QByteArray("[Left],[Top]\r\n1200,1E+39\r\n") << false << twipsPoint(1200, 0);
     QTest::newRow("not a number") << QByteArray("[Left],[Top]\r\nleft,top\r\n") << true << QPoint();
+    QTest::newRow("left number, top not") << QByteArray("[Left],[Top]\r\n1200,top\r\n") << true << QPoint();
     QTest::newRow("one line only") << QByteArray("[Left],[Top]\r\n") << true << QPoint();
     QTest::newRow("no file") << QByteArray() << true << QPoint();
 }

@@ -49,47 +49,56 @@ void TestItems::leadingNumber_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("isNumber"); // false: the text does not start with a number
 
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("zero") << "0" << 0.0;
-    QTest::newRow("letters") << "abc" << 0.0;
-    QTest::newRow("comma first") << ",5" << 0.0;
-    QTest::newRow("integer") << "160" << 160.0;
-    QTest::newRow("fraction") << "1.6" << 1.6;
-    QTest::newRow("unit word") << "380日" << 380.0;
-    QTest::newRow("inner blank") << "1 60" << 160.0;
-    QTest::newRow("tab and lf") << "\t1\n6\t0" << 160.0;
-    QTest::newRow("leading blanks") << "   42" << 42.0;
-    QTest::newRow("cr stops") << "1\r6" << 1.0;
-    QTest::newRow("negative") << "-3" << -3.0;
-    QTest::newRow("sign then blank") << "- 3" << -3.0;
-    QTest::newRow("plus") << "+7.5" << 7.5;
-    QTest::newRow("only point") << ".5" << 0.5;
-    QTest::newRow("trailing point") << "5." << 5.0;
-    QTest::newRow("two points") << "1.2.3" << 1.2;
-    QTest::newRow("comma decimal") << "1,5" << 1.0;
-    QTest::newRow("exponent") << "1.5E3" << 1500.0;
-    QTest::newRow("exponent lower") << "2e-2" << 0.02;
-    QTest::newRow("exponent D") << "3D2" << 300.0;
-    QTest::newRow("exponent d plus") << "3d+2" << 300.0;
-    QTest::newRow("exponent no digits") << "4E" << 4.0;
-    QTest::newRow("exponent sign only") << "4E+x" << 4.0;
-    QTest::newRow("exponent first") << "E5" << 0.0;
-    QTest::newRow("sign alone") << "-" << 0.0;
-    QTest::newRow("hex") << "&H1F" << 31.0;
-    QTest::newRow("hex lower") << "&hff" << 255.0;
-    QTest::newRow("hex stops") << "&H1G" << 1.0;
-    QTest::newRow("octal") << "&O17" << 15.0;
-    QTest::newRow("octal stops at 8") << "&O18" << 1.0;
-    QTest::newRow("ampersand alone") << "&12" << 0.0;
-    QTest::newRow("full-width digits") << "１６０" << 0.0;
+    QTest::newRow("empty") << "" << 0.0 << false;
+    QTest::newRow("zero") << "0" << 0.0 << true;
+    QTest::newRow("letters") << "abc" << 0.0 << false;
+    QTest::newRow("comma first") << ",5" << 0.0 << false;
+    QTest::newRow("integer") << "160" << 160.0 << true;
+    QTest::newRow("fraction") << "1.6" << 1.6 << true;
+    QTest::newRow("unit word") << "380日" << 380.0 << true;
+    QTest::newRow("inner blank") << "1 60" << 160.0 << true;
+    QTest::newRow("tab and lf") << "\t1\n6\t0" << 160.0 << true;
+    QTest::newRow("leading blanks") << "   42" << 42.0 << true;
+    QTest::newRow("cr stops") << "1\r6" << 1.0 << true;
+    QTest::newRow("negative") << "-3" << -3.0 << true;
+    QTest::newRow("sign then blank") << "- 3" << -3.0 << true;
+    QTest::newRow("plus") << "+7.5" << 7.5 << true;
+    QTest::newRow("only point") << ".5" << 0.5 << true;
+    QTest::newRow("trailing point") << "5." << 5.0 << true;
+    QTest::newRow("two points") << "1.2.3" << 1.2 << true;
+    QTest::newRow("comma decimal") << "1,5" << 1.0 << true;
+    QTest::newRow("exponent") << "1.5E3" << 1500.0 << true;
+    QTest::newRow("exponent lower") << "2e-2" << 0.02 << true;
+    QTest::newRow("exponent D") << "3D2" << 300.0 << true;
+    QTest::newRow("exponent d plus") << "3d+2" << 300.0 << true;
+    QTest::newRow("exponent no digits") << "4E" << 4.0 << true;
+    QTest::newRow("exponent sign only") << "4E+x" << 4.0 << true;
+    QTest::newRow("exponent first") << "E5" << 0.0 << false;
+    QTest::newRow("sign alone") << "-" << 0.0 << false;
+    QTest::newRow("hex") << "&H1F" << 31.0 << true;
+    QTest::newRow("hex lower") << "&hff" << 255.0 << true;
+    QTest::newRow("hex stops") << "&H1G" << 1.0 << true;
+    QTest::newRow("octal") << "&O17" << 15.0 << true;
+    QTest::newRow("octal stops at 8") << "&O18" << 1.0 << true;
+    QTest::newRow("ampersand alone") << "&12" << 0.0 << false;
+    QTest::newRow("hex without digits") << "&H" << 0.0 << false;
+    QTest::newRow("point alone") << "." << 0.0 << false;
+    QTest::newRow("zero point") << "0." << 0.0 << true;
+    QTest::newRow("full-width digits") << "１６０" << 0.0 << false;
 }
 
 void TestItems::leadingNumber()
 {
     QFETCH(QString, text);
     QFETCH(double, value);
+    QFETCH(bool, isNumber);
     QCOMPARE(leadingNumberValue(text), value);
+    const std::optional<double> number = velmorquin::leadingNumber(text);
+    QCOMPARE(number.has_value(), isNumber);
+    if (number)
+        QCOMPARE(*number, value);
 }
 
 void TestItems::leadingNumberIgnoresLocale()

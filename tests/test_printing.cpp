@@ -3,6 +3,7 @@
 #include "items/twips.h"
 #include "shell/dialogs.h"
 #include "shell/printing.h"
+#include "shell/programprinter.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 
@@ -174,6 +175,7 @@ private slots:
     void printCommand_data();
     void printCommand();
     void eachPrintIsOneDocument();
+    void nextDialogStartsFromTheLastChoice();
     void cupsQueue();
 
 private:
@@ -358,7 +360,8 @@ void TestPrinting::printCommand()
         m_dialogs->onPrint = printToPdf(output);
 
     CommonDialog dialog;
-    const PrintResult result = printChart(dialog, chartImage(), kOuterTwips, 96);
+    ProgramPrinter printer;
+    const PrintResult result = printChart(dialog, printer, chartImage(), kOuterTwips, 96);
     QCOMPARE(int(result.outcome), outcome);
     if (outcome == PrintResult::Failed)
         QCOMPARE(result.error, QStringLiteral("「%1」で印刷を始められませんでした。").arg(output));
@@ -376,30 +379,107 @@ void TestPrinting::eachPrintIsOneDocument()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     CommonDialog dialog;
+    ProgramPrinter printer;
     const QImage chart = chartImage();
     const QStringList outputs{ dir.filePath(QStringLiteral("first.pdf")),
         dir.filePath(QStringLiteral("second.pdf")) };
     for (const QString &output : outputs) {
         m_dialogs->onPrint = printToPdf(output);
-        QCOMPARE(printChart(dialog, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+        QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
     }
     for (const QString &output : outputs)
         QCOMPARE(pageCount(output), 1);
 }
 
-// Run by the print-queue script with the queue's name; prints one chart there.
+// What a print dialog shows preselected.
+struct PrinterChoice
+{
+    QString outputFile;
+    int copies = 0;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QSizeF pagePoints;
+
+    explicit PrinterChoice(const QPrinter &printer)
+        : outputFile(printer.outputFileName())
+        , copies(printer.copyCount())
+        , orientation(printer.pageLayout().orientation())
+        , pagePoints(printer.pageLayout().pageSize().size(QPageSize::Point))
+    { }
+    friend bool operator==(const PrinterChoice &, const PrinterChoice &) = default;
+};
+
+void TestPrinting::nextDialogStartsFromTheLastChoice()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString output = dir.filePath(QStringLiteral("chosen.pdf"));
+    ProgramPrinter printer;
+    CommonDialog dialog;
+    const QImage chart = chartImage();
+
+    std::optional<PrinterChoice> firstShown;
+    std::optional<PrinterChoice> chosen;
+    m_dialogs->onPrint = [&](QPrinter &p) {
+        firstShown.emplace(p);
+        setUpPdf(p, output, QSizeF(420, 595), 18);
+        p.setCopyCount(2);
+        p.setPageOrientation(QPageLayout::Landscape);
+        chosen.emplace(p);
+        return true;
+    };
+    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+    QVERIFY(firstShown && chosen);
+    // The first dialog started from the system's printer, not from a file.
+    QVERIFY(firstShown->outputFile.isEmpty());
+    QVERIFY(QFile::remove(output));
+
+    // A cancelled dialog in between changes nothing.
+    m_dialogs->onPrint = nullptr;
+    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Cancelled);
+
+    std::optional<PrinterChoice> secondShown;
+    m_dialogs->onPrint = [&](QPrinter &p) {
+        secondShown.emplace(p);
+        return true;
+    };
+    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+    QVERIFY(secondShown);
+    QCOMPARE(secondShown->outputFile, output);
+    QCOMPARE(secondShown->copies, 2);
+    QCOMPARE(secondShown->orientation, QPageLayout::Landscape);
+    QVERIFY(*secondShown == *chosen);
+    // And the second page went where the first choice pointed.
+    QVERIFY(QFile::exists(output));
+}
+
+// Run by the print-queue script with two queues, the first the server's default: the
+// first print starts on the default and chooses the other queue; the second print
+// starts on the queue chosen before and goes there as well.
 void TestPrinting::cupsQueue()
 {
-    const QString queue = qEnvironmentVariable("VELMORQUIN_PRINT_QUEUE");
-    if (queue.isEmpty())
-        QSKIP("VELMORQUIN_PRINT_QUEUE names no print queue");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(queue);
-    QVERIFY2(printer.isValid(), qPrintable(queue));
-    QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
-    printer.setDocName(qEnvironmentVariable("VELMORQUIN_PRINT_TITLE", QStringLiteral("velmorquin-chart")));
-    const PrintResult result = printImage(printer, chartImage(), kOuterTwips, 96);
-    QVERIFY2(result.outcome == PrintResult::Printed, qPrintable(result.error));
+    const QString defaultQueue = qEnvironmentVariable("VELMORQUIN_PRINT_QUEUE");
+    const QString otherQueue = qEnvironmentVariable("VELMORQUIN_PRINT_OTHER_QUEUE");
+    if (defaultQueue.isEmpty() || otherQueue.isEmpty())
+        QSKIP("VELMORQUIN_PRINT_QUEUE and VELMORQUIN_PRINT_OTHER_QUEUE name no print queues");
+    const QString title = qEnvironmentVariable("VELMORQUIN_PRINT_TITLE", QStringLiteral("velmorquin-chart"));
+
+    ProgramPrinter printer;
+    CommonDialog dialog;
+    QStringList shownOn;
+    m_dialogs->onPrint = [&](QPrinter &p) {
+        shownOn.append(p.printerName());
+        if (shownOn.size() == 1)
+            p.setPrinterName(otherQueue);
+        // Only so that the script can tell the two pages apart.
+        p.setDocName(QStringLiteral("%1-%2").arg(title).arg(shownOn.size()));
+        return true;
+    };
+    for (int i = 0; i < 2; ++i) {
+        const PrintResult result = printChart(dialog, printer, chartImage(), kOuterTwips, 96);
+        QVERIFY2(result.outcome == PrintResult::Printed, qPrintable(result.error));
+    }
+    QCOMPARE(shownOn, (QStringList{ defaultQueue, otherQueue }));
+    QCOMPARE(printer.printer().outputFormat(), QPrinter::NativeFormat);
 }
 
 QTEST_MAIN(TestPrinting)

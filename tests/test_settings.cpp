@@ -154,6 +154,15 @@ void TestSettings::parse_data()
     QTest::newRow("later lines ignored") << QByteArray("x\r\n1200,900\r\nrubbish\r\n") << at(1200, 900);
     QTest::newRow("exponent") << QByteArray("x\r\n1.2E3,9E2\r\n") << at(1200, 900);
     QTest::newRow("zero") << QByteArray("x\r\n0,0\r\n") << at(0, 0);
+    // Beyond a billion twips lies off every screen: that coordinate alone reads as 0.
+    QTest::newRow("billion kept") << QByteArray("x\r\n1E9,-1E9\r\n") << at(1e9F, -1e9F);
+    QTest::newRow("left far") << QByteArray("x\r\n99999999999,900\r\n") << at(0, 900);
+    QTest::newRow("left 1E+30") << QByteArray("x\r\n1E+30,900\r\n") << at(0, 900);
+    QTest::newRow("left far negative") << QByteArray("x\r\n-1E+30,900\r\n") << at(0, 900);
+    QTest::newRow("left beyond double") << QByteArray("x\r\n1E400,900\r\n") << at(0, 900);
+    QTest::newRow("top beyond single") << QByteArray("x\r\n1200,1E+39\r\n") << at(1200, 0);
+    QTest::newRow("top far negative") << QByteArray("x\r\n1200,-2000000000\r\n") << at(1200, 0);
+    QTest::newRow("both far") << QByteArray("x\r\n4.2D20,-1E+30\r\n") << at(0, 0);
 
     QTest::newRow("empty file") << QByteArray() << none;
     QTest::newRow("first line only") << QByteArray("[Left],[Top]\r\n") << none;
@@ -165,7 +174,6 @@ void TestSettings::parse_data()
     QTest::newRow("top not a number") << QByteArray("x\r\n1200,top\r\n") << none;
     QTest::newRow("top empty") << QByteArray("x\r\n1200,\r\n") << none;
     QTest::newRow("sign only") << QByteArray("x\r\n-,900\r\n") << none;
-    QTest::newRow("too large") << QByteArray("x\r\n1E300,900\r\n") << none;
     QTest::newRow("binary") << QByteArray("\xff\xfe\r\n\x01\x02,\x03\r\n", 10) << none;
 }
 

@@ -57,16 +57,30 @@ double finiteOrFar(double v)
     return v;
 }
 
+// How far a point lies from the rectangle's centre, in the larger of the two directions.
+double reachFrom(QPointF p, const QRectF &rect)
+{
+    const QPointF c = rect.center();
+    return std::max(std::fabs(p.x() - c.x()), std::fabs(p.y() - c.y()));
+}
+
 // Liang-Barsky: clips the segment a-b to the rectangle; false when nothing is left.
+// The segment is walked from its nearer end: measured from a point far off the picture
+// (10^17 pixels and more), the other end and the edge crossings vanish below the
+// precision of the far coordinate, and the line would leave in the wrong direction.
 bool clipSegment(QPointF &a, QPointF &b, const QRectF &rect)
 {
+    const bool fromB = reachFrom(b, rect) < reachFrom(a, rect);
+    QPointF &nearEnd = fromB ? b : a;
+    QPointF &farEnd = fromB ? a : b;
+
     double t0 = 0.0;
     double t1 = 1.0;
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
+    const double dx = farEnd.x() - nearEnd.x();
+    const double dy = farEnd.y() - nearEnd.y();
     const double p[4] = { -dx, dx, -dy, dy };
-    const double q[4]
-        = { a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(), rect.bottom() - a.y() };
+    const double q[4] = { nearEnd.x() - rect.left(), rect.right() - nearEnd.x(), nearEnd.y() - rect.top(),
+        rect.bottom() - nearEnd.y() };
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
             if (q[i] < 0)
@@ -84,11 +98,11 @@ bool clipSegment(QPointF &a, QPointF &b, const QRectF &rect)
             t1 = std::min(t1, t);
         }
     }
-    const QPointF start = a;
+    const QPointF start = nearEnd;
     if (t0 > 0)
-        a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
+        nearEnd = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
     if (t1 < 1)
-        b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
+        farEnd = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
     return true;
 }
 

@@ -59,8 +59,12 @@ public:
         if (fieldRead
             && (text.contains(kComma) || text.startsWith(kQuote) || text.startsWith(kBlank)
                 || text.endsWith(kBlank))) {
+            if (text.startsWith(kQuote))
+                return fail(DataFileStatus::Code::QuoteAtStart, box);
             if (text.contains(kQuote))
-                return fail(DataFileStatus::Code::QuoteInValue, box);
+                return fail(text.contains(kComma) ? DataFileStatus::Code::QuoteWithComma
+                                                  : DataFileStatus::Code::QuoteWithBlank,
+                    box);
             text = kQuote + text + kQuote;
         }
         const cp932::Encoded encoded = cp932::encode(text);
@@ -305,8 +309,13 @@ QString DataFileStatus::message() const
             .arg(boxName(box), characterText(character));
     case Code::LineBreak:
         return QStringLiteral("%1に改行があるため保存できません。").arg(boxName(box));
-    case Code::QuoteInValue:
-        return QStringLiteral("%1の「\"」はカンマや前後の空白と一緒には保存できません。").arg(boxName(box));
+    case Code::QuoteAtStart:
+        return QStringLiteral("%1は「\"」で始まるため保存できません。読み込むときに引用符と見なされます。")
+            .arg(boxName(box));
+    case Code::QuoteWithComma:
+        return QStringLiteral("%1はカンマと「\"」を両方含むため保存できません。").arg(boxName(box));
+    case Code::QuoteWithBlank:
+        return QStringLiteral("%1は前後に空白があり「\"」も含むため保存できません。").arg(boxName(box));
     }
     return QString();
 }

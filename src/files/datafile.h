@@ -45,11 +45,14 @@ struct DataFileStatus
         InvalidBytes, // a line whose text is used is not valid in the file's encoding
         CannotEncode, // a text holds a character code page 932 cannot hold
         LineBreak, // a text holds a line break, which would split its line
-        QuoteInValue, // a value that must be quoted holds a double quote
+        // A field value with a double quote that cannot be written so that it reads back:
+        QuoteAtStart, // it begins with the quote, which the reader takes as quoting
+        QuoteWithComma, // it needs quotes for its comma, and holds a quote already
+        QuoteWithBlank, // it needs quotes for a blank at its start or end, likewise
     };
 
     Code code = Code::Ok;
-    DataFileBox box; // CannotEncode, LineBreak, QuoteInValue
+    DataFileBox box; // CannotEncode, LineBreak and the three quote codes
     char32_t character = 0; // CannotEncode
     int line = 0; // Truncated, InvalidBytes: 1-based line that could not be read
     QString fileName; // OpenFailed, ReadFailed, WriteFailed (empty for a bare device)

@@ -24,52 +24,18 @@ namespace {
 // Far beyond any desktop, yet small enough that every caller can turn it into pixels.
 constexpr double kLargestCoordinate = 1e9;
 
-// The number grammar of leadingNumberValue(), as far as telling "no number" from 0.
-bool startsWithNumber(QStringView text)
-{
-    qsizetype i = 0;
-    const auto skip = [&] {
-        while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n'))
-            ++i;
-    };
-    const auto isDigitAt = [&](qsizetype at) { return at < text.size() && text[at].isDigit(); };
-    skip();
-    if (i < text.size() && text[i] == u'&') {
-        ++i;
-        skip();
-        if (i >= text.size())
-            return false;
-        const QChar kind = text[i].toUpper();
-        ++i;
-        skip();
-        if (kind == u'H')
-            return i < text.size() && QStringView(u"0123456789abcdefABCDEF").contains(text[i]);
-        if (kind == u'O')
-            return i < text.size() && text[i] >= u'0' && text[i] <= u'7';
-        return false;
-    }
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        ++i;
-        skip();
-    }
-    if (isDigitAt(i))
-        return true;
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        skip();
-        return isDigitAt(i);
-    }
-    return false;
-}
-
+// A coordinate read like a box text; nothing when the field does not start with a number.
+// One too far for any screen (beyond single precision as well) would be reset by the
+// position check on whichever side it lies, and no window can be moved there to be
+// checked: it is reset to 0 here, on its own, and the other coordinate is kept.
 std::optional<float> fieldValue(QStringView field)
 {
-    if (!startsWithNumber(field))
+    const std::optional<double> value = leadingNumber(field);
+    if (!value)
         return std::nullopt;
-    const double value = leadingNumberValue(field);
-    if (!std::isfinite(value) || std::fabs(value) > kLargestCoordinate)
-        return std::nullopt;
-    return float(value);
+    if (!(std::fabs(*value) <= kLargestCoordinate))
+        return 0.0F;
+    return float(*value);
 }
 
 // Where the line that starts at `from` ends: CR LF, a lone CR or a lone LF.

@@ -17,9 +17,10 @@
 // top-left corner, in the plain number form ("1200,900"). Reading throws the first line
 // away unread; on the second line the text up to the first comma is the left edge and
 // the text after it, up to a further comma or the line end, the top edge. Each value is
-// read like a box text (its leading number) and held in single precision. A file with
-// no second line, a value that does not start with a number or does not fit a single
-// float, or a file that cannot be opened gives no position at all.
+// read like a box text (its leading number) and held in single precision. A value
+// beyond a billion twips either way lies off every screen and reads as 0, as the
+// position check would reset it. A file with no second line, a value that does not
+// start with a number, or a file that cannot be opened gives no position at all.
 namespace velmorquin {
 
 struct WindowPosition

@@ -160,28 +160,33 @@ double decimalValue(const std::string &number)
 
 } // namespace
 
-double leadingNumberValue(QStringView text)
+std::optional<double> leadingNumber(QStringView text)
 {
     Cursor cur(text);
 
     if (cur.peek() == u'&') {
         cur.next();
         const char16_t kind = cur.peek();
-        if (kind == u'H' || kind == u'h') {
-            cur.next();
-            return readInteger(cur, 16);
-        }
-        if (kind == u'O' || kind == u'o') {
-            cur.next();
-            return readInteger(cur, 8);
-        }
-        return 0;
+        const int base = kind == u'H' || kind == u'h' ? 16 : kind == u'O' || kind == u'o' ? 8 : 0;
+        if (base == 0)
+            return std::nullopt;
+        cur.next();
+        if (digitValue(cur.peek(), base) < 0)
+            return std::nullopt;
+        return readInteger(cur, base);
     }
 
     // Collect the accepted characters as plain ASCII and let from_chars, which
     // ignores the locale, do the rounding.
     const std::string number = collectDecimal(cur);
-    return number.empty() ? 0 : decimalValue(number);
+    if (number.empty())
+        return std::nullopt;
+    return decimalValue(number);
+}
+
+double leadingNumberValue(QStringView text)
+{
+    return leadingNumber(text).value_or(0);
 }
 
 } // namespace velmorquin

@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include <optional>
+
 namespace velmorquin {
 
 // The number a box text starts with, as every check and drawing reads it.
@@ -12,5 +14,9 @@ namespace velmorquin {
 // integer. A text that does not start with a number gives 0. A number beyond the
 // double range gives an infinity of its sign.
 double leadingNumberValue(QStringView text);
+
+// The same number, or nothing when the text does not start with one: "0" gives 0,
+// "abc", "-" and "&H" give nothing.
+std::optional<double> leadingNumber(QStringView text);
 
 } // namespace velmorquin

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "chart/chartfont.h"
+#include "controlstyle.h"
 #include "items/palette.h"
 #include "layout.h"
 
@@ -15,6 +16,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
+
+#include <algorithm>
 
 namespace velmorquin {
 
@@ -60,6 +64,17 @@ QRect fitted(QWidget *widget, const TwipsRect &r, double dpi)
 {
     QRect px = layout::toPx(r, dpi);
     px.setHeight(std::max(px.height(), widget->sizeHint().height()));
+    return px;
+}
+
+// An option button grown to fit stays centred on its designed box, so that its caption,
+// drawn in the middle of the button, stands level with the label beside it at the same
+// top rather than lower by half the growth. (ControlStyle keeps its indicator whole.)
+QRect centredOnDesign(QWidget *widget, const TwipsRect &r, double dpi)
+{
+    const QRect design = layout::toPx(r, dpi);
+    QRect px = fitted(widget, r, dpi);
+    px.moveTop(design.top() - (px.height() - design.height()) / 2);
     return px;
 }
 
@@ -169,17 +184,23 @@ void Form1::buildControls()
         t->setGeometry(toPx(r, dpi));
         return t;
     };
-    const auto option
-        = [dpi](QWidget *container, const char *name, const QString &caption, const TwipsRect &r) {
-              auto *o = new QRadioButton(caption, container);
-              o->setObjectName(QString::fromLatin1(name));
-              o->setGeometry(fitted(o, r, dpi));
-              return o;
-          };
+    // Exact colours for the button and the frames, and captions level with the labels.
+    // On the style the rest of the window has, not the platform's default one.
+    auto *controlStyle = new ControlStyle(QStyleFactory::create(style()->name()));
+    controlStyle->setParent(this);
+    const auto option = [dpi, controlStyle](QWidget *container, const char *name, const QString &caption,
+                            const TwipsRect &r) {
+        auto *o = new QRadioButton(caption, container);
+        o->setObjectName(QString::fromLatin1(name));
+        o->setStyle(controlStyle);
+        o->setGeometry(centredOnDesign(o, r, dpi));
+        return o;
+    };
 
     Frame1 = new QGroupBox(client);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(toPx(kFrame1, dpi));
+    Frame1->setStyle(controlStyle);
 
     Label1 = label(Frame1, "Label1", QStringLiteral("目標数値"), kLabel1);
     setTextColor(Label1, palette::kGreen);
@@ -230,6 +251,7 @@ void Form1::buildControls()
     Frame2 = new QGroupBox(Frame1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(toPx(kFrame2, dpi));
+    Frame2->setStyle(controlStyle);
 
     // Created after Frame2 so that it paints over the frame's top edge it overlaps.
     Check2 = new QCheckBox(QStringLiteral("グラフを2本描く"), Frame1);
@@ -268,6 +290,7 @@ void Form1::buildControls()
     Command2->setGeometry(toPx(kCommand2, dpi));
     Command2->setToolTip(QStringLiteral("グラフを描画する"));
     setBackground(Command2, QPalette::Button, palette::kButtonBackground);
+    Command2->setStyle(controlStyle);
 
     Picture1 = new PictureBox(dpi, client);
     Picture1->setObjectName(QStringLiteral("Picture1"));

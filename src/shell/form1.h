@@ -7,6 +7,7 @@
 #include "files/splashhold.h"
 #include "items/itemtable.h"
 #include "picturebox.h"
+#include "programprinter.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -135,6 +136,8 @@ public:
     QAction *mnuShowAbout = nullptr;
 
     CommonDialog CommonDialog1{ this };
+    // The printer the print command and the preview start from, kept for the run.
+    ProgramPrinter Printer;
 
     QString strIniFile;
     QString strDataFile;

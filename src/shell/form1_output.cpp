@@ -97,7 +97,7 @@ void Form1::mnuPicSave_Click()
 void Form1::mnuPicPrint_Click()
 {
     const PrintResult printed
-        = printChart(CommonDialog1, logicalImage(*this), outerTwips(*this), Picture1->logicalDpiY());
+        = printChart(CommonDialog1, Printer, logicalImage(*this), outerTwips(*this), Picture1->logicalDpiY());
     if (printed.outcome == PrintResult::Failed)
         showMessage(this, printFailedMessage(printed.error), DialogBackend::Icon::Critical);
 }
@@ -143,8 +143,7 @@ void Form1::mnuPicPdf_Click()
 
 void Form1::mnuPicPreview_Click()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, this);
+    QPrintPreviewDialog preview(&Printer.printer(), this);
     preview.setObjectName(QStringLiteral("printPreview"));
     const QImage image = logicalImage(*this);
     const QSizeF outer = outerTwips(*this);

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "items/twips.h"
+#include "programprinter.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -62,13 +63,12 @@ PrintResult printImage(QPrinter &printer, const QImage &image, QSizeF outerTwips
     return {};
 }
 
-PrintResult printChart(CommonDialog &dialog, const QImage &image, QSizeF outerTwips, double screenDpi)
+PrintResult printChart(
+    CommonDialog &dialog, ProgramPrinter &printer, const QImage &image, QSizeF outerTwips, double screenDpi)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    dialog.Flags = CommonDialog::PD_NOSELECTION | CommonDialog::PD_DISABLEPRINTTOFILE;
-    if (!dialog.ShowPrinter(printer))
+    if (!printer.choose(dialog, CommonDialog::PD_NOSELECTION | CommonDialog::PD_DISABLEPRINTTOFILE))
         return { PrintResult::Cancelled, {} };
-    return printImage(printer, image, outerTwips, screenDpi);
+    return printImage(printer.printer(), image, outerTwips, screenDpi);
 }
 
 } // namespace velmorquin

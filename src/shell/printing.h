@@ -11,6 +11,7 @@ class QPrinter;
 namespace velmorquin {
 
 class CommonDialog;
+class ProgramPrinter;
 
 // Where the picture's top-left corner goes, in twips from the top-left of the
 // printable area: centred by the picture's outer size, computed in single precision.
@@ -32,9 +33,10 @@ struct PrintResult
 // on the printable area by the picture's outer size and cut off at its edges.
 PrintResult printImage(QPrinter &printer, const QImage &image, QSizeF outerTwips, double screenDpi);
 
-// The print command: the print dialog without a selection range or print-to-file
-// choice, shown over the dialog's parent, then one page on the chosen printer. A
-// cancelled dialog prints nothing.
-PrintResult printChart(CommonDialog &dialog, const QImage &image, QSizeF outerTwips, double screenDpi);
+// The print command: the print dialog on the program's printer, without a selection
+// range or print-to-file choice, shown over the dialog's parent, then one page on the
+// chosen printer, which stays chosen for later prints. A cancelled dialog prints nothing.
+PrintResult printChart(
+    CommonDialog &dialog, ProgramPrinter &printer, const QImage &image, QSizeF outerTwips, double screenDpi);
 
 } // namespace velmorquin
