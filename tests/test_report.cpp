@@ -136,6 +136,7 @@ private slots:
     void print_data();
     void print();
 
+    void printStartsFromTheLastChoice();
     void drop_data();
     void drop();
     void dragEnter_data();
@@ -383,6 +384,35 @@ void TestReport::print()
     const QString text = tool(QStringLiteral("pdftotext"), { out, QStringLiteral("-") });
     QVERIFY2(text.contains(QStringLiteral("印刷牧場")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("平均分娩間隔")));
+}
+
+// The report's print dialog starts from the printer chosen for the chart, with its copies.
+void TestReport::printStartsFromTheLastChoice()
+{
+    Form1 &f = *m_form;
+    draw();
+    const QString out = m_dir->filePath(QStringLiteral("chosen.pdf"));
+    m_dialogs->onPrint = [out](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        printer.setCopyCount(2);
+        return true;
+    };
+    f.mnuPicPrint->trigger();
+    QVERIFY(QFile::remove(out));
+
+    QString shownFile;
+    int shownCopies = 0;
+    m_dialogs->onPrint = [&](QPrinter &printer) {
+        shownFile = printer.outputFileName();
+        shownCopies = printer.copyCount();
+        return true;
+    };
+    f.mnuReportPrint->trigger();
+    QCOMPARE(shownFile, out);
+    QCOMPARE(shownCopies, 2);
+    const QString text = tool(QStringLiteral("pdftotext"), { out, QStringLiteral("-") });
+    QVERIFY2(text.contains(QStringLiteral("平均分娩間隔")), qPrintable(text));
 }
 
 void TestReport::drop_data()

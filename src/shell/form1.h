@@ -187,7 +187,6 @@ private:
     // The page the report items save or print: the inputs and the last data file.
     ReportPage reportPage() const;
     // The printer the report is printed on, the only place it is taken from.
-    QPrinter &reportPrinter();
 
     void setAccessibleNames();
     // Lets the input view take a data file dropped anywhere on it, the boxes included.
@@ -199,7 +198,6 @@ private:
     double m_dpi;
     // The data file last loaded or saved, named on the report.
     QString m_lastDataFile;
-    std::shared_ptr<QPrinter> m_reportPrinter;
 };
 
 } // namespace velmorquin

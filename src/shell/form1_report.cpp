@@ -4,6 +4,7 @@
 #include "files/chartformats.h"
 #include "files/report.h"
 #include "printing.h"
+#include "programprinter.h"
 
 #include <QAction>
 #include <QDate>
@@ -30,26 +31,31 @@ QString printerName(const QPrinter &printer)
     return printer.printerName().isEmpty() ? QStringLiteral("プリンター") : printer.printerName();
 }
 
-// The print dialog as the chart's print command shows it, then the page on the sheet
-// of paper itself: its layout is measured from the paper's corner.
-PrintResult printReport(CommonDialog &dialog, QPrinter &printer, const ReportPage &page)
+// The print dialog as the chart's print command shows it, on the program's printer,
+// then the page on the sheet of paper itself: its layout is measured from the
+// paper's corner. The report is an A4 page, so the dialog offers A4; the chart's print
+// command measures from the printable area, so that setting goes back afterwards.
+PrintResult printReport(CommonDialog &dialog, ProgramPrinter &kept, const ReportPage &page)
 {
-    printer.setPageLayout(QPageLayout(
-        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    dialog.Flags = CommonDialog::PD_NOSELECTION | CommonDialog::PD_DISABLEPRINTTOFILE;
-    if (!dialog.ShowPrinter(printer))
+    QPrinter &printer = kept.printer();
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    if (!kept.choose(dialog, CommonDialog::PD_NOSELECTION | CommonDialog::PD_DISABLEPRINTTOFILE))
         return { PrintResult::Cancelled, {} };
+    const bool fullPage = printer.fullPage();
     printer.setFullPage(true);
 
     QPainter painter;
-    if (!painter.begin(&printer))
-        return { PrintResult::Failed,
-            QStringLiteral("「%1」で印刷を始められません。").arg(printerName(printer)) };
-    paintReportPage(painter, printer.resolution(), page, 1, 1, QDate::currentDate());
-    if (!painter.end() || printer.printerState() == QPrinter::Error)
-        return { PrintResult::Failed,
-            QStringLiteral("「%1」への印刷が失敗しました。").arg(printerName(printer)) };
-    return {};
+    PrintResult result;
+    if (!painter.begin(&printer)) {
+        result = { PrintResult::Failed, QStringLiteral("「%1」で印刷を始められません。").arg(printerName(printer)) };
+    } else {
+        paintReportPage(painter, printer.resolution(), page, 1, 1, QDate::currentDate());
+        if (!painter.end() || printer.printerState() == QPrinter::Error)
+            result = { PrintResult::Failed, QStringLiteral("「%1」への印刷が失敗しました。").arg(printerName(printer)) };
+    }
+    printer.setFullPage(fullPage);
+    return result;
 }
 
 } // namespace
@@ -74,14 +80,6 @@ ReportPage Form1::reportPage() const
     return { chartInputs(), m_lastDataFile.isEmpty() ? QString() : QFileInfo(m_lastDataFile).fileName() };
 }
 
-QPrinter &Form1::reportPrinter()
-{
-    // Kept for the run, so that a second report starts from the printer chosen for the first.
-    if (!m_reportPrinter)
-        m_reportPrinter = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    return *m_reportPrinter;
-}
-
 void Form1::mnuReportPdf_Click()
 {
     if (!mnuReportPdf->isEnabled())
@@ -104,7 +102,7 @@ void Form1::mnuReportPrint_Click()
 {
     if (!mnuReportPrint->isEnabled())
         return;
-    const PrintResult printed = printReport(CommonDialog1, reportPrinter(), reportPage());
+    const PrintResult printed = printReport(CommonDialog1, Printer, reportPage());
     if (printed.outcome == PrintResult::Failed)
         showMessage(this, reportPrintFailed(printed.error), DialogBackend::Icon::Critical);
 }
