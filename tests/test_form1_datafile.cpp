@@ -113,24 +113,6 @@ DataFileStatus status(DataFileStatus::Code code, DataFileBox box = {}, char32_t 
     return s;
 }
 
-// Holds the process's file size limit below a data file's size while it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing us
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
-
 bool isCharacterDevice(const QString &path)
 {
     struct stat st

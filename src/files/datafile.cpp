@@ -250,11 +250,13 @@ QString DataFileStatus::message() const
     case Code::NotRegular:
         return QStringLiteral("「%1」は通常のファイルではないため読み込めません。").arg(fileName);
     case Code::TooLarge:
-        return QStringLiteral("ファイル「%1」はデータファイルとしては大きすぎるため読み込めません。").arg(fileName);
+        return QStringLiteral("ファイル「%1」はデータファイルとしては大きすぎるため読み込めません。")
+            .arg(fileName);
     case Code::WriteRefused:
         return QStringLiteral("ファイル「%1」には保存できません。").arg(fileName);
     case Code::WriteIncomplete:
-        return QStringLiteral("ファイル「%1」への保存が途中で失敗したため、このファイルは不完全になっているかもしれません。")
+        return QStringLiteral(
+            "ファイル「%1」への保存が途中で失敗したため、このファイルは不完全になっているかもしれません。")
             .arg(fileName);
     case Code::TextTooLong:
         return QStringLiteral("ファイルの%1行目の文字列が長すぎるため読み込めません。").arg(line);

@@ -238,12 +238,14 @@ WriteResult writeInto(const QString &path, int fd, const WriteProducer &produce)
     const int code = produced(device, produce);
     if (code == 0)
         return { WriteResult::Failure::None, path, {} };
-    return result(path, device.written() > 0 ? WriteResult::Failure::Incomplete : WriteResult::Failure::NotWritten,
+    return result(path,
+        device.written() > 0 ? WriteResult::Failure::Incomplete : WriteResult::Failure::NotWritten,
         reasonFor(code));
 }
 
 // Not atomic: only for a target that may be written in a folder that takes no new file.
-WriteResult writeInPlace(const QString &path, const QByteArray &target, const WriteProducer &produce, bool sync)
+WriteResult writeInPlace(
+    const QString &path, const QByteArray &target, const WriteProducer &produce, bool sync)
 {
     Fd fd(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
@@ -258,7 +260,8 @@ WriteResult writeInPlace(const QString &path, const QByteArray &target, const Wr
         code = errno;
     if (code == 0)
         return { WriteResult::Failure::None, path, {} };
-    return result(path, device.written() > 0 ? WriteResult::Failure::Incomplete : WriteResult::Failure::NotWritten,
+    return result(path,
+        device.written() > 0 ? WriteResult::Failure::Incomplete : WriteResult::Failure::NotWritten,
         reasonFor(code));
 }
 
@@ -378,7 +381,8 @@ WriteResult writeNew(
 
 QString WriteResult::sentence() const
 {
-    const QString name = path == QLatin1String("-") ? QStringLiteral("標準出力") : QDir::toNativeSeparators(path);
+    const QString name
+        = path == QLatin1String("-") ? QStringLiteral("標準出力") : QDir::toNativeSeparators(path);
     switch (failure) {
     case Failure::None:
         return QString();
@@ -387,7 +391,8 @@ QString WriteResult::sentence() const
     case Failure::NotWritten:
         return QStringLiteral("ファイル「%1」に保存できませんでした。").arg(name);
     case Failure::Incomplete:
-        return QStringLiteral("ファイル「%1」への保存が途中で失敗したため、このファイルは不完全になっているかもしれません。")
+        return QStringLiteral(
+            "ファイル「%1」への保存が途中で失敗したため、このファイルは不完全になっているかもしれません。")
             .arg(name);
     }
     return QString();
@@ -406,8 +411,7 @@ QString WriteResult::lineText() const
 WriteResult writeFile(const QString &path, QByteArrayView bytes, const WriteOptions &options)
 {
     return writeFile(
-        path,
-        [bytes](QIODevice &out) { return out.write(bytes.data(), bytes.size()) == bytes.size(); },
+        path, [bytes](QIODevice &out) { return out.write(bytes.data(), bytes.size()) == bytes.size(); },
         options);
 }
 
@@ -443,7 +447,8 @@ WriteResult writeFile(const QString &path, const WriteProducer &produce, const W
         const Fd fd(::open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
         if (fd.get() < 0) {
             if (errno == ENXIO)
-                return result(path, WriteResult::Failure::Refused, QStringLiteral("読み出す側のいないパイプです。"));
+                return result(
+                    path, WriteResult::Failure::Refused, QStringLiteral("読み出す側のいないパイプです。"));
             return failed(path, errno);
         }
         // With a reader, the writes may wait for it as writes into any pipe do.
