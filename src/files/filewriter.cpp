@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,20 +77,61 @@ TempSlot g_tempSlots[kTempSlots];
 struct sigaction g_previous[2];
 constexpr int kCleanedSignals[2] = { SIGINT, SIGTERM };
 
+// Set by the handler before it looks at the slots; a thread that is about to make a
+// temporary file then waits for the end instead, so that no file appears behind the
+// handler's back.
+std::atomic<bool> g_dying{ false };
+// Threads between choosing a temporary name and making the file.
+std::atomic<int> g_creating{ 0 };
+thread_local bool t_creating = false;
+
 extern "C" void removeTempsAndDie(int sig)
 {
+    g_dying.store(true);
+    // A thread that is making its file finishes it, so that it can be removed; this
+    // thread, if it was doing so itself, will not go on.
+    while (g_creating.load() > (t_creating ? 1 : 0)) { }
     for (TempSlot &slot : g_tempSlots) {
         if (slot.live.load(std::memory_order_acquire))
             ::unlink(slot.name);
     }
     // Then whatever was there before, usually the default: the process ends by the
-    // signal as it would have without us.
+    // signal as it would have without us, before any other thread can go on.
     for (int i = 0; i < 2; ++i) {
         if (kCleanedSignals[i] == sig)
             ::sigaction(sig, &g_previous[i], nullptr);
     }
+    sigset_t self;
+    sigemptyset(&self);
+    sigaddset(&self, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &self, nullptr);
     ::raise(sig);
 }
+
+// Marks the making of one temporary file, from its name to the file, for the handler.
+class Creating
+{
+public:
+    Creating()
+    {
+        g_creating.fetch_add(1);
+        t_creating = true;
+        // The handler is removing what is there and the process is about to end.
+        if (g_dying.load()) {
+            t_creating = false;
+            g_creating.fetch_sub(1);
+            for (;;)
+                ::pause();
+        }
+    }
+    ~Creating()
+    {
+        t_creating = false;
+        g_creating.fetch_sub(1);
+    }
+    Creating(const Creating &) = delete;
+    Creating &operator=(const Creating &) = delete;
+};
 
 void installCleanup()
 {
@@ -289,6 +331,7 @@ WriteResult writeThroughTemp(const QString &path, const QByteArray &target, cons
     std::unique_ptr<TempName> temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        const Creating creating;
         temp = std::make_unique<TempName>(tempNameFor(target));
         // 0666 and the umask does the rest, as for any other new file.
         fd = ::open(temp->name(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
@@ -359,10 +402,13 @@ WriteResult writeNew(
     // whole file gets a temporary name and is renamed over the target.
     for (int attempt = 0; attempt < 16; ++attempt) {
         TempName temp(tempNameFor(target));
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.name(), AT_SYMLINK_FOLLOW) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return failed(path, errno);
+        {
+            const Creating creating;
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.name(), AT_SYMLINK_FOLLOW) != 0) {
+                if (errno == EEXIST)
+                    continue;
+                return failed(path, errno);
+            }
         }
         if (::rename(temp.name(), target.constData()) != 0) {
             const int renameError = errno;
