@@ -141,6 +141,8 @@ private slots:
     void loadFailsChangesNothing();
     void graph2OffFileUnchecks();
     void longLegendKeptWhole();
+    void loadedTextsKeptWhole_data();
+    void loadedTextsKeptWhole();
     void saveFails_data();
     void saveFails();
 
@@ -417,6 +419,57 @@ void TestForm1DataFile::longLegendKeptWhole()
     three.setCommitString(QStringLiteral("一二三"));
     QCoreApplication::sendEvent(f.Text3, &three);
     QCOMPARE(f.Text3->text(), legend.left(8) + QStringLiteral("一二"));
+}
+
+void TestForm1DataFile::loadedTextsKeptWhole_data()
+{
+    QTest::addColumn<int>("line"); // of the text in the start-up file
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("loads");
+
+    // Each past QLineEdit's own 32,767.
+    QTest::newRow("title, 40,000") << 6 << 40000 << true;
+    QTest::newRow("legend, 40,000") << 8 << 40000 << true;
+    QTest::newRow("value, 40,000") << 16 << 40000 << true;
+    QTest::newRow("title at the ceiling") << 6 << 65536 << true;
+    QTest::newRow("title one over") << 6 << 65537 << false;
+    QTest::newRow("value one over") << 16 << 65537 << false;
+}
+
+void TestForm1DataFile::loadedTextsKeptWhole()
+{
+    QFETCH(int, line);
+    QFETCH(int, length);
+    QFETCH(bool, loads);
+
+    Form1 &f = *m_form;
+    // Digits, so that the value is a value; the kana make the title two bytes a character.
+    const QString text = line == 16 ? QString(length, u'7') : QString(length, u'ア');
+    const QByteArray bytes = withLine(fixture("datafile-startup.dat"), line, *cp932::encode(text).bytes);
+    const QString file = path(QStringLiteral("long.dat"));
+    writeAll(file, bytes);
+    const QStringList before = controlState(f);
+
+    m_dialogs->answers = { file };
+    f.mnuAveOpen->trigger();
+    if (!loads) {
+        QCOMPARE(controlState(f), before);
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        const QString message = m_dialogs->messages[0].text;
+        QVERIFY2(message.contains(file), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("%1行目").arg(line)), qPrintable(message));
+        return;
+    }
+    QVERIFY(m_dialogs->messages.isEmpty());
+    const DataFileContent shown = f.dataFileContent();
+    QCOMPARE((line == 6 ? shown.title : line == 8 ? shown.legend1 : shown.values1[1]).size(), length);
+
+    const QString saved = path(QStringLiteral("saved.dat"));
+    m_dialogs->answers = { saved };
+    f.mnuAveSave->trigger();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text, dataFileSavedMessage());
+    QVERIFY(readAll(saved) == bytes);
 }
 
 void TestForm1DataFile::saveFails_data()
