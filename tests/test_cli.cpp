@@ -170,6 +170,10 @@ void TestCli::usageErrors_data()
                                     << "--format";
     QTest::newRow("bad threads") << QStringList{ "--export", "x.bmp", "--threads", "0", "@good" }
                                  << "--threads";
+    QTest::newRow("standard output without a format")
+        << QStringList{ "--export", "-", "@good" } << "出力形式が分かりません";
+    QTest::newRow("standard output for two charts")
+        << QStringList{ "--export", "-", "--format", "png", "@good", "@good" } << "標準出力";
 }
 
 void TestCli::usageErrors()
