@@ -41,13 +41,21 @@ QString reachingPart(const QString &text, const QFont &font, double width)
 {
     if (text.size() <= kShortText)
         return text;
+    // Wider than any character's cluster: a cut inside a longer one falls past the
+    // picture's edge anyway.
+    constexpr qsizetype kClusterSlack = 64;
     const QFontMetricsF metrics(font);
-    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
     for (qsizetype length = kShortText; length < text.size(); length *= 2) {
-        boundaries.setPosition(std::min(length, text.size()));
-        if (!boundaries.isAtBoundary() && boundaries.toNextBoundary() < 0)
-            return text;
-        const QString part = text.left(boundaries.position());
+        // The finder looks at the whole text it is given, so it is given only the end
+        // of the part.
+        const qsizetype from = length - kClusterSlack;
+        const qsizetype window = std::min(text.size() - from, 2 * kClusterSlack);
+        QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text.constData() + from, window);
+        boundaries.setPosition(kClusterSlack);
+        if (!boundaries.isAtBoundary())
+            boundaries.toNextBoundary();
+        const qsizetype cut = boundaries.position() < 0 ? from + window : from + boundaries.position();
+        const QString part = text.left(cut);
         if (metrics.horizontalAdvance(part) > width || part.size() >= kLongestLaidOut)
             return part;
     }
