@@ -55,7 +55,7 @@ QString reachingPart(const QString &text, const QFont &font, double width)
         if (!boundaries.isAtBoundary())
             boundaries.toNextBoundary();
         const qsizetype cut = boundaries.position() < 0 ? from + window : from + boundaries.position();
-        const QString part = text.left(cut);
+        QString part = text.left(cut);
         if (metrics.horizontalAdvance(part) > width || part.size() >= kLongestLaidOut)
             return part;
     }

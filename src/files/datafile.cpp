@@ -366,23 +366,56 @@ DataFileStatus saveDataFile(const QString &path, const DataFileContent &content)
     return status;
 }
 
-DataFileRead readDataFile(QByteArrayView bytes, qsizetype longestText)
+namespace {
+
+// The values of the file, each below its header line, which is read and passed over. A
+// text longer than the caller takes ends the read as a missing line would.
+class ValueReader
 {
-    Reader r(bytes);
-    DataFileContent c;
-    DataFileStatus tooLong;
-    const auto stopped = [&r, &tooLong]() {
-        return DataFileRead{ std::nullopt, tooLong.ok() ? r.status() : tooLong };
-    };
-    // A text the caller cannot take ends the read as a missing line would.
-    const auto taken = [&r, &tooLong, longestText](const std::optional<QString> &text) {
-        if (text && longestText >= 0 && text->size() > longestText) {
-            tooLong.code = DataFileStatus::Code::TextTooLong;
-            tooLong.line = r.lineNumber();
+public:
+    ValueReader(QByteArrayView bytes, qsizetype longestText)
+        : m_reader(bytes)
+        , m_longestText(longestText)
+    { }
+
+    Reader &reader() { return m_reader; }
+    DataFileStatus status() const { return m_tooLong.ok() ? m_reader.status() : m_tooLong; }
+
+    // `isText` false for the two option lines, which are only compared, never shown,
+    // so that any length will do.
+    bool line(QString &target, bool isText = true)
+    {
+        return m_reader.wholeLine() && take(m_reader.wholeLine(), target, isText);
+    }
+    bool field(QString &target) { return m_reader.wholeLine() && take(m_reader.field(), target, true); }
+
+private:
+    bool take(const std::optional<QString> &text, QString &target, bool isText)
+    {
+        if (!text)
+            return false;
+        if (isText && m_longestText >= 0 && text->size() > m_longestText) {
+            m_tooLong.code = DataFileStatus::Code::TextTooLong;
+            m_tooLong.line = m_reader.lineNumber();
             return false;
         }
-        return bool(text);
-    };
+        target = *text;
+        return true;
+    }
+
+    Reader m_reader;
+    qsizetype m_longestText;
+    DataFileStatus m_tooLong;
+};
+
+} // namespace
+
+DataFileRead readDataFile(QByteArrayView bytes, qsizetype longestText)
+{
+    ValueReader v(bytes, longestText);
+    Reader &r = v.reader();
+    DataFileContent c;
+    const auto stopped = [&v]() { return DataFileRead{ std::nullopt, v.status() }; };
 
     for (int i = 0; i < 3; ++i) {
         if (!r.wholeLine())
@@ -393,43 +426,21 @@ DataFileRead readDataFile(QByteArrayView bytes, qsizetype longestText)
         return stopped();
     c.graph2 = *graphCount == QStringLiteral("1");
 
-    // Each value below its header line, which is read and passed over.
-    // The two option lines are only compared, never shown, so any length will do.
-    const auto valueLine = [&r, &taken](QString &target, bool isText = true) {
-        if (!r.wholeLine())
-            return false;
-        const std::optional<QString> text = r.wholeLine();
-        if (isText ? !taken(text) : !text)
-            return false;
-        target = *text;
-        return true;
-    };
-    const auto valueField = [&r, &taken](QString &target) {
-        if (!r.wholeLine())
-            return false;
-        const std::optional<QString> text = r.field();
-        if (!taken(text))
-            return false;
-        target = *text;
-        return true;
-    };
-
     QString valueLabels;
     QString itemLabels;
-    if (!valueLine(c.title) || !valueLine(c.legend1) || !valueLine(valueLabels, false)
-        || !valueLine(itemLabels, false))
+    if (!v.line(c.title) || !v.line(c.legend1) || !v.line(valueLabels, false) || !v.line(itemLabels, false))
         return stopped();
     c.valueLabels = valueLabels == kTrue;
     c.itemLabels = itemLabels == kTrue;
     for (int i = 0; i < kItemCount; ++i) {
-        if (!valueField(c.values1[i]))
+        if (!v.field(c.values1[i]))
             return stopped();
     }
     if (c.graph2) {
-        if (!valueLine(c.legend2))
+        if (!v.line(c.legend2))
             return stopped();
         for (int i = 0; i < kItemCount; ++i) {
-            if (!valueField(c.values2[i]))
+            if (!v.field(c.values2[i]))
                 return stopped();
         }
         c.graph2Read = true;
