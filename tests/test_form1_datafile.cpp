@@ -139,6 +139,8 @@ private slots:
     void cancel();
     void loadFailsChangesNothing_data();
     void loadFailsChangesNothing();
+    void nodesRefusedAtOnce_data();
+    void nodesRefusedAtOnce();
     void graph2OffFileUnchecks();
     void longLegendKeptWhole();
     void loadedTextsKeptWhole_data();
@@ -167,7 +169,8 @@ void TestForm1DataFile::cleanup()
     m_form.reset();
     m_dialogs.reset();
     for (const QString &name : QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries))
-        QFile::remove(path(name));
+        QDir(path(name)).exists() ? void(QDir(path(name)).removeRecursively())
+                                  : void(QFile::remove(path(name)));
 }
 
 void TestForm1DataFile::roundTrip_data()
@@ -371,6 +374,42 @@ void TestForm1DataFile::loadFailsChangesNothing()
     QVERIFY2(m_dialogs->messages[0].text.contains(reason), qPrintable(m_dialogs->messages[0].text));
     QCOMPARE(m_dialogs->messages[0].icon, Icon::Critical);
     QVERIFY(!f.loadFile(file));
+}
+
+void TestForm1DataFile::nodesRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    // Each would hang the window or fill its memory if it were read.
+    QTest::newRow("fifo without a writer") << "fifo";
+    QTest::newRow("/dev/zero") << "/dev/zero";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestForm1DataFile::nodesRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+
+    Form1 &f = *m_form;
+    QString file = kind;
+    if (kind == QLatin1String("fifo")) {
+        file = path(QStringLiteral("pipe.dat"));
+        QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+    } else if (kind == QLatin1String("folder")) {
+        file = path(QStringLiteral("folder.dat"));
+        QVERIFY(QDir().mkdir(file));
+    }
+    setControls(f, unlike(startupContent()));
+    const QStringList before = controlState(f);
+
+    m_dialogs->answers = { file };
+    f.mnuAveOpen->trigger();
+
+    QCOMPARE(controlState(f), before);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY2(m_dialogs->messages[0].text.contains(file), qPrintable(m_dialogs->messages[0].text));
+    QVERIFY2(m_dialogs->messages[0].text.contains(QStringLiteral("通常のファイルではない")),
+        qPrintable(m_dialogs->messages[0].text));
+    QCOMPARE(m_dialogs->messages[0].icon, Icon::Critical);
 }
 
 void TestForm1DataFile::graph2OffFileUnchecks()
