@@ -54,6 +54,9 @@ private slots:
     void writeBmpFile();
     void parseDataFile();
     void writeDataFile();
+    void longTitleChart_data();
+    void longTitleChart();
+    void longTitleExport();
 };
 
 void BenchChart::firstChart()
@@ -127,6 +130,54 @@ void BenchChart::writeDataFile()
     {
         encodeDataFile(content);
     }
+}
+
+void BenchChart::longTitleChart_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::newRow("title of 6 characters") << qsizetype(6);
+    QTest::newRow("title of 100 characters") << qsizetype(100);
+    QTest::newRow("title of 5,000,000 characters (10 MB)") << qsizetype(5'000'000);
+}
+
+void BenchChart::longTitleChart()
+{
+    QFETCH(qsizetype, length);
+    ChartInputs in = fullChart();
+    in.title = QString(length, u'牛');
+    RasterSurface surface(QSize(472, 472));
+    RadarChart chart;
+    chart.DrawChart(surface, in, {});
+    QBENCHMARK
+    {
+        chart.DrawChart(surface, in, {});
+        surface.image();
+    }
+}
+
+void BenchChart::longTitleExport()
+{
+    // The whole way of one chart with a 10 MB title, as the batch export goes it, once:
+    // read, decode, draw, encode and write, the fonts already loaded.
+    DataFileContent content = fullFile();
+    content.title = QString(5'000'000, u'牛');
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("long.dat"));
+    const QString target = dir.filePath(QStringLiteral("long.bmp"));
+    if (!saveDataFile(source, content).ok())
+        QFAIL("cannot write the data file");
+    renderedChart();
+
+    QElapsedTimer timer;
+    timer.start();
+    const DataFileRead read = loadDataFile(source);
+    ChartInputs in = fullChart();
+    in.title = read.content->title;
+    RasterSurface surface(pictureInnerSize());
+    RadarChart chart;
+    chart.DrawChart(surface, in, {});
+    saveBmp(target, surface.image());
+    qInfo("10 MB title, load to written chart: %.1f ms", timer.nsecsElapsed() / 1e6);
 }
 
 QTEST_MAIN(BenchChart)

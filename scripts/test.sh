@@ -87,14 +87,14 @@ stage_fuzz() {
   local list=build/fuzz/fuzz/targets.txt
   [ -s "$list" ] || { echo "no fuzz targets in $list" >&2; return 1; }
   mkdir -p build/fuzz/artifacts
-  local name
-  while read -r name; do
+  local name options
+  while read -r name options; do
     [ -n "$name" ] || continue
     local work=build/fuzz/grown/$name
     mkdir -p "$work"
     echo "-- fuzz_$name for ${fuzz_seconds} s"
     ASAN_OPTIONS="detect_leaks=1" \
-      "build/fuzz/fuzz/fuzz_$name" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+      "build/fuzz/fuzz/fuzz_$name" -max_total_time="$fuzz_seconds" -print_final_stats=1 $options \
       -artifact_prefix="build/fuzz/artifacts/$name-" "$work" "fuzz/corpus/$name" \
       >"build/fuzz/$name.log" 2>&1 || { tail -n 60 "build/fuzz/$name.log"; return 1; }
     grep -E '^stat::number_of_executed_units' "build/fuzz/$name.log" || true

@@ -2,6 +2,7 @@
 
 #include "files/chartexport.h"
 #include "files/datafile.h"
+#include "files/filewriter.h"
 #include "files/settingsfile.h"
 #include "items/itemtable.h"
 
@@ -15,7 +16,8 @@
 // two differ from their first bytes on, so that a mix of both is never mistaken for either.
 namespace velmorquin::savevariants {
 
-enum class Kind { DataFile, Bmp, Settings };
+// BatchChart is a chart as the batch export writes it: without waiting for the disk.
+enum class Kind { DataFile, Bmp, Settings, BatchChart };
 
 inline DataFileContent dataContent(int variant)
 {
@@ -55,6 +57,7 @@ inline QByteArray bytes(Kind kind, int variant)
     case Kind::DataFile:
         return encodeDataFile(dataContent(variant)).bytes;
     case Kind::Bmp:
+    case Kind::BatchChart:
         return encodeBmp(image(variant));
     case Kind::Settings:
         return settingsBytes(position(variant));
@@ -84,6 +87,12 @@ inline Outcome save(Kind kind, const QString &path, int variant)
         QString error;
         const bool ok = writeSettingsFile(path, position(variant), &error);
         return { ok, error };
+    }
+    case Kind::BatchChart: {
+        WriteOptions options;
+        options.sync = false;
+        const WriteResult result = writeFile(path, encodeBmp(image(variant)), options);
+        return { result.ok(), result.lineText() };
     }
     }
     return {};

@@ -16,7 +16,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
+extern char **environ;
 
 using namespace velmorquin;
 
@@ -115,6 +125,26 @@ bool hasRow(const QString &text, const QStringList &parts)
         .hasMatch();
 }
 
+// The program's peak resident memory in kilobytes for one run, or -1 when it failed.
+long peakKilobytes(const QStringList &args)
+{
+    QList<QByteArray> owned{ QFile::encodeName(qEnvironmentVariable("VELMORQUIN_BIN")) };
+    for (const QString &arg : args)
+        owned.append(QFile::encodeName(arg));
+    std::vector<char *> argv;
+    for (QByteArray &arg : owned)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    rusage usage = {};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
 } // namespace
 
 class TestCli : public QObject
@@ -137,6 +167,10 @@ private slots:
     void exportAgainReplacesCharts();
     void reportOfSeveralHerds();
     void reportWithoutAGoodFileWritesNothing();
+    void toStandardOutput_data();
+    void toStandardOutput();
+    void interruptedExportLeavesNoTemporaryFile();
+    void longTitleInBoundedMemory();
 
 private:
     QTemporaryDir m_dir;
@@ -178,6 +212,10 @@ void TestCli::usageErrors_data()
         << QStringList{ "--report", "x.pdf" } << "--report: データファイルを指定してください";
     QTest::newRow("report with threads")
         << QStringList{ "--report", "x.pdf", "--threads", "2", "@good" } << "--report";
+    QTest::newRow("standard output without a format")
+        << QStringList{ "--export", "-", "@good" } << "出力形式が分かりません";
+    QTest::newRow("standard output for two charts")
+        << QStringList{ "--export", "-", "--format", "png", "@good", "@good" } << "標準出力";
 }
 
 void TestCli::usageErrors()
@@ -496,6 +534,102 @@ void TestCli::reportWithoutAGoodFileWritesNothing()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(incomplete), qPrintable(run.err));
     QVERIFY(!QFile::exists(out));
+}
+
+void TestCli::toStandardOutput_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("fullDevice");
+    QTest::newRow("png into a pipe") << "png" << false;
+    QTest::newRow("bmp into a pipe") << "bmp" << false;
+    QTest::newRow("png into a full device") << "png" << true;
+}
+
+void TestCli::toStandardOutput()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, fullDevice);
+
+    const QString file = m_dir.filePath(QStringLiteral("stdout.") + format);
+    QCOMPARE(runProgram({ QStringLiteral("--export"), file, m_good }).exitCode, 0);
+
+    QProcess p;
+    if (fullDevice)
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(qEnvironmentVariable("VELMORQUIN_BIN"),
+        { QStringLiteral("--export"), QStringLiteral("-"), QStringLiteral("--format"), format, m_good });
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (fullDevice) {
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("標準出力")), qPrintable(err));
+    } else {
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput(), readAll(file));
+        QVERIFY2(!QFile::exists(QStringLiteral("-")), "a file named - was written");
+    }
+}
+
+// Ctrl+C during a re-export, at moments spread over the export: the charts that are
+// there are whole, and no temporary file is left beside them.
+void TestCli::interruptedExportLeavesNoTemporaryFile()
+{
+    QTemporaryDir inputs;
+    QStringList args{ QStringLiteral("--export"), m_dir.filePath(QStringLiteral("interrupted")) };
+    QStringList expected;
+    for (int i = 0; i < 200; ++i) {
+        const QString name = QStringLiteral("herd%1").arg(i, 3, 10, QLatin1Char('0'));
+        args.append(writeHerd(inputs, name + QStringLiteral(".dat"), herd(name)));
+        expected.append(name + QStringLiteral(".bmp"));
+    }
+    const QDir folder(args[1]);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(runProgram(args).exitCode, 0);
+    const qint64 exportMicroseconds = qMax<qint64>(timer.nsecsElapsed() / 1000, 1000);
+    QMap<QString, QByteArray> charts;
+    for (const QString &name : expected)
+        charts.insert(name, readAll(folder.filePath(name)));
+
+    int interrupted = 0;
+    for (int k = 0; k < 10; ++k) {
+        QProcess p;
+        p.start(qEnvironmentVariable("VELMORQUIN_BIN"), args);
+        QVERIFY(p.waitForStarted());
+        QThread::usleep(quint64(exportMicroseconds * k / 10));
+        ::kill(pid_t(p.processId()), SIGINT);
+        QVERIFY(p.waitForFinished(60000));
+        if (p.exitStatus() == QProcess::CrashExit)
+            ++interrupted;
+        QCOMPARE(
+            folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+        for (const QString &name : expected)
+            QVERIFY2(readAll(folder.filePath(name)) == charts[name], qPrintable(name));
+    }
+    QVERIFY2(interrupted > 0, "no export was caught before it finished");
+}
+
+// A title of ten megabytes costs about what a short one does, and the part of it that
+// shows is drawn exactly as the short title is.
+void TestCli::longTitleInBoundedMemory()
+{
+    const QString start = QString(200, QChar(u'牛'));
+    const QString shortFile = writeHerd(m_dir, QStringLiteral("short title.dat"), herd(start));
+    const QString longFile
+        = writeHerd(m_dir, QStringLiteral("long title.dat"), herd(QString(5'000'000, QChar(u'牛'))));
+    QVERIFY(QFileInfo(longFile).size() > 10'000'000);
+    const QString shortChart = m_dir.filePath(QStringLiteral("short title.bmp"));
+    const QString longChart = m_dir.filePath(QStringLiteral("long title.bmp"));
+
+    const long shortPeak = peakKilobytes({ QStringLiteral("--export"), shortChart, shortFile });
+    const long longPeak = peakKilobytes({ QStringLiteral("--export"), longChart, longFile });
+    QVERIFY(shortPeak > 0 && longPeak > 0);
+    QVERIFY2(longPeak - shortPeak < 100 * 1024,
+        qPrintable(QStringLiteral("%1 KB against %2 KB").arg(longPeak).arg(shortPeak)));
+    // Two hundred characters already run past the picture's right edge.
+    QCOMPARE(readAll(longChart), readAll(shortChart));
+    QCOMPARE(readAll(longChart), expectedBmp(shortFile));
 }
 
 QTEST_MAIN(TestCli)

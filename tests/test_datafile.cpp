@@ -554,7 +554,7 @@ void TestDataFile::files()
 
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/herd.dat"));
     const DataFileStatus notSaved = saveDataFile(missing, startupInputs());
-    QCOMPARE(notSaved.code, DataFileStatus::Code::OpenFailed);
+    QCOMPARE(notSaved.code, DataFileStatus::Code::WriteFailed);
     QVERIFY(notSaved.message().contains(missing));
     const DataFileRead notLoaded = loadDataFile(missing);
     QCOMPARE(notLoaded.status.code, DataFileStatus::Code::OpenFailed);

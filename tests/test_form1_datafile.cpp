@@ -113,24 +113,6 @@ DataFileStatus status(DataFileStatus::Code code, DataFileBox box = {}, char32_t 
     return s;
 }
 
-// Holds the process's file size limit below a data file's size while it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing us
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
-
 bool isCharacterDevice(const QString &path)
 {
     struct stat st
@@ -157,10 +139,14 @@ private slots:
     void cancel();
     void loadFailsChangesNothing_data();
     void loadFailsChangesNothing();
+    void nodesRefusedAtOnce_data();
+    void nodesRefusedAtOnce();
     void graph2OffFileUnchecks();
     void utf8FileLoadsAndSavesAsCp932_data();
     void utf8FileLoadsAndSavesAsCp932();
     void longLegendKeptWhole();
+    void loadedTextsKeptWhole_data();
+    void loadedTextsKeptWhole();
     void saveFails_data();
     void saveFails();
 
@@ -185,7 +171,8 @@ void TestForm1DataFile::cleanup()
     m_form.reset();
     m_dialogs.reset();
     for (const QString &name : QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries))
-        QFile::remove(path(name));
+        QDir(path(name)).exists() ? void(QDir(path(name)).removeRecursively())
+                                  : void(QFile::remove(path(name)));
 }
 
 void TestForm1DataFile::roundTrip_data()
@@ -393,6 +380,42 @@ void TestForm1DataFile::loadFailsChangesNothing()
     QVERIFY(!f.loadFile(file));
 }
 
+void TestForm1DataFile::nodesRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    // Each would hang the window or fill its memory if it were read.
+    QTest::newRow("fifo without a writer") << "fifo";
+    QTest::newRow("/dev/zero") << "/dev/zero";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestForm1DataFile::nodesRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+
+    Form1 &f = *m_form;
+    QString file = kind;
+    if (kind == QLatin1String("fifo")) {
+        file = path(QStringLiteral("pipe.dat"));
+        QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+    } else if (kind == QLatin1String("folder")) {
+        file = path(QStringLiteral("folder.dat"));
+        QVERIFY(QDir().mkdir(file));
+    }
+    setControls(f, unlike(startupInputs()));
+    const QStringList before = controlState(f);
+
+    m_dialogs->answers = { file };
+    f.mnuAveOpen->trigger();
+
+    QCOMPARE(controlState(f), before);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY2(m_dialogs->messages[0].text.contains(file), qPrintable(m_dialogs->messages[0].text));
+    QVERIFY2(m_dialogs->messages[0].text.contains(QStringLiteral("通常のファイルではない")),
+        qPrintable(m_dialogs->messages[0].text));
+    QCOMPARE(m_dialogs->messages[0].icon, Icon::Critical);
+}
+
 void TestForm1DataFile::graph2OffFileUnchecks()
 {
     Form1 &f = *m_form;
@@ -471,6 +494,57 @@ void TestForm1DataFile::longLegendKeptWhole()
     three.setCommitString(QStringLiteral("一二三"));
     QCoreApplication::sendEvent(f.Text3, &three);
     QCOMPARE(f.Text3->text(), legend.left(8) + QStringLiteral("一二"));
+}
+
+void TestForm1DataFile::loadedTextsKeptWhole_data()
+{
+    QTest::addColumn<int>("line"); // of the text in the start-up file
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("loads");
+
+    // Each past QLineEdit's own 32,767.
+    QTest::newRow("title, 40,000") << 6 << 40000 << true;
+    QTest::newRow("legend, 40,000") << 8 << 40000 << true;
+    QTest::newRow("value, 40,000") << 16 << 40000 << true;
+    QTest::newRow("title at the ceiling") << 6 << 65536 << true;
+    QTest::newRow("title one over") << 6 << 65537 << false;
+    QTest::newRow("value one over") << 16 << 65537 << false;
+}
+
+void TestForm1DataFile::loadedTextsKeptWhole()
+{
+    QFETCH(int, line);
+    QFETCH(int, length);
+    QFETCH(bool, loads);
+
+    Form1 &f = *m_form;
+    // Digits, so that the value is a value; the kana make the title two bytes a character.
+    const QString text = line == 16 ? QString(length, u'7') : QString(length, u'ア');
+    const QByteArray bytes = withLine(fixture("datafile-startup.dat"), line, *cp932::encode(text).bytes);
+    const QString file = path(QStringLiteral("long.dat"));
+    writeAll(file, bytes);
+    const QStringList before = controlState(f);
+
+    m_dialogs->answers = { file };
+    f.mnuAveOpen->trigger();
+    if (!loads) {
+        QCOMPARE(controlState(f), before);
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        const QString message = m_dialogs->messages[0].text;
+        QVERIFY2(message.contains(file), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("%1行目").arg(line)), qPrintable(message));
+        return;
+    }
+    QVERIFY(m_dialogs->messages.isEmpty());
+    const DataFileContent shown = f.inputs();
+    QCOMPARE((line == 6 ? shown.title : line == 8 ? shown.legend1 : shown.values1[1]).size(), length);
+
+    const QString saved = path(QStringLiteral("saved.dat"));
+    m_dialogs->answers = { saved };
+    f.mnuAveSave->trigger();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages[0].text, dataFileSavedMessage());
+    QVERIFY(readAll(saved) == bytes);
 }
 
 void TestForm1DataFile::saveFails_data()

@@ -1,5 +1,7 @@
 #include "savevariants.h"
 
+#include "files/systemreason.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -112,6 +114,7 @@ QString suffixOf(Kind kind)
     case Kind::DataFile:
         return QStringLiteral(".dat");
     case Kind::Bmp:
+    case Kind::BatchChart:
         return QStringLiteral(".bmp");
     case Kind::Settings:
         return QStringLiteral(".ini");
@@ -124,6 +127,14 @@ void addKindRows(const char *suffix = "")
     QTest::newRow(qPrintable(QStringLiteral("data file%1").arg(QLatin1String(suffix)))) << Kind::DataFile;
     QTest::newRow(qPrintable(QStringLiteral("bmp%1").arg(QLatin1String(suffix)))) << Kind::Bmp;
     QTest::newRow(qPrintable(QStringLiteral("settings%1").arg(QLatin1String(suffix)))) << Kind::Settings;
+    QTest::newRow(qPrintable(QStringLiteral("batch chart%1").arg(QLatin1String(suffix)))) << Kind::BatchChart;
+}
+
+// A failure names the file and gives the system's own reason.
+void checkFailureText(const QString &error, const QString &target)
+{
+    QVERIFY2(error.contains(QDir::toNativeSeparators(target)), qPrintable(error));
+    QVERIFY2(!error.contains(QLatin1String("Unknown error")), qPrintable(error));
 }
 
 } // namespace
@@ -212,6 +223,7 @@ void TestSaveFaults::fullFileSystem_data()
     QTest::newRow("bmp, full") << Kind::Bmp << false;
     QTest::newRow("bmp, room for part") << Kind::Bmp << true;
     QTest::newRow("settings, full") << Kind::Settings << false;
+    QTest::newRow("batch chart, room for part") << Kind::BatchChart << true;
 }
 
 void TestSaveFaults::fullFileSystem()
@@ -240,6 +252,8 @@ void TestSaveFaults::fullFileSystem()
     const savevariants::Outcome outcome = savevariants::save(kind, target, 1);
     QVERIFY(!outcome.ok);
     QVERIFY2(!outcome.error.trimmed().isEmpty(), "the failure gives no reason");
+    checkFailureText(outcome.error, target);
+    QVERIFY2(outcome.error.contains(systemReason(ENOSPC)), qPrintable(outcome.error));
     QCOMPARE(readAll(target), earlier);
     QCOMPARE(othersIn(dir.path(), { name, QStringLiteral("filler") }), QStringList());
 }
@@ -255,6 +269,7 @@ void TestSaveFaults::folderTurnsReadOnly_data()
     QTest::newRow("bmp, bind mount") << Kind::Bmp << true;
     QTest::newRow("settings, tmpfs remounted") << Kind::Settings << false;
     QTest::newRow("settings, bind mount") << Kind::Settings << true;
+    QTest::newRow("batch chart, bind mount") << Kind::BatchChart << true;
 }
 
 void TestSaveFaults::folderTurnsReadOnly()
@@ -279,6 +294,7 @@ void TestSaveFaults::folderTurnsReadOnly()
     const savevariants::Outcome outcome = savevariants::save(kind, target, 1);
     QVERIFY(!outcome.ok);
     QVERIFY2(!outcome.error.trimmed().isEmpty(), "the failure gives no reason");
+    checkFailureText(outcome.error, target);
     QCOMPARE(readAll(target), savevariants::bytes(kind, 0));
 }
 

@@ -3,9 +3,11 @@
 #include "chartfont.h"
 #include "items/palette.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,42 @@ namespace {
 constexpr double kClipMargin = 64.0;
 // Stands in for an infinite pixel coordinate, far beyond any real picture.
 constexpr double kFar = 1e30;
+
+// Texts up to this length are laid out whole; every real label is far shorter.
+constexpr qsizetype kShortText = 256;
+// However narrow its characters, no text is laid out further than this: a run of
+// characters without width could otherwise make a picture-wide prefix any length.
+constexpr qsizetype kLongestLaidOut = qsizetype(1) << 16;
+
+// The start of `text` that reaches `width` pixels to the right of where it is drawn,
+// ended at a character boundary. Text is laid out left to right, so what follows starts
+// further right and cannot show: the part drawn is drawn exactly as the whole text's
+// would be. (A right-to-left run past the cut would be placed differently, but it is
+// not drawn at all.) Without this a megabyte title takes gigabytes to lay out.
+QString reachingPart(const QString &text, const QFont &font, double width)
+{
+    if (text.size() <= kShortText)
+        return text;
+    // Wider than any character's cluster: a cut inside a longer one falls past the
+    // picture's edge anyway.
+    constexpr qsizetype kClusterSlack = 64;
+    const QFontMetricsF metrics(font);
+    for (qsizetype length = kShortText; length < text.size(); length *= 2) {
+        // The finder looks at the whole text it is given, so it is given only the end
+        // of the part.
+        const qsizetype from = length - kClusterSlack;
+        const qsizetype window = std::min(text.size() - from, 2 * kClusterSlack);
+        QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text.constData() + from, window);
+        boundaries.setPosition(kClusterSlack);
+        if (!boundaries.isAtBoundary())
+            boundaries.toNextBoundary();
+        const qsizetype cut = boundaries.position() < 0 ? from + window : from + boundaries.position();
+        QString part = text.left(cut);
+        if (metrics.horizontalAdvance(part) > width || part.size() >= kLongestLaidOut)
+            return part;
+    }
+    return text;
+}
 
 // What every surface of the process has learnt about fonts and texts, shared because
 // each thread has fonts of its own: without it, every thread of a batch export would
@@ -336,15 +374,18 @@ void PainterSurface::print(const QString &text)
 
     QPainter *p = painter();
     const QPointF origin = snap(topLeft);
+    // Glyphs may overhang their advance a little, and the bold stroke more: a few line
+    // heights beyond the picture's edge is where nothing more can reach into it.
+    const QString shown = reachingPart(text, f.font, bounds.right() - origin.x() + 4 * f.height);
     if (isVector()) {
         // Vector devices keep the text as text.
         p->setRenderHint(QPainter::TextAntialiasing, true);
         p->setFont(f.font);
         p->setPen(palette::toQColor(m_textColor));
-        p->drawText(QPointF(origin.x(), origin.y() + f.ascent), text);
+        p->drawText(QPointF(origin.x(), origin.y() + f.ascent), shown);
         return;
     }
-    const TextImage &image = textImage(f, text, m_textColor);
+    const TextImage &image = textImage(f, shown, m_textColor);
     p->drawImage(origin + image.offset, image.image);
 }
 

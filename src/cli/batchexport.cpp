@@ -5,25 +5,17 @@
 #include "chart/radarchart.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
-#include "files/report.h"
+#include "files/filewriter.h"
 #include "items/itemtable.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QTextStream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include <atomic>
+#include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -38,83 +30,44 @@ struct Job
     ChartFormat format = ChartFormat::Bmp;
     QStringList problems; // lines for standard error, in order
     bool written = false;
+    bool finished = false; // guarded by Reporter's lock
 };
 
-// Writes all of `bytes` to `fd`.
-bool writeAll(int fd, const QByteArray &bytes)
+// Prints each job's problems as soon as it and every job before it have finished, so
+// that the lines keep the order of the data files and a later crash loses nothing
+// already told.
+class Reporter
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
+public:
+    Reporter(std::vector<Job> &jobs, QTextStream &err)
+        : m_jobs(jobs)
+        , m_err(err)
+    { }
+
+    void finished(size_t index)
+    {
+        const std::lock_guard guard(m_lock);
+        m_jobs[index].finished = true;
+        bool printed = false;
+        for (; m_next < m_jobs.size() && m_jobs[m_next].finished; ++m_next) {
+            for (const QString &line : m_jobs[m_next].problems) {
+                m_err << "velmorquin: " << line << '\n';
+                printed = true;
+            }
+        }
+        if (printed)
+            m_err.flush();
     }
-    return true;
-}
 
-QString cannotSave(const QString &path, const QString &reason)
-{
-    return QStringLiteral("ファイル「%1」に保存できませんでした。%2")
-        .arg(QDir::toNativeSeparators(path), reason);
-}
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Through a temporary file beside the target, renamed over it.
-QString writeThroughNamedFile(const QString &path, const QByteArray &bytes, mode_t mode)
-{
-    const QFileInfo target(path);
-    QTemporaryFile temp(
-        target.absolutePath() + QLatin1String("/.") + target.fileName() + QLatin1String(".XXXXXX"));
-    if (!temp.open())
-        return cannotSave(path, temp.errorString());
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
-        return cannotSave(path, temp.errorString());
-    if (::fchmod(temp.handle(), mode) != 0
-        || ::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return cannotSave(path, systemError());
-    temp.setAutoRemove(false);
-    return QString();
-}
-
-// A chart appears under its name only when it is whole, so an interrupted export never
-// leaves half a chart in place. It is written to a file without a name in the target's
-// folder and then linked in: one change to the folder instead of a temporary file's
-// two, and the folder's lock is what parallel threads queue on. Where the target
-// exists, or the file system has no unnamed files, a named temporary file is renamed
-// over it. Charts can always be drawn again from their data files, so the export does
-// not wait for the disk: a sync per file costs several times the drawing, and one at
-// the end as much as all of it.
-QString writeChartFile(const QString &path, const QByteArray &bytes, mode_t mode)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat existing = {};
-    if (::lstat(native.constData(), &existing) == 0)
-        return writeThroughNamedFile(path, bytes, mode);
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd < 0)
-        return writeThroughNamedFile(path, bytes, mode);
-    const auto closing = qScopeGuard([fd] { ::close(fd); });
-    if (!writeAll(fd, bytes))
-        return cannotSave(path, systemError());
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, native.constData(), AT_SYMLINK_FOLLOW) == 0)
-        return QString();
-    // The target appeared meanwhile, or the link cannot be made this way.
-    if (errno == EEXIST || errno == ENOENT || errno == EPERM || errno == EOPNOTSUPP)
-        return writeThroughNamedFile(path, bytes, mode);
-    return cannotSave(path, systemError());
-}
+private:
+    std::vector<Job> &m_jobs;
+    QTextStream &m_err;
+    std::mutex m_lock;
+    size_t m_next = 0;
+};
 
 // `surface` is the worker's own picture, drawn afresh for every chart.
-void runJob(Job &job, RasterSurface &surface, mode_t mode)
+void runJob(Job &job, RasterSurface &surface)
 {
     const auto complain
         = [&job](const QString &text) { job.problems.append(job.source + QLatin1String(": ") + text); };
@@ -150,9 +103,16 @@ void runJob(Job &job, RasterSurface &surface, mode_t mode)
         complain(QStringLiteral("グラフを書き出せませんでした。"));
         return;
     }
-    const QString error = writeChartFile(job.target, bytes, mode);
-    if (!error.isEmpty()) {
-        complain(error);
+    // A chart appears under its name only when it is whole, so an interrupted export
+    // never leaves half a chart in place. Charts can always be drawn again from their
+    // data files, so the export does not wait for the disk: a sync per file costs
+    // several times the drawing, and one at the end as much as all of it.
+    WriteOptions options;
+    options.sync = false;
+    options.dashIsStdout = true;
+    const WriteResult written = writeFile(job.target, bytes, options);
+    if (!written.ok()) {
+        complain(written.lineText());
         return;
     }
     job.written = true;
@@ -163,7 +123,13 @@ void runJob(Job &job, RasterSurface &surface, mode_t mode)
 // written to `err` and gives no jobs, with the exit status in `status`.
 std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &status)
 {
-    if (request.files.size() == 1 && !QFileInfo(request.out).isDir()) {
+    const bool toStdout = request.out == QLatin1String("-");
+    if (toStdout && request.files.size() > 1) {
+        err << "velmorquin: --export -: 標準出力には1つのグラフだけを書き出せます\n";
+        status = 2;
+        return {};
+    }
+    if (request.files.size() == 1 && (toStdout || !QFileInfo(request.out).isDir())) {
         const std::optional<ChartFormat> format
             = request.format ? request.format : chartFormatFromName(request.out);
         if (!format) {
@@ -171,7 +137,7 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
             status = 2;
             return {};
         }
-        return { Job{ request.files.first(), request.out, *format, {}, false } };
+        return { Job{ request.files.first(), request.out, *format, {}, false, false } };
     }
 
     const ChartFormat format = request.format.value_or(ChartFormat::Bmp);
@@ -201,20 +167,16 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
     return jobs;
 }
 
-// Runs the jobs on `threads` threads, the calling one included; each thread draws on
-// a picture of its own.
-void runJobs(std::vector<Job> &jobs, int threads)
+// Runs the jobs on up to `threads` threads, the calling one included; each thread draws
+// on a picture of its own. A thread that cannot be created leaves its share to the others.
+void runJobs(std::vector<Job> &jobs, int threads, Reporter &reporter)
 {
-    // New files get the permissions any other file would: 0666 less the umask.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-
     std::atomic<size_t> next{ 0 };
-    const auto work = [&jobs, &next, mode](RasterSurface &surface, bool untilOneIsWritten) {
+    const auto work = [&jobs, &next, &reporter](RasterSurface &surface, bool untilOneIsWritten) {
         for (size_t i = next++; i < jobs.size(); i = next++) {
             if (!jobs[i].target.isEmpty())
-                runJob(jobs[i], surface, mode);
+                runJob(jobs[i], surface);
+            reporter.finished(i);
             if (untilOneIsWritten && jobs[i].written)
                 return;
         }
@@ -227,10 +189,14 @@ void runJobs(std::vector<Job> &jobs, int threads)
         work(own, true);
     std::vector<std::jthread> pool;
     for (int t = 1; t < threads && next < jobs.size(); ++t) {
-        pool.emplace_back([&work] {
-            RasterSurface surface(pictureInnerSize());
-            work(surface, false);
-        });
+        try {
+            pool.emplace_back([&work] {
+                RasterSurface surface(pictureInnerSize());
+                work(surface, false);
+            });
+        } catch (const std::system_error &) {
+            break;
+        }
     }
     work(own, false);
 }
@@ -249,18 +215,12 @@ int runBatchExport(const ExportRequest &request, QTextStream &err)
         return status;
 
     const int cores = int(std::max(1U, std::thread::hardware_concurrency()));
-    runJobs(jobs, std::clamp(request.threads > 0 ? request.threads : cores, 1, int(jobs.size())));
+    Reporter reporter(jobs, err);
+    runJobs(jobs, std::clamp(request.threads > 0 ? request.threads : cores, 1, int(jobs.size())), reporter);
 
-    // Problems are reported in the order of the data files, whichever thread met them.
-    int failed = 0;
-    for (const Job &job : jobs) {
-        for (const QString &line : job.problems)
-            err << "velmorquin: " << line << '\n';
-        if (!job.written)
-            ++failed;
-    }
+    const bool allWritten = std::all_of(jobs.begin(), jobs.end(), [](const Job &job) { return job.written; });
     err.flush();
-    return failed == 0 ? 0 : 1;
+    return allWritten ? 0 : 1;
 }
 
 } // namespace velmorquin

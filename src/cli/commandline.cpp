@@ -32,9 +32,11 @@ CommandLine parseCommandLine(const QCoreApplication &app)
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption exportOption(QStringLiteral("export"),
-        QStringLiteral("ウィンドウを開かずにグラフを書き出す。データファイルが1つなら OUT はファイル、"
-                       "複数ならフォルダ。 / Write the charts without a window: OUT is a file for one data "
-                       "file, a folder for several."),
+        QStringLiteral(
+            "ウィンドウを開かずにグラフを書き出す。データファイルが1つなら OUT はファイル"
+            "（- なら標準出力、--format と一緒に）、複数ならフォルダ。 / Write the charts without a "
+            "window: OUT is a file for one data file (- for standard output, with --format), a "
+            "folder for several."),
         QStringLiteral("OUT"));
     const QCommandLineOption formatOption(QStringLiteral("format"),
         QStringLiteral(

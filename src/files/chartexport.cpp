@@ -1,7 +1,8 @@
 #include "chartexport.h"
 
+#include "files/filewriter.h"
+
 #include <QDir>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -60,12 +61,6 @@ void packBgrRow(const QRgb *line, quint32 width, uchar *out, quint32 stride)
         p[2] = uchar(c >> 16);
     }
     std::memset(p, 0, size_t(out + stride - p));
-}
-
-QString writeError(const QString &path, const QString &reason)
-{
-    return QStringLiteral("ファイル「%1」に保存できませんでした。\r%2")
-        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace
@@ -128,20 +123,11 @@ QByteArray encodeBmp(const QImage &image)
 
 SaveResult saveImageBytes(const QString &path, const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return { writeError(path, QStringLiteral("保存するグラフがありません。")) };
-    QSaveFile file(path);
-    // Unbuffered, so that a short write shows at write() and cancels the save.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return { writeError(path, file.errorString()) };
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return { writeError(path, reason) };
+    if (bytes.isEmpty()) {
+        return { QStringLiteral("ファイル「%1」に保存できませんでした。\r保存するグラフがありません。")
+                     .arg(QDir::toNativeSeparators(path)) };
     }
-    if (!file.commit())
-        return { writeError(path, file.errorString()) };
-    return {};
+    return { writeFile(path, bytes).boxText() };
 }
 
 SaveResult saveBmp(const QString &path, const QImage &image)

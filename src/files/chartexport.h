@@ -34,8 +34,9 @@ struct SaveResult
     bool ok() const { return error.isEmpty(); }
 };
 
-// Writes the bytes of an image file through QSaveFile, replacing an existing file
-// without a question; a write that fails leaves the earlier file as it was.
+// Writes the bytes of an image file through the program's file writer (see
+// files/filewriter.h), replacing an existing file without a question. The error is
+// the writer's text for a message box.
 SaveResult saveImageBytes(const QString &path, const QByteArray &bytes);
 SaveResult saveBmp(const QString &path, const QImage &image);
 

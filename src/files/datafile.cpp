@@ -1,12 +1,13 @@
 #include "datafile.h"
 
 #include "files/cp932.h"
+#include "files/filereader.h"
+#include "files/filewriter.h"
 #include "items/appinfo.h"
 #include "items/numbertext.h"
 
-#include <QFile>
+#include <QDir>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -130,6 +131,8 @@ public:
     }
 
     DataFileStatus status() const { return m_status; }
+    // The line that the last value read came from.
+    int lineNumber() const { return m_lineNumber; }
 
     // Passes over the rest of the current line, or the next line, whatever its bytes.
     bool skipLine()
@@ -316,6 +319,19 @@ QString DataFileStatus::message() const
         return QStringLiteral("%1はカンマと「\"」を両方含むため保存できません。").arg(boxName(box));
     case Code::QuoteWithBlank:
         return QStringLiteral("%1は前後に空白があり「\"」も含むため保存できません。").arg(boxName(box));
+    case Code::NotRegular:
+        return QStringLiteral("「%1」は通常のファイルではないため読み込めません。").arg(fileName);
+    case Code::TooLarge:
+        return QStringLiteral("ファイル「%1」はデータファイルとしては大きすぎるため読み込めません。")
+            .arg(fileName);
+    case Code::WriteRefused:
+        return QStringLiteral("ファイル「%1」には保存できません。").arg(fileName);
+    case Code::WriteIncomplete:
+        return QStringLiteral(
+            "ファイル「%1」への保存が途中で失敗したため、このファイルは不完全になっているかもしれません。")
+            .arg(fileName);
+    case Code::TextTooLong:
+        return QStringLiteral("ファイルの%1行目の文字列が長すぎるため読み込めません。").arg(line);
     }
     return QString();
 }
@@ -397,103 +413,135 @@ DataFileStatus writeDataFile(QIODevice &device, const DataFileContent &content)
 
 DataFileStatus saveDataFile(const QString &path, const DataFileContent &content)
 {
-    // Refuse a box before a temporary file is even made.
+    // Refuse a box before the target is even looked at.
     const DataFileBytes file = encodeDataFile(content);
     if (!file.status.ok())
         return file.status;
 
-    QSaveFile out(path);
-    // Unbuffered, so that a short write shows in write() itself: commit() ignores a
-    // failed final flush and would put a cut-off file in place.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        DataFileStatus status = failure(DataFileStatus::Code::OpenFailed);
-        status.fileName = path;
-        status.detail = out.errorString();
-        return status;
+    const WriteResult written = writeFile(path, file.bytes);
+    if (written.ok())
+        return DataFileStatus();
+    DataFileStatus status;
+    switch (written.failure) {
+    case WriteResult::Failure::Refused:
+        status.code = DataFileStatus::Code::WriteRefused;
+        break;
+    case WriteResult::Failure::Incomplete:
+        status.code = DataFileStatus::Code::WriteIncomplete;
+        break;
+    default:
+        status.code = DataFileStatus::Code::WriteFailed;
+        break;
     }
-    DataFileStatus status = writeDataFile(out, content);
-    if (status.ok() && !out.commit()) {
-        status = failure(DataFileStatus::Code::WriteFailed);
-        status.detail = out.errorString();
-    }
-    if (!status.ok()) {
-        out.cancelWriting();
-        status.fileName = path;
-    }
+    status.fileName = QDir::toNativeSeparators(path);
+    status.detail = written.reason;
     return status;
 }
 
-DataFileRead readDataFile(QByteArrayView bytes)
+namespace {
+
+// The values of the file, each below its header line, which is read and passed over. A
+// text longer than the caller takes ends the read as a missing line would.
+class ValueReader
 {
-    Reader r(bytes);
+public:
+    ValueReader(QByteArrayView bytes, qsizetype longestText)
+        : m_reader(bytes)
+        , m_longestText(longestText)
+    { }
+
+    Reader &reader() { return m_reader; }
+    DataFileStatus status() const { return m_tooLong.ok() ? m_reader.status() : m_tooLong; }
+
+    // `isText` false for the two option lines, which are only compared, never shown,
+    // so that any length will do.
+    bool line(QString &target, bool isText = true)
+    {
+        return m_reader.skipLine() && take(m_reader.wholeLine(), target, isText);
+    }
+    bool field(QString &target) { return m_reader.skipLine() && take(m_reader.field(), target, true); }
+
+private:
+    bool take(const std::optional<QString> &text, QString &target, bool isText)
+    {
+        if (!text)
+            return false;
+        if (isText && m_longestText >= 0 && text->size() > m_longestText) {
+            m_tooLong.code = DataFileStatus::Code::TextTooLong;
+            m_tooLong.line = m_reader.lineNumber();
+            return false;
+        }
+        target = *text;
+        return true;
+    }
+
+    Reader m_reader;
+    qsizetype m_longestText;
+    DataFileStatus m_tooLong;
+};
+
+} // namespace
+
+DataFileRead readDataFile(QByteArrayView bytes, qsizetype longestText)
+{
+    ValueReader v(bytes, longestText);
+    Reader &r = v.reader();
     DataFileContent c;
-    const auto truncated = [&r]() { return DataFileRead{ std::nullopt, r.status() }; };
+    const auto stopped = [&v]() { return DataFileRead{ std::nullopt, v.status() }; };
 
     for (int i = 0; i < 3; ++i) {
         if (!r.skipLine())
-            return truncated();
+            return stopped();
     }
     const std::optional<QString> graphCount = r.field();
     if (!graphCount)
-        return truncated();
+        return stopped();
     c.graph2 = *graphCount == QStringLiteral("1");
-
-    // Each value below its header line, which is read and passed over.
-    const auto valueLine = [&r](QString &target) {
-        if (!r.skipLine())
-            return false;
-        const std::optional<QString> text = r.wholeLine();
-        if (text)
-            target = *text;
-        return bool(text);
-    };
-    const auto valueField = [&r](QString &target) {
-        if (!r.skipLine())
-            return false;
-        const std::optional<QString> text = r.field();
-        if (text)
-            target = *text;
-        return bool(text);
-    };
 
     QString valueLabels;
     QString itemLabels;
-    if (!valueLine(c.title) || !valueLine(c.legend1) || !valueLine(valueLabels) || !valueLine(itemLabels))
-        return truncated();
+    if (!v.line(c.title) || !v.line(c.legend1) || !v.line(valueLabels, false) || !v.line(itemLabels, false))
+        return stopped();
     c.valueLabels = valueLabels == kTrue;
     c.itemLabels = itemLabels == kTrue;
     for (int i = 0; i < kItemCount; ++i) {
-        if (!valueField(c.values1[i]))
-            return truncated();
+        if (!v.field(c.values1[i]))
+            return stopped();
     }
     if (c.graph2) {
-        if (!valueLine(c.legend2))
-            return truncated();
+        if (!v.line(c.legend2))
+            return stopped();
         for (int i = 0; i < kItemCount; ++i) {
-            if (!valueField(c.values2[i]))
-                return truncated();
+            if (!v.field(c.values2[i]))
+                return stopped();
         }
     }
     return { c, DataFileStatus(), c.graph2 };
 }
 
-DataFileRead loadDataFile(const QString &path)
+DataFileRead loadDataFile(const QString &path, qsizetype longestText)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        DataFileStatus status = failure(DataFileStatus::Code::OpenFailed);
-        status.fileName = path;
-        status.detail = file.errorString();
-        return { std::nullopt, status };
+    const ReadResult file = readWholeFile(path);
+    if (file.ok())
+        return readDataFile(file.bytes, longestText);
+    DataFileStatus status;
+    switch (file.failure) {
+    case ReadResult::Failure::OpenFailed:
+        status.code = DataFileStatus::Code::OpenFailed;
+        break;
+    case ReadResult::Failure::NotRegular:
+        status.code = DataFileStatus::Code::NotRegular;
+        break;
+    case ReadResult::Failure::TooLarge:
+        status.code = DataFileStatus::Code::TooLarge;
+        break;
+    default:
+        status.code = DataFileStatus::Code::ReadFailed;
+        break;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        DataFileStatus status = failure(DataFileStatus::Code::ReadFailed);
-        status.fileName = path;
-        status.detail = file.errorString();
-        return { std::nullopt, status };
-    }
-    return readDataFile(bytes);
+    status.fileName = QDir::toNativeSeparators(path);
+    status.detail = file.reason;
+    return { std::nullopt, status };
 }
 
 QString dataFileFilter()

@@ -49,14 +49,19 @@ struct DataFileStatus
         QuoteAtStart, // it begins with the quote, which the reader takes as quoting
         QuoteWithComma, // it needs quotes for its comma, and holds a quote already
         QuoteWithBlank, // it needs quotes for a blank at its start or end, likewise
+        NotRegular, // a folder, a FIFO or a device was given to load
+        TooLarge, // the file is larger than any data file could be
+        WriteRefused, // the target is of a kind that is never written, or may not be written
+        WriteIncomplete, // an in-place write failed part-way: the file may be cut off
+        TextTooLong, // a text on `line` is longer than the caller takes
     };
 
     Code code = Code::Ok;
     DataFileBox box; // CannotEncode, LineBreak and the three quote codes
     char32_t character = 0; // CannotEncode
-    int line = 0; // Truncated, InvalidBytes: 1-based line that could not be read
-    QString fileName; // OpenFailed, ReadFailed, WriteFailed (empty for a bare device)
-    QString detail; // the device's error string, when there is one
+    int line = 0; // Truncated, InvalidBytes, TextTooLong: 1-based line
+    QString fileName; // the file opened, read or written (empty for a bare device)
+    QString detail; // the system's reason, when there is one
 
     bool ok() const { return code == Code::Ok; }
     // A one-line Japanese text for a message box; empty when ok().
@@ -89,16 +94,21 @@ DataFileBytes encodeDataFile(const DataFileContent &content);
 // written; a short or failed write is reported as WriteFailed.
 DataFileStatus writeDataFile(QIODevice &device, const DataFileContent &content);
 
-// Writes `path` through QSaveFile, replacing the file only when everything was written.
+// Writes `path` through the program's file writer (see files/filewriter.h), syncing
+// before the file is replaced.
 DataFileStatus saveDataFile(const QString &path, const DataFileContent &content);
+
+// No limit on a box's text.
+constexpr qsizetype kAnyTextLength = -1;
 
 // Parses a whole file. Values are taken by position; headers, the banner and the end
 // lines are never compared with anything, nor decoded. The file is UTF-8 when it starts
 // with the byte-order mark or is valid UTF-8 with some non-ASCII byte, else code page 932.
-DataFileRead readDataFile(QByteArrayView bytes);
+// A text longer than `longestText` characters is refused as TextTooLong, naming its line.
+DataFileRead readDataFile(QByteArrayView bytes, qsizetype longestText = kAnyTextLength);
 
-// Reads all of `path` first, then parses it.
-DataFileRead loadDataFile(const QString &path);
+// Reads all of `path` through the bounded reader (files/filereader.h), then parses it.
+DataFileRead loadDataFile(const QString &path, qsizetype longestText = kAnyTextLength);
 
 // The file dialogs' filter list; entry 1, all files, is preselected.
 QString dataFileFilter();

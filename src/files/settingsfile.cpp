@@ -1,5 +1,7 @@
 #include "settingsfile.h"
 
+#include "files/filereader.h"
+#include "files/filewriter.h"
 #include "items/appinfo.h"
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
@@ -8,10 +10,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -95,24 +95,23 @@ QByteArray settingsBytes(WindowPosition position)
 
 std::optional<WindowPosition> readSettingsFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const ReadResult file = readWholeFile(path);
+    if (!file.ok()) {
+        // A missing file is the first start; anything else is worth a word.
+        if (file.failure != ReadResult::Failure::OpenFailed)
+            writeToStandardError(applicationTitle() + QStringLiteral(": ") + file.sentence() + QLatin1Char(' ')
+                + file.reason);
         return std::nullopt;
-    return parseSettings(file.readAll());
+    }
+    return parseSettings(file.bytes);
 }
 
 bool writeSettingsFile(const QString &path, WindowPosition position, QString *error)
 {
-    // Unbuffered, so that a short write shows here and not only in a flush that
-    // commit() does not report.
-    QSaveFile file(path);
-    const QByteArray bytes = settingsBytes(position);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size()
-        && file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    const WriteResult written = writeFile(path, settingsBytes(position));
+    if (!written.ok() && error)
+        *error = written.lineText();
+    return written.ok();
 }
 
 SettingsLocations settingsLocations(const QString &programFolder)
@@ -158,9 +157,9 @@ QString saveWindowPosition(const SettingsLocations &locations, WindowPosition po
         if (writeSettingsFile(locations.fallback, position, &fallbackError))
             return locations.fallback;
     }
-    writeToStandardError(QStringLiteral("%1: ウィンドウの位置を保存できませんでした: %2 (%3), %4 (%5)")
-                             .arg(applicationTitle(), QDir::toNativeSeparators(locations.besideProgram),
-                                 besideError, QDir::toNativeSeparators(locations.fallback), fallbackError));
+    // Each error names its file already.
+    writeToStandardError(QStringLiteral("%1: ウィンドウの位置を保存できませんでした: %2 / %3")
+                             .arg(applicationTitle(), besideError, fallbackError));
     return QString();
 }
 

@@ -34,6 +34,9 @@ void limitTyping(QLineEdit *box, int limit)
         [box, limit](const QString &text) { box->setMaxLength(std::max(limit, int(text.size()))); });
 }
 
+// QLineEdit's own limit, for the boxes that set none of their own.
+constexpr int kDefaultTypingLimit = 32767;
+
 using layout::TwipsLine;
 using layout::TwipsRect;
 
@@ -178,10 +181,13 @@ void Form1::buildControls()
               l->adjustSize();
               return l;
           };
-    const auto textBox = [dpi](QWidget *container, const QString &name, const TwipsRect &r) {
+    const auto textBox = [dpi](QWidget *container, const QString &name, const TwipsRect &r,
+                             int typingLimit = kDefaultTypingLimit) {
         auto *t = new QLineEdit(container);
         t->setObjectName(name);
         t->setGeometry(toPx(r, dpi));
+        // A box's own typing limit, held as for the legends after a longer loaded text.
+        limitTyping(t, typingLimit);
         return t;
     };
     // Exact colours for the button and the frames, and captions level with the labels.
@@ -262,13 +268,11 @@ void Form1::buildControls()
     Text8 = textBox(Frame2, QStringLiteral("Text8"), kText8);
     Label11 = label(Frame2, "Label11", QStringLiteral("グラフ1の説明："), kLabel11);
     setTextColor(Label11, palette::kBlue);
-    Text3 = textBox(Frame2, QStringLiteral("Text3"), kText3);
-    limitTyping(Text3, kLegendMaxLength);
+    Text3 = textBox(Frame2, QStringLiteral("Text3"), kText3, kLegendMaxLength);
     Label12 = label(Frame2, "Label12", QStringLiteral("グラフ2の説明："), kLabel12);
     setTextColor(Label12, palette::kRed);
     Label12->hide();
-    Text4 = textBox(Frame2, QStringLiteral("Text4"), kText4);
-    limitTyping(Text4, kLegendMaxLength);
+    Text4 = textBox(Frame2, QStringLiteral("Text4"), kText4, kLegendMaxLength);
     Text4->hide();
 
     Frame3 = new QWidget(Frame2);

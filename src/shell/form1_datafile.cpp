@@ -1,8 +1,6 @@
 #include "form1.h"
 
 #include <QCheckBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStringList>
@@ -11,33 +9,18 @@ namespace velmorquin {
 
 namespace {
 
-// setText() would cut a text to the box's typing limit.
+// The longest text a box takes from a file. A box lays out its whole text whenever it
+// changes, so this is what keeps a load under half a second and a few megabytes (see
+// docs/performance.md); a data file with a longer text is refused.
+constexpr qsizetype kLongestLoadedText = 65536;
+
+// setText() would cut a text to the box's typing limit (QLineEdit's 32,767 when none
+// is set). The limit is raised only as far as the text needs, so typing stays bounded
+// as before.
 void setWholeText(QLineEdit *box, const QString &text)
 {
     box->setMaxLength(std::max(box->maxLength(), int(text.size())));
     box->setText(text);
-}
-
-// A device or a pipe cannot be replaced by a renamed temporary file: run as root, that
-// would put a plain file where the device node was. Such a target is written into
-// directly; everything else goes through the all-or-nothing save.
-DataFileStatus saveTo(const QString &path, const DataFileContent &content)
-{
-    const QFileInfo info(path);
-    if (!info.exists() || info.isFile() || info.isDir())
-        return saveDataFile(path, content);
-
-    QFile device(path);
-    DataFileStatus status;
-    if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        status.code = DataFileStatus::Code::OpenFailed;
-        status.detail = device.errorString();
-    } else {
-        status = writeDataFile(device, content);
-    }
-    if (!status.ok())
-        status.fileName = path;
-    return status;
 }
 
 // The status's own text, then the system's reason on a line of its own.
@@ -81,23 +64,23 @@ HerdInputs Form1::inputs() const
 void Form1::setInputs(const HerdInputs &in, bool graph2Values)
 {
     Check2->setChecked(in.graph2);
-    Text8->setText(in.title);
+    setWholeText(Text8, in.title);
     setWholeText(Text3, in.legend1);
     (in.valueLabels ? Option1 : Option2)->setChecked(true);
     (in.itemLabels ? Option3 : Option4)->setChecked(true);
     for (int i = 0; i < kItemCount; ++i)
-        Text2[i]->setText(in.values1[i]);
+        setWholeText(Text2[i], in.values1[i]);
     if (graph2Values) {
         setWholeText(Text4, in.legend2);
         for (int i = 0; i < kItemCount; ++i)
-            Text7[i]->setText(in.values2[i]);
+            setWholeText(Text7[i], in.values2[i]);
     }
 }
 
 bool Form1::loadFile(const QString &path)
 {
     // The whole file is read and checked before the first control is touched.
-    const DataFileRead read = loadDataFile(path);
+    const DataFileRead read = loadDataFile(path, kLongestLoadedText);
     if (!read.content) {
         showMessage(this, loadProblemText(read.status, path), DialogBackend::Icon::Critical);
         return false;
@@ -142,7 +125,7 @@ void Form1::mnuAveSave_Click()
     if (strDataFile.isEmpty())
         return;
 
-    const DataFileStatus status = saveTo(strDataFile, content);
+    const DataFileStatus status = saveDataFile(strDataFile, content);
     if (!status.ok()) {
         showMessage(this, withDetail(status), DialogBackend::Icon::Critical);
         return;

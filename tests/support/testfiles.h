@@ -5,6 +5,10 @@
 #include <QString>
 #include <QTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace velmorquin {
 
 // The whole file; empty when it cannot be read.
@@ -31,5 +35,31 @@ inline QString unwritablePath(const QString &plainFile, const QString &name, con
     writeAll(plainFile, content);
     return plainFile + QLatin1Char('/') + name;
 }
+
+// Makes every write beyond `bytes` fail with EFBIG for the life of the object: a disk
+// that fills up under the write, for root as for anyone.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
 
 } // namespace velmorquin
