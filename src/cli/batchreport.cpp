@@ -1,6 +1,7 @@
 #include "batchreport.h"
 
 #include "files/datafile.h"
+#include "files/filewriter.h"
 #include "files/report.h"
 
 #include <QDate>
@@ -42,10 +43,9 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     }
 
     const QByteArray bytes = renderReport(pages, QDate::currentDate());
-    const SaveResult saved = saveReportFile(request.out, bytes);
+    const WriteResult saved = writeFile(request.out, bytes);
     if (!saved.ok()) {
-        // Message boxes break lines with CRs; standard error takes one line.
-        err << "velmorquin: " << QString(saved.error).replace(QLatin1Char('\r'), QLatin1Char(' ')) << '\n';
+        err << "velmorquin: " << saved.lineText() << '\n';
         err.flush();
         return 1;
     }

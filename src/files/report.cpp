@@ -3,7 +3,6 @@
 #include "chart/chartfont.h"
 #include "chart/paintersurface.h"
 #include "chart/picturesize.h"
-#include "files/systemreason.h"
 #include "items/appinfo.h"
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
@@ -15,7 +14,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cmath>
@@ -304,27 +302,6 @@ QByteArray renderReport(const QList<ReportPage> &pages, QDate date)
         }
     }
     return bytes;
-}
-
-SaveResult saveReportFile(const QString &path, const QByteArray &bytes)
-{
-    const auto failed = [&path](int errnum) {
-        return SaveResult{ QStringLiteral("ファイル「%1」に保存できませんでした。\r%2")
-                               .arg(QDir::toNativeSeparators(path), systemReason(errnum)) };
-    };
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(errno);
-    if (file.write(bytes) != bytes.size()) {
-        const int errnum = errno;
-        file.cancelWriting();
-        return failed(errnum);
-    }
-    errno = 0;
-    if (!file.commit())
-        return failed(errno);
-    return {};
 }
 
 } // namespace velmorquin

@@ -60,8 +60,4 @@ void paintReportPage(
 // vectors with the fonts embedded. Empty when there are no pages.
 QByteArray renderReport(const QList<ReportPage> &pages, QDate date);
 
-// Writes a report's bytes under `path`, replacing an existing file only once every
-// byte is written.
-SaveResult saveReportFile(const QString &path, const QByteArray &bytes);
-
 } // namespace velmorquin

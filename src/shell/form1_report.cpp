@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "files/chartexport.h"
+#include "files/filewriter.h"
 #include "files/chartformats.h"
 #include "files/report.h"
 #include "printing.h"
@@ -92,10 +93,10 @@ void Form1::mnuReportPdf_Click()
     CommonDialog1.FileName = QString();
     if (chosen.isEmpty())
         return;
-    const SaveResult saved = saveReportFile(
-        fileNameWithSuffix(chosen, suffix), renderReport({ reportPage() }, QDate::currentDate()));
+    const WriteResult saved
+        = writeFile(fileNameWithSuffix(chosen, suffix), renderReport({ reportPage() }, QDate::currentDate()));
     if (!saved.ok())
-        showMessage(this, saved.error, DialogBackend::Icon::Critical);
+        showMessage(this, saved.boxText(), DialogBackend::Icon::Critical);
 }
 
 void Form1::mnuReportPrint_Click()
