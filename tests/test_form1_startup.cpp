@@ -79,12 +79,15 @@ private slots:
     void init();
     void cleanup();
 
-    void startup();
     void restorePosition_data();
     void restorePosition();
     void closeWrites_data();
     void closeWrites();
     void closeWithUnwritableFolder();
+    // Last: when another window is made after the whole start-up sequence in the same
+    // process, the GCC 12 LeakSanitizer's exit-time scan crashes in its own tracer on a
+    // garbled thread-local record (not a leak), and the sanitizer run would fail.
+    void startup();
 
 private:
     QTemporaryDir m_config;
