@@ -84,7 +84,8 @@ public:
     // start-up's files and splash still needs.
     void buildItemHeaderList();
 
-    // What start-up and the commands keep, for a caller that wants to see it.
+    // The two views' window widths and the picture's side, in twips, as start-up's
+    // layout kept them.
     struct LayoutWidths
     {
         std::int16_t intFormWidth = 0;
@@ -92,8 +93,11 @@ public:
         std::int16_t intPictureSize = 0;
     };
     LayoutWidths layoutWidths() const { return { intFormWidth, intFormResize, intPictureSize }; }
+    // The settings file start-up chose; empty before start-up.
     const QString &settingsFile() const { return strIniFile; }
+    // The data file last chosen for loading or saving; empty after a cancelled dialog.
     const QString &dataFile() const { return strDataFile; }
+    // The file dialogs' settings as the last command left them.
     const CommonDialog &commonDialog() const { return CommonDialog1; }
 
 public slots:
