@@ -245,6 +245,7 @@ void Form1::buildControls()
         Text7[i] = valueBox("Text7", kText7Left, palette::kRed);
         Text7[i]->hide();
     }
+
     Frame2 = new QGroupBox(Frame1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(toPx(kFrame2, dpi));
