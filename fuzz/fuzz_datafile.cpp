@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!written.status.ok())
         return 0;
     const DataFileRead again = readDataFile(written.bytes);
-    if (!again.content || storedInputs(*read.content) != *again.content || read.graph2Read != again.graph2Read) {
+    if (!again.content || storedInputs(*read.content) != *again.content
+        || read.graph2Read != again.graph2Read) {
         std::fprintf(stderr, "content changed on the way back (status %d)\n", int(again.status.code));
         std::abort();
     }

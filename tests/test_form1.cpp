@@ -4,6 +4,7 @@
 #include "shell/dialogs.h"
 #include "shell/form1.h"
 #include "shell/layout.h"
+#include "support/form1controls.h"
 #include "support/form1fixture.h"
 #include "support/scripteddialogs.h"
 
@@ -75,17 +76,20 @@ private slots:
 private:
     std::optional<ScriptedDialogs> m_dialogs;
     std::unique_ptr<Form1> m_form;
+    std::unique_ptr<Form1Controls> m_ui;
 };
 
 void TestForm1::init()
 {
     m_dialogs.emplace();
     m_form = std::make_unique<Form1>();
+    m_ui = std::make_unique<Form1Controls>(*m_form);
     QVERIFY(openInputView(*m_form));
 }
 
 void TestForm1::cleanup()
 {
+    m_ui.reset();
     m_form.reset();
     m_dialogs.reset();
 }
@@ -93,23 +97,24 @@ void TestForm1::cleanup()
 void TestForm1::startupLayout()
 {
     Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     const double dpi = f.logicalDpiY();
-    QCOMPARE(f.intFormWidth, layout::kInputViewWidth);
-    QCOMPARE(f.intFormResize, layout::kClientWidth + layout::kBorderWidth);
-    QCOMPARE(f.intPictureSize, layout::kPicture1.width);
-    QCOMPARE(f.windowWidthTwips(), int(f.intFormWidth));
+    QCOMPARE(f.layoutWidths().intFormWidth, layout::kInputViewWidth);
+    QCOMPARE(f.layoutWidths().intFormResize, layout::kClientWidth + layout::kBorderWidth);
+    QCOMPARE(f.layoutWidths().intPictureSize, layout::kPicture1.width);
+    QCOMPARE(f.windowWidthTwips(), int(f.layoutWidths().intFormWidth));
 
     // The picture and the upright separator lie beyond the input view's right edge.
-    QVERIFY(f.Picture1->x() >= f.width());
-    QVERIFY(f.Line3->x() >= f.width());
-    QCOMPARE(f.Line1->width(), twipsToPx(f.intFormResize, dpi));
-    QCOMPARE(f.Line3->geometry().bottom(), f.Command2->geometry().bottom());
+    QVERIFY(ui.Picture1->x() >= f.width());
+    QVERIFY(ui.Line3->x() >= f.width());
+    QCOMPARE(ui.Line1->width(), twipsToPx(f.layoutWidths().intFormResize, dpi));
+    QCOMPARE(ui.Line3->geometry().bottom(), ui.Command2->geometry().bottom());
 
-    QCOMPARE(f.Picture1->widthTwips(), int(f.intPictureSize));
-    QCOMPARE(f.Picture1->heightTwips(), int(f.intPictureSize));
-    QCOMPARE(f.Picture1->image().deviceIndependentSize(), QSizeF(pictureInnerSize(dpi)));
-    QVERIFY(allWhite(f.Picture1->image()));
-    QVERIFY(!f.Picture1->scaleModeUserDefined());
+    QCOMPARE(ui.Picture1->widthTwips(), int(f.layoutWidths().intPictureSize));
+    QCOMPARE(ui.Picture1->heightTwips(), int(f.layoutWidths().intPictureSize));
+    QCOMPARE(ui.Picture1->image().deviceIndependentSize(), QSizeF(pictureInnerSize(dpi)));
+    QVERIFY(allWhite(ui.Picture1->image()));
+    QVERIFY(!ui.Picture1->scaleModeUserDefined());
 }
 
 void TestForm1::drawCommandChecks_data()
@@ -143,62 +148,86 @@ void TestForm1::drawCommandChecks()
     QFETCH(bool, refused);
 
     Form1 &f = *m_form;
-    f.Check2->setChecked(true);
-    (graph2 ? f.Text7 : f.Text2)[item]->setText(text);
-    f.Check2->setChecked(checked);
+    const Form1Controls &ui = *m_ui;
+    ui.Check2->setChecked(true);
+    (graph2 ? ui.Text7 : ui.Text2)[item]->setText(text);
+    ui.Check2->setChecked(checked);
 
-    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
 
     QCOMPARE(m_dialogs->count(missingValueMessage()), refused ? 1 : 0);
     if (refused) {
         QCOMPARE(m_dialogs->messages.size(), 1);
         QCOMPARE(m_dialogs->messages.first().icon, DialogBackend::Icon::None);
-        QCOMPARE(f.windowWidthTwips(), int(f.intFormWidth));
-        QCOMPARE(f.Command2->text(), Form1::drawCaption());
-        QVERIFY(f.Frame1->isEnabled());
-        QVERIFY(f.mnuAveOpen->isEnabled());
-        QVERIFY(!f.mnuPicPrint->isEnabled());
-        QVERIFY(allWhite(f.Picture1->image()));
+        QCOMPARE(f.windowWidthTwips(), int(f.layoutWidths().intFormWidth));
+        QCOMPARE(ui.Command2->text(), Form1::drawCaption());
+        QVERIFY(ui.Frame1->isEnabled());
+        QVERIFY(ui.mnuAveOpen->isEnabled());
+        QVERIFY(!ui.mnuPicPrint->isEnabled());
+        QVERIFY(allWhite(ui.Picture1->image()));
     } else {
-        QCOMPARE(f.Command2->text(), Form1::backCaption());
-        QVERIFY(!allWhite(f.Picture1->image()));
+        QCOMPARE(ui.Command2->text(), Form1::backCaption());
+        QVERIFY(!allWhite(ui.Picture1->image()));
     }
 }
 
 void TestForm1::viewStates_data()
 {
+    QTest::addColumn<QString>("average1");
+    QTest::addColumn<bool>("keyboard");
     QTest::addColumn<int>("clicks");
     QTest::addColumn<bool>("chartView");
 
-    QTest::newRow("start") << 0 << false;
-    QTest::newRow("drawn") << 1 << true;
-    QTest::newRow("back") << 2 << false;
-    QTest::newRow("drawn again") << 3 << true;
+    const QString target = QStringLiteral("160");
+    QTest::newRow("start") << target << false << 0 << false;
+    QTest::newRow("drawn") << target << false << 1 << true;
+    QTest::newRow("back") << target << false << 2 << false;
+    QTest::newRow("drawn again") << target << false << 3 << true;
+    QTest::newRow("refused") << QString() << false << 1 << false;
+    QTest::newRow("refused twice") << QString() << false << 2 << false;
+    QTest::newRow("drawn with a warning") << QStringLiteral("10000") << false << 1 << true;
+    QTest::newRow("space draws") << target << true << 1 << true;
+    QTest::newRow("space goes back") << target << true << 2 << false;
 }
 
 void TestForm1::viewStates()
 {
+    QFETCH(QString, average1);
+    QFETCH(bool, keyboard);
     QFETCH(int, clicks);
     QFETCH(bool, chartView);
 
     Form1 &f = *m_form;
-    for (int i = 0; i < clicks; ++i)
-        QTest::mouseClick(f.Command2, Qt::LeftButton);
+    const Form1Controls &ui = *m_ui;
+    ui.Text2[1]->setText(average1);
+    const bool refused = average1.isEmpty();
+    for (int i = 0; i < clicks; ++i) {
+        if (keyboard)
+            QTest::keyClick(ui.Command2, Qt::Key_Space);
+        else
+            QTest::mouseClick(ui.Command2, Qt::LeftButton);
+        // The caption tells which way the next press goes; the view never says otherwise.
+        QCOMPARE(ui.Command2->text(),
+            f.view() == Form1::View::Input ? Form1::drawCaption() : Form1::backCaption());
+    }
+    QCOMPARE(m_dialogs->count(missingValueMessage()), refused ? clicks : 0);
 
-    QCOMPARE(f.windowWidthTwips(), int(chartView ? f.intFormResize : f.intFormWidth));
-    QCOMPARE(f.Command2->text(), chartView ? Form1::backCaption() : Form1::drawCaption());
-    QCOMPARE(f.Frame1->isEnabled(), !chartView);
-    QCOMPARE(f.Frame2->isEnabled(), !chartView);
-    QCOMPARE(f.Text2[1]->isEnabled(), !chartView);
-    QCOMPARE(f.mnuAveOpen->isEnabled(), !chartView);
-    QCOMPARE(f.mnuAveSave->isEnabled(), !chartView);
-    QCOMPARE(f.mnuPicSave->isEnabled(), chartView);
-    QCOMPARE(f.mnuPicPrint->isEnabled(), chartView);
+    QCOMPARE(f.view(), chartView ? Form1::View::Chart : Form1::View::Input);
+    QCOMPARE(f.windowWidthTwips(),
+        int(chartView ? f.layoutWidths().intFormResize : f.layoutWidths().intFormWidth));
+    QCOMPARE(ui.Command2->text(), chartView ? Form1::backCaption() : Form1::drawCaption());
+    QCOMPARE(ui.Frame1->isEnabled(), !chartView);
+    QCOMPARE(ui.Frame2->isEnabled(), !chartView);
+    QCOMPARE(ui.Text2[1]->isEnabled(), !chartView);
+    QCOMPARE(ui.mnuAveOpen->isEnabled(), !chartView);
+    QCOMPARE(ui.mnuAveSave->isEnabled(), !chartView);
+    QCOMPARE(ui.mnuPicSave->isEnabled(), chartView);
+    QCOMPARE(ui.mnuPicPrint->isEnabled(), chartView);
     // The input panel stays visible; the picture comes inside the window only when wide.
-    QVERIFY(f.Frame1->isVisible());
-    QCOMPARE(f.Picture1->geometry().right() < f.width(), chartView);
-    QCOMPARE(allWhite(f.Picture1->image()), !chartView);
-    QCOMPARE(f.Picture1->scaleModeUserDefined(), clicks > 0);
+    QVERIFY(ui.Frame1->isVisible());
+    QCOMPARE(ui.Picture1->geometry().right() < f.width(), chartView);
+    QCOMPARE(allWhite(ui.Picture1->image()), !chartView);
+    QCOMPARE(ui.Picture1->scaleModeUserDefined(), clicks > 0 && !refused);
     // The height never changes.
     QCOMPARE(f.height(), f.minimumHeight());
     QCOMPARE(f.minimumSize(), f.maximumSize());
@@ -206,45 +235,45 @@ void TestForm1::viewStates()
 
 void TestForm1::graph2FillsWithTargets()
 {
-    Form1 &f = *m_form;
-    f.Text7[3]->setText(QStringLiteral("999"));
-    QVERIFY(f.Text7[0]->isHidden());
-    QVERIFY(f.Text4->isHidden());
-    QVERIFY(f.Label12->isHidden());
+    const Form1Controls &ui = *m_ui;
+    ui.Text7[3]->setText(QStringLiteral("999"));
+    QVERIFY(ui.Text7[0]->isHidden());
+    QVERIFY(ui.Text4->isHidden());
+    QVERIFY(ui.Label12->isHidden());
 
-    QTest::mouseClick(f.Check2, Qt::LeftButton);
-    QVERIFY(f.Check2->isChecked());
+    QTest::mouseClick(ui.Check2, Qt::LeftButton);
+    QVERIFY(ui.Check2->isChecked());
 
     for (int i = 0; i < kItemCount; ++i) {
-        QVERIFY(!f.Text7[i]->isHidden());
-        QCOMPARE(f.Text7[i]->text(), i == 3 ? QStringLiteral("999") : itemTarget(i));
+        QVERIFY(!ui.Text7[i]->isHidden());
+        QCOMPARE(ui.Text7[i]->text(), i == 3 ? QStringLiteral("999") : itemTarget(i));
     }
-    QVERIFY(!f.Text4->isHidden());
-    QVERIFY(!f.Label12->isHidden());
+    QVERIFY(!ui.Text4->isHidden());
+    QVERIFY(!ui.Label12->isHidden());
 }
 
 void TestForm1::graph2RestoresTexts()
 {
-    Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     // Set by the program, as the data-file reader does: the toggle runs all the same.
-    f.Check2->setChecked(true);
-    f.Text7[2]->setText(QStringLiteral("75"));
-    f.Text7[6]->clear();
-    f.Text4->setText(QStringLiteral("前年"));
+    ui.Check2->setChecked(true);
+    ui.Text7[2]->setText(QStringLiteral("75"));
+    ui.Text7[6]->clear();
+    ui.Text4->setText(QStringLiteral("前年"));
 
-    f.Check2->setChecked(false);
+    ui.Check2->setChecked(false);
     for (int i = 0; i < kItemCount; ++i)
-        QVERIFY(f.Text7[i]->isHidden());
-    QVERIFY(f.Text4->isHidden());
-    QVERIFY(f.Label12->isHidden());
-    QCOMPARE(f.Text7[2]->text(), QStringLiteral("75"));
+        QVERIFY(ui.Text7[i]->isHidden());
+    QVERIFY(ui.Text4->isHidden());
+    QVERIFY(ui.Label12->isHidden());
+    QCOMPARE(ui.Text7[2]->text(), QStringLiteral("75"));
 
-    f.Check2->setChecked(true);
-    QCOMPARE(f.Text7[2]->text(), QStringLiteral("75"));
+    ui.Check2->setChecked(true);
+    QCOMPARE(ui.Text7[2]->text(), QStringLiteral("75"));
     // Emptied while shown, so the next showing fills it again.
-    QCOMPARE(f.Text7[6]->text(), itemTarget(6));
-    QCOMPARE(f.Text4->text(), QStringLiteral("前年"));
-    QVERIFY(!f.Text7[2]->isHidden());
+    QCOMPARE(ui.Text7[6]->text(), itemTarget(6));
+    QCOMPARE(ui.Text4->text(), QStringLiteral("前年"));
+    QVERIFY(!ui.Text7[2]->isHidden());
 }
 
 void TestForm1::legendLimit_data()
@@ -275,7 +304,8 @@ void TestForm1::legendLimit()
     QFETCH(QString, expected);
 
     Form1 &f = *m_form;
-    f.Check2->setChecked(true);
+    const Form1Controls &ui = *m_ui;
+    ui.Check2->setChecked(true);
     auto *edit = f.findChild<QLineEdit *>(box);
     QVERIFY(edit);
     edit->setFocus();
@@ -312,14 +342,15 @@ void TestForm1::shortcuts()
     QFETCH(int, triggered);
 
     Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     if (chartView) {
         // Into the chart view and back and forth once, so the states have been switched.
         for (int i = 0; i < 3; ++i)
-            QTest::mouseClick(f.Command2, Qt::LeftButton);
+            QTest::mouseClick(ui.Command2, Qt::LeftButton);
     }
-    QWidget *target = chartView ? static_cast<QWidget *>(f.Command2) : f.Text2[1];
+    QWidget *target = chartView ? static_cast<QWidget *>(ui.Command2) : ui.Text2[1];
     target->setFocus();
 
     auto *menuAction = f.findChild<QAction *>(action);
@@ -332,53 +363,55 @@ void TestForm1::shortcuts()
 void TestForm1::backClearsAndFocuses()
 {
     Form1 &f = *m_form;
-    f.Text2[4]->setFocus();
-    QTest::mouseClick(f.Command2, Qt::LeftButton);
-    QVERIFY(!allWhite(f.Picture1->image()));
+    const Form1Controls &ui = *m_ui;
+    ui.Text2[4]->setFocus();
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
+    QVERIFY(!allWhite(ui.Picture1->image()));
 
-    QTest::mouseClick(f.Command2, Qt::LeftButton);
-    QVERIFY(allWhite(f.Picture1->image()));
-    QCOMPARE(f.focusWidget(), f.Text2[1]);
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
+    QVERIFY(allWhite(ui.Picture1->image()));
+    QCOMPARE(f.focusWidget(), ui.Text2[1]);
 }
 
 void TestForm1::redrawGivesSameImage()
 {
-    Form1 &f = *m_form;
-    const auto setInputs = [&f](bool first) {
-        f.Check2->setChecked(first);
-        f.Text3->setText(first ? QStringLiteral("本年") : QStringLiteral("別の凡例"));
-        f.Text4->setText(QStringLiteral("前年"));
-        f.Text2[3]->setText(first ? QStringLiteral("400") : QStringLiteral("1200"));
-        f.Text7[5]->setText(QStringLiteral("140"));
-        (first ? f.Option3 : f.Option4)->setChecked(true);
-        (first ? f.Option1 : f.Option2)->setChecked(true);
+    const Form1Controls &ui = *m_ui;
+    const auto setInputs = [&ui](bool first) {
+        ui.Check2->setChecked(first);
+        ui.Text3->setText(first ? QStringLiteral("本年") : QStringLiteral("別の凡例"));
+        ui.Text4->setText(QStringLiteral("前年"));
+        ui.Text2[3]->setText(first ? QStringLiteral("400") : QStringLiteral("1200"));
+        ui.Text7[5]->setText(QStringLiteral("140"));
+        (first ? ui.Option3 : ui.Option4)->setChecked(true);
+        (first ? ui.Option1 : ui.Option2)->setChecked(true);
     };
 
     setInputs(true);
-    QTest::mouseClick(f.Command2, Qt::LeftButton);
-    const QImage firstDrawing = f.Picture1->image().copy();
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
+    const QImage firstDrawing = ui.Picture1->image().copy();
 
-    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
     setInputs(false);
-    QTest::mouseClick(f.Command2, Qt::LeftButton);
-    QVERIFY(f.Picture1->image() != firstDrawing);
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
+    QVERIFY(ui.Picture1->image() != firstDrawing);
 
-    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
     setInputs(true);
-    QTest::mouseClick(f.Command2, Qt::LeftButton);
-    QCOMPARE(f.Picture1->image(), firstDrawing);
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
+    QCOMPARE(ui.Picture1->image(), firstDrawing);
 }
 
 void TestForm1::chartInputsReadTheControls()
 {
     Form1 &f = *m_form;
-    f.Check2->setChecked(true);
-    f.Text2[0]->setText(QStringLiteral("14"));
-    f.Text7[7]->setText(QStringLiteral("85"));
-    f.Text8->setText(QStringLiteral("題"));
-    f.Text3->setText(QStringLiteral("一"));
-    f.Text4->setText(QStringLiteral("二"));
-    f.Option2->setChecked(true);
+    const Form1Controls &ui = *m_ui;
+    ui.Check2->setChecked(true);
+    ui.Text2[0]->setText(QStringLiteral("14"));
+    ui.Text7[7]->setText(QStringLiteral("85"));
+    ui.Text8->setText(QStringLiteral("題"));
+    ui.Text3->setText(QStringLiteral("一"));
+    ui.Text4->setText(QStringLiteral("二"));
+    ui.Option2->setChecked(true);
 
     ChartInputs in = f.chartInputs();
     QCOMPARE(in.targets[6], itemTarget(6));
@@ -392,8 +425,8 @@ void TestForm1::chartInputsReadTheControls()
     QVERIFY(in.itemLabels);
     QCOMPARE(in.itemHeaders, buildItemHeaders());
 
-    f.Option4->setChecked(true);
-    f.Check2->setChecked(false);
+    ui.Option4->setChecked(true);
+    ui.Check2->setChecked(false);
     in = f.chartInputs();
     QVERIFY(!in.itemLabels);
     QVERIFY(!in.graph2);
@@ -402,16 +435,17 @@ void TestForm1::chartInputsReadTheControls()
 void TestForm1::warningHasExclamation()
 {
     Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     // More than twice the target puts the item outside the chart's extent.
-    f.Text2[1]->setText(QString::number(leadingNumberValue(itemTarget(1)) * 3));
-    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    ui.Text2[1]->setText(QString::number(leadingNumberValue(itemTarget(1)) * 3));
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
 
     QCOMPARE(m_dialogs->messages.size(), 1);
     QVERIFY(m_dialogs->messages.first().text.startsWith(itemHeader(1)));
     QCOMPARE(m_dialogs->messages.first().icon, DialogBackend::Icon::Exclamation);
     // The box comes up in the chart view, after the window has widened.
     QCOMPARE(m_dialogs->messages.first().windowWidth, f.width());
-    QCOMPARE(f.windowWidthTwips(), int(f.intFormResize));
+    QCOMPARE(f.windowWidthTwips(), int(f.layoutWidths().intFormResize));
 }
 
 void TestForm1::tabOrder_data()
@@ -426,24 +460,25 @@ void TestForm1::tabOrder()
     QFETCH(bool, graph2);
 
     Form1 &f = *m_form;
-    f.Check2->setChecked(graph2);
+    const Form1Controls &ui = *m_ui;
+    ui.Check2->setChecked(graph2);
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
 
     // Down the herd averages, then graph 2, then the panel below; targets are skipped.
     QList<QWidget *> expected;
     for (int row = 1; row <= kItemCount; ++row)
-        expected.append(f.Text2[itemInRow(row)]);
+        expected.append(ui.Text2[itemInRow(row)]);
     if (graph2) {
         for (int row = 1; row <= kItemCount; ++row)
-            expected.append(f.Text7[itemInRow(row)]);
+            expected.append(ui.Text7[itemInRow(row)]);
     }
-    expected << f.Check2 << f.Text8 << f.Text3;
+    expected << ui.Check2 << ui.Text8 << ui.Text3;
     if (graph2)
-        expected << f.Text4;
-    expected << f.Option1 << f.Option3 << f.Command2 << f.Text2[itemInRow(1)];
+        expected << ui.Text4;
+    expected << ui.Option1 << ui.Option3 << ui.Command2 << ui.Text2[itemInRow(1)];
 
-    f.Text2[itemInRow(1)]->setFocus();
+    ui.Text2[itemInRow(1)]->setFocus();
     QList<QWidget *> visited{ QApplication::focusWidget() };
     for (qsizetype i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -456,23 +491,24 @@ QTEST_MAIN(TestForm1)
 void TestForm1::surfaceColours()
 {
     Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     QVERIFY(openInputView(f));
     const QColor button(192, 192, 255);
     const QColor window(255, 255, 192);
 
     // Inside the button's border, clear of the caption.
-    const QImage command = f.Command2->grab().toImage();
+    const QImage command = ui.Command2->grab().toImage();
     const int w = command.width();
     const int h = command.height();
     for (const QPoint p : { QPoint(3, h / 2), QPoint(w - 4, h / 2), QPoint(w / 2, 3), QPoint(w / 2, h - 4) })
         QCOMPARE(command.pixelColor(p), button);
 
     // The frames' empty insides: Frame1's bottom corners beside Frame2, Frame2's below Frame4.
-    const QImage frame1 = f.Frame1->grab().toImage();
+    const QImage frame1 = ui.Frame1->grab().toImage();
     QCOMPARE(frame1.pixelColor(4, frame1.height() - 4), window);
     QCOMPARE(frame1.pixelColor(frame1.width() - 4, frame1.height() - 4), window);
     QCOMPARE(frame1.pixelColor(frame1.width() / 2, 4), window);
-    const QImage frame2 = f.Frame2->grab().toImage();
+    const QImage frame2 = ui.Frame2->grab().toImage();
     QCOMPARE(frame2.pixelColor(4, frame2.height() - 4), window);
     QCOMPARE(frame2.pixelColor(frame2.width() - 4, frame2.height() - 4), window);
 }
@@ -480,6 +516,7 @@ void TestForm1::surfaceColours()
 void TestForm1::optionCaptionsLevelWithLabels()
 {
     Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     QVERIFY(openInputView(f));
 
     // The first and last pixel rows that hold dark text within the columns of `area`.
@@ -498,8 +535,8 @@ void TestForm1::optionCaptionsLevelWithLabels()
         }
         return std::pair{ first, last };
     };
-    const std::array groups{ std::tuple{ f.Frame3, f.Label13, f.Option1, f.Option2 },
-        std::tuple{ f.Frame4, f.Label14, f.Option3, f.Option4 } };
+    const std::array groups{ std::tuple{ ui.Frame3, ui.Label13, ui.Option1, ui.Option2 },
+        std::tuple{ ui.Frame4, ui.Label14, ui.Option3, ui.Option4 } };
     for (const auto &[frame, label, show, hide] : groups) {
         const QImage image = frame->grab().toImage();
         const auto [labelTop, labelBottom] = inkRows(image, label->geometry());

@@ -4,6 +4,7 @@
 #include "shell/dialogs.h"
 #include "shell/form1.h"
 #include "support/datafiles.h"
+#include "support/form1controls.h"
 #include "support/form1fixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -51,53 +52,56 @@ DataFileContent unlike(const DataFileContent &c)
 
 void setControls(Form1 &f, const DataFileContent &c)
 {
+    const Form1Controls ui(f);
     // Shown before the texts go in, so that no box is filled with a target afterwards.
-    f.Check2->setChecked(true);
-    f.Text8->setText(c.title);
-    f.Text3->setText(c.legend1);
-    f.Text4->setText(c.legend2);
-    (c.valueLabels ? f.Option1 : f.Option2)->setChecked(true);
-    (c.itemLabels ? f.Option3 : f.Option4)->setChecked(true);
+    ui.Check2->setChecked(true);
+    ui.Text8->setText(c.title);
+    ui.Text3->setText(c.legend1);
+    ui.Text4->setText(c.legend2);
+    (c.valueLabels ? ui.Option1 : ui.Option2)->setChecked(true);
+    (c.itemLabels ? ui.Option3 : ui.Option4)->setChecked(true);
     for (int i = 0; i < kItemCount; ++i) {
-        f.Text2[i]->setText(c.values1[i]);
-        f.Text7[i]->setText(c.values2[i]);
+        ui.Text2[i]->setText(c.values1[i]);
+        ui.Text7[i]->setText(c.values2[i]);
     }
-    f.Check2->setChecked(c.graph2);
+    ui.Check2->setChecked(c.graph2);
 }
 
 // Everything the input view shows or hides, hidden graph 2 texts included.
 QStringList controlState(const Form1 &f)
 {
-    QStringList s{ f.Text8->text(), f.Text3->text(), f.Text4->text() };
-    const QList<const QAbstractButton *> buttons{ f.Check2, f.Option1, f.Option2, f.Option3, f.Option4 };
+    const Form1Controls ui(f);
+    QStringList s{ ui.Text8->text(), ui.Text3->text(), ui.Text4->text() };
+    const QList<const QAbstractButton *> buttons{ ui.Check2, ui.Option1, ui.Option2, ui.Option3, ui.Option4 };
     for (const QAbstractButton *b : buttons)
         s.append(b->isChecked() ? QStringLiteral("on") : QStringLiteral("off"));
     for (int i = 0; i < kItemCount; ++i)
-        s << f.Text2[i]->text() << f.Text7[i]->text()
-          << (f.Text7[i]->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
-    s << (f.Text4->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
+        s << ui.Text2[i]->text() << ui.Text7[i]->text()
+          << (ui.Text7[i]->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
+    s << (ui.Text4->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"));
     return s;
 }
 
 void compareControls(const Form1 &f, const DataFileContent &expected)
 {
-    QCOMPARE(f.Check2->isChecked(), expected.graph2);
-    QCOMPARE(f.Text8->text(), expected.title);
-    QCOMPARE(f.Text3->text(), expected.legend1);
-    QCOMPARE(f.Option1->isChecked(), expected.valueLabels);
-    QCOMPARE(f.Option2->isChecked(), !expected.valueLabels);
-    QCOMPARE(f.Option3->isChecked(), expected.itemLabels);
-    QCOMPARE(f.Option4->isChecked(), !expected.itemLabels);
+    const Form1Controls ui(f);
+    QCOMPARE(ui.Check2->isChecked(), expected.graph2);
+    QCOMPARE(ui.Text8->text(), expected.title);
+    QCOMPARE(ui.Text3->text(), expected.legend1);
+    QCOMPARE(ui.Option1->isChecked(), expected.valueLabels);
+    QCOMPARE(ui.Option2->isChecked(), !expected.valueLabels);
+    QCOMPARE(ui.Option3->isChecked(), expected.itemLabels);
+    QCOMPARE(ui.Option4->isChecked(), !expected.itemLabels);
     for (int i = 0; i < kItemCount; ++i) {
-        QCOMPARE(f.Text2[i]->text(), expected.values1[i]);
-        QCOMPARE(f.Text7[i]->isHidden(), !expected.graph2);
+        QCOMPARE(ui.Text2[i]->text(), expected.values1[i]);
+        QCOMPARE(ui.Text7[i]->isHidden(), !expected.graph2);
     }
-    QCOMPARE(f.Text4->isHidden(), !expected.graph2);
-    QCOMPARE(f.Label12->isHidden(), !expected.graph2);
+    QCOMPARE(ui.Text4->isHidden(), !expected.graph2);
+    QCOMPARE(ui.Label12->isHidden(), !expected.graph2);
     if (expected.graph2) {
-        QCOMPARE(f.Text4->text(), expected.legend2);
+        QCOMPARE(ui.Text4->text(), expected.legend2);
         for (int i = 0; i < kItemCount; ++i)
-            QCOMPARE(f.Text7[i]->text(), expected.values2[i]);
+            QCOMPARE(ui.Text7[i]->text(), expected.values2[i]);
     }
 }
 
@@ -152,10 +156,14 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    // Opens the start-up inputs from a file of that name through the dialog, so that the
+    // window holds it as the data file last chosen; the dialogs it took are forgotten.
+    QString chooseDataFile(const QString &name);
 
     std::optional<ScriptedDialogs> m_dialogs;
     QTemporaryDir m_dir;
     std::unique_ptr<Form1> m_form;
+    std::unique_ptr<Form1Controls> m_ui;
 };
 
 void TestForm1DataFile::init()
@@ -163,16 +171,29 @@ void TestForm1DataFile::init()
     QVERIFY(m_dir.isValid());
     m_dialogs.emplace();
     m_form = std::make_unique<Form1>();
+    m_ui = std::make_unique<Form1Controls>(*m_form);
     prepareInputView(*m_form);
 }
 
 void TestForm1DataFile::cleanup()
 {
+    m_ui.reset();
     m_form.reset();
     m_dialogs.reset();
     for (const QString &name : QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries))
         QDir(path(name)).exists() ? void(QDir(path(name)).removeRecursively())
                                   : void(QFile::remove(path(name)));
+}
+
+QString TestForm1DataFile::chooseDataFile(const QString &name)
+{
+    const QString file = path(name);
+    writeAll(file, fixture("datafile-startup.dat"));
+    m_dialogs->answers = { file };
+    m_ui->mnuAveOpen->trigger();
+    m_dialogs->messages.clear();
+    m_dialogs->fileDialogs.clear();
+    return file;
 }
 
 void TestForm1DataFile::roundTrip_data()
@@ -214,21 +235,22 @@ void TestForm1DataFile::roundTrip()
     QFETCH(QByteArray, bytes);
 
     Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     const QString file = path(QStringLiteral("牛群 2024.dat"));
     setControls(f, typed);
     m_dialogs->answers = { file };
-    f.mnuAveSave->trigger();
-    QCOMPARE(f.strDataFile, file);
-    QVERIFY(f.CommonDialog1.FileName.isEmpty());
+    ui.mnuAveSave->trigger();
+    QCOMPARE(f.dataFile(), file);
+    QVERIFY(f.commonDialog().FileName.isEmpty());
     if (!bytes.isEmpty())
         QCOMPARE(readAll(file), bytes);
 
     setControls(f, unlike(typed));
     m_dialogs->answers = { file };
-    f.mnuAveOpen->trigger();
+    ui.mnuAveOpen->trigger();
     compareControls(f, loaded);
-    QCOMPARE(f.strDataFile, file);
-    QVERIFY(f.CommonDialog1.FileName.isEmpty());
+    QCOMPARE(f.dataFile(), file);
+    QVERIFY(f.commonDialog().FileName.isEmpty());
 
     QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages[0].text, dataFileSavedMessage());
@@ -285,16 +307,18 @@ void TestForm1DataFile::saveChecks()
     QFETCH(Icon, icon);
 
     Form1 &f = *m_form;
-    f.Check2->setChecked(true);
+    const Form1Controls &ui = *m_ui;
+    const QString earlier = chooseDataFile(QStringLiteral("earlier.dat"));
+    QCOMPARE(f.dataFile(), earlier);
+    ui.Check2->setChecked(true);
     auto *edit = f.findChild<QLineEdit *>(box);
     QVERIFY(edit);
     edit->setText(text);
-    f.Check2->setChecked(graph2);
-    f.strDataFile = QStringLiteral("earlier.dat");
+    ui.Check2->setChecked(graph2);
 
     const QString file = path(QStringLiteral("herd.dat"));
     m_dialogs->answers = { file };
-    f.mnuAveSave->trigger();
+    ui.mnuAveSave->trigger();
 
     const bool accepted = message == dataFileSavedMessage();
     QCOMPARE(m_dialogs->messages.size(), 1);
@@ -302,7 +326,7 @@ void TestForm1DataFile::saveChecks()
     QCOMPARE(m_dialogs->messages[0].icon, icon);
     QCOMPARE(m_dialogs->fileDialogs.size(), accepted ? 1 : 0);
     QCOMPARE(QFile::exists(file), accepted);
-    QCOMPARE(f.strDataFile, accepted ? file : QStringLiteral("earlier.dat"));
+    QCOMPARE(f.dataFile(), accepted ? file : earlier);
 }
 
 void TestForm1DataFile::cancel_data()
@@ -317,20 +341,20 @@ void TestForm1DataFile::cancel()
     QFETCH(bool, save);
 
     Form1 &f = *m_form;
-    setControls(f, unlike(startupInputs()));
+    const Form1Controls &ui = *m_ui;
     // A file that loading would take and saving would replace, were the dialog not cancelled.
-    writeAll(path(QStringLiteral("herd.dat")), fixture("datafile-startup.dat"));
-    f.strDataFile = path(QStringLiteral("herd.dat"));
+    QCOMPARE(f.dataFile(), chooseDataFile(QStringLiteral("herd.dat")));
+    setControls(f, unlike(startupInputs()));
     const QStringList before = controlState(f);
 
-    (save ? f.mnuAveSave : f.mnuAveOpen)->trigger();
+    (save ? ui.mnuAveSave : ui.mnuAveOpen)->trigger();
 
     QCOMPARE(m_dialogs->fileDialogs.size(), 1);
     QCOMPARE(m_dialogs->fileDialogs[0].save, save);
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(controlState(f), before);
-    QVERIFY(f.strDataFile.isEmpty());
-    QVERIFY(f.CommonDialog1.FileName.isEmpty());
+    QVERIFY(f.dataFile().isEmpty());
+    QVERIFY(f.commonDialog().FileName.isEmpty());
     QCOMPARE(readAll(path(QStringLiteral("herd.dat"))), fixture("datafile-startup.dat"));
 }
 
@@ -360,19 +384,20 @@ void TestForm1DataFile::loadFailsChangesNothing()
     QFETCH(QString, reason);
 
     Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     const QString file = path(QStringLiteral("broken.dat"));
     if (exists)
         writeAll(file, bytes);
     // Unlike the file in every control, graph 2 included, so a partial load would show.
     setControls(f, unlike(startupInputs()));
-    f.Check2->setChecked(false);
+    ui.Check2->setChecked(false);
     const QStringList before = controlState(f);
 
     m_dialogs->answers = { file };
-    f.mnuAveOpen->trigger();
+    ui.mnuAveOpen->trigger();
 
     QCOMPARE(controlState(f), before);
-    QCOMPARE(f.strDataFile, file);
+    QCOMPARE(f.dataFile(), file);
     QCOMPARE(m_dialogs->messages.size(), 1);
     QVERIFY2(m_dialogs->messages[0].text.contains(file), qPrintable(m_dialogs->messages[0].text));
     QVERIFY2(m_dialogs->messages[0].text.contains(reason), qPrintable(m_dialogs->messages[0].text));
@@ -394,6 +419,7 @@ void TestForm1DataFile::nodesRefusedAtOnce()
     QFETCH(QString, kind);
 
     Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     QString file = kind;
     if (kind == QLatin1String("fifo")) {
         file = path(QStringLiteral("pipe.dat"));
@@ -406,7 +432,7 @@ void TestForm1DataFile::nodesRefusedAtOnce()
     const QStringList before = controlState(f);
 
     m_dialogs->answers = { file };
-    f.mnuAveOpen->trigger();
+    ui.mnuAveOpen->trigger();
 
     QCOMPARE(controlState(f), before);
     QCOMPARE(m_dialogs->messages.size(), 1);
@@ -419,20 +445,21 @@ void TestForm1DataFile::nodesRefusedAtOnce()
 void TestForm1DataFile::graph2OffFileUnchecks()
 {
     Form1 &f = *m_form;
-    f.Check2->setChecked(true);
-    f.Text7[2]->setText(QStringLiteral("75"));
-    f.Text4->setText(QStringLiteral("前年"));
+    const Form1Controls &ui = *m_ui;
+    ui.Check2->setChecked(true);
+    ui.Text7[2]->setText(QStringLiteral("75"));
+    ui.Text4->setText(QStringLiteral("前年"));
     const QString file = path(QStringLiteral("one graph.dat"));
     writeAll(file, fixture("datafile-startup.dat"));
 
     QVERIFY(f.loadFile(file));
     compareControls(f, startupInputs());
     QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(f.Text7[2]->text(), QStringLiteral("75"));
+    QCOMPARE(ui.Text7[2]->text(), QStringLiteral("75"));
 
-    f.Check2->setChecked(true);
-    QCOMPARE(f.Text7[2]->text(), QStringLiteral("75"));
-    QCOMPARE(f.Text4->text(), QStringLiteral("前年"));
+    ui.Check2->setChecked(true);
+    QCOMPARE(ui.Text7[2]->text(), QStringLiteral("75"));
+    QCOMPARE(ui.Text4->text(), QStringLiteral("前年"));
 }
 
 void TestForm1DataFile::utf8FileLoadsAndSavesAsCp932_data()
@@ -453,15 +480,15 @@ void TestForm1DataFile::utf8FileLoadsAndSavesAsCp932()
     const QString file = path(QStringLiteral("utf8.dat"));
     writeAll(file, withLine(start + utf8, 6, typed.toUtf8()));
 
-    Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     m_dialogs->answers = { file };
-    f.mnuAveOpen->trigger();
+    ui.mnuAveOpen->trigger();
     QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(f.Text8->text(), typed);
-    QCOMPARE(f.Text2[1]->text(), QStringLiteral("160"));
+    QCOMPARE(ui.Text8->text(), typed);
+    QCOMPARE(ui.Text2[1]->text(), QStringLiteral("160"));
 
     m_dialogs->answers = { file };
-    f.mnuAveSave->trigger();
+    ui.mnuAveSave->trigger();
     QCOMPARE(readAll(file),
         withLine(fixture("datafile-startup.dat"), 6,
             "\xfb\xfc\x8b\xb4\x96\x71\x8f\xea 4\x8c\x8e\x81\x60\x33\x8c\x8e"));
@@ -472,28 +499,29 @@ void TestForm1DataFile::longLegendKeptWhole()
     // A hand-edited file may hold a longer legend than can be typed; it loads whole
     // and saves whole, typing cannot lengthen it, and once shortened the limit holds.
     Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     const QString legend = QStringLiteral("とても長い凡例のテキストです");
     QCOMPARE(legend.size(), 14);
     const QString file = path(QStringLiteral("long legend.dat"));
     writeAll(file, withLine(fixture("datafile-startup.dat"), 8, *cp932::encode(legend).bytes));
     QVERIFY(f.loadFile(file));
-    QCOMPARE(f.Text3->text(), legend);
+    QCOMPARE(ui.Text3->text(), legend);
     QCOMPARE(f.inputs().legend1, legend);
 
-    f.Text3->setFocus();
-    f.Text3->end(false);
+    ui.Text3->setFocus();
+    ui.Text3->end(false);
     QInputMethodEvent more;
     more.setCommitString(QStringLiteral("追加"));
-    QCoreApplication::sendEvent(f.Text3, &more);
-    QCOMPARE(f.Text3->text(), legend);
+    QCoreApplication::sendEvent(ui.Text3, &more);
+    QCOMPARE(ui.Text3->text(), legend);
 
     for (int i = 0; i < 6; ++i)
-        QTest::keyClick(f.Text3, Qt::Key_Backspace);
-    QCOMPARE(f.Text3->text(), legend.left(8));
+        QTest::keyClick(ui.Text3, Qt::Key_Backspace);
+    QCOMPARE(ui.Text3->text(), legend.left(8));
     QInputMethodEvent three;
     three.setCommitString(QStringLiteral("一二三"));
-    QCoreApplication::sendEvent(f.Text3, &three);
-    QCOMPARE(f.Text3->text(), legend.left(8) + QStringLiteral("一二"));
+    QCoreApplication::sendEvent(ui.Text3, &three);
+    QCOMPARE(ui.Text3->text(), legend.left(8) + QStringLiteral("一二"));
 }
 
 void TestForm1DataFile::loadedTextsKeptWhole_data()
@@ -518,6 +546,7 @@ void TestForm1DataFile::loadedTextsKeptWhole()
     QFETCH(bool, loads);
 
     Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     // Digits, so that the value is a value; the kana make the title two bytes a character.
     const QString text = line == 16 ? QString(length, u'7') : QString(length, u'ア');
     const QByteArray bytes = withLine(fixture("datafile-startup.dat"), line, *cp932::encode(text).bytes);
@@ -526,7 +555,7 @@ void TestForm1DataFile::loadedTextsKeptWhole()
     const QStringList before = controlState(f);
 
     m_dialogs->answers = { file };
-    f.mnuAveOpen->trigger();
+    ui.mnuAveOpen->trigger();
     if (!loads) {
         QCOMPARE(controlState(f), before);
         QCOMPARE(m_dialogs->messages.size(), 1);
@@ -541,7 +570,7 @@ void TestForm1DataFile::loadedTextsKeptWhole()
 
     const QString saved = path(QStringLiteral("saved.dat"));
     m_dialogs->answers = { saved };
-    f.mnuAveSave->trigger();
+    ui.mnuAveSave->trigger();
     QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages[0].text, dataFileSavedMessage());
     QVERIFY(readAll(saved) == bytes);
@@ -560,7 +589,7 @@ void TestForm1DataFile::saveFails()
 {
     QFETCH(QString, where);
 
-    Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     QString file = path(QStringLiteral("herd.dat"));
     const QByteArray old = fixture("datafile-graph2.dat");
     if (where == QLatin1String("parent is a file")) {
@@ -585,7 +614,7 @@ void TestForm1DataFile::saveFails()
         std::optional<FileSizeLimit> limit;
         if (where == QLatin1String("size limit"))
             limit.emplace(100);
-        f.mnuAveSave->trigger();
+        ui.mnuAveSave->trigger();
     }
 
     QCOMPARE(m_dialogs->messages.size(), 1);

@@ -5,6 +5,7 @@
 #include "items/itemtable.h"
 #include "shell/dialogs.h"
 #include "shell/form1.h"
+#include "support/form1controls.h"
 #include "support/form1fixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -51,6 +52,7 @@ private slots:
 private:
     std::optional<ScriptedDialogs> m_dialogs;
     std::unique_ptr<Form1> m_form;
+    std::unique_ptr<Form1Controls> m_ui;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -59,16 +61,19 @@ void TestForm1HiDpi::init()
     m_dialogs.emplace();
     m_dir = std::make_unique<QTemporaryDir>();
     m_form = std::make_unique<Form1>();
+    m_ui = std::make_unique<Form1Controls>(*m_form);
     Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     QCOMPARE(f.devicePixelRatioF(), 2.0);
     QVERIFY(openInputView(f));
-    f.Text2[5]->setText(QStringLiteral("131"));
-    QTest::mouseClick(f.Command2, Qt::LeftButton);
-    QCOMPARE(f.Command2->text(), Form1::backCaption());
+    ui.Text2[5]->setText(QStringLiteral("131"));
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
+    QCOMPARE(ui.Command2->text(), Form1::backCaption());
 }
 
 void TestForm1HiDpi::cleanup()
 {
+    m_ui.reset();
     m_form.reset();
     m_dir.reset();
     m_dialogs.reset();
@@ -77,7 +82,8 @@ void TestForm1HiDpi::cleanup()
 void TestForm1HiDpi::screenImageAtDeviceResolution()
 {
     Form1 &f = *m_form;
-    const QImage &image = f.Picture1->image();
+    const Form1Controls &ui = *m_ui;
+    const QImage &image = ui.Picture1->image();
     QCOMPARE(image.size(), QSize(944, 944));
     QCOMPARE(image.deviceIndependentSize(), QSizeF(472, 472));
     const QImage device = image.convertToFormat(QImage::Format_RGB32);
@@ -87,7 +93,7 @@ void TestForm1HiDpi::screenImageAtDeviceResolution()
     QVERIFY(device != blownUp);
 
     // The screen shows those device pixels one to one, inside the two-pixel border.
-    const QImage shown = f.Picture1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = ui.Picture1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.devicePixelRatio(), 2.0);
     const int border = 2 * kPictureBorderPx;
     QCOMPARE(shown.copy(QRect(QPoint(border, border), device.size())), device);

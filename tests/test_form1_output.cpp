@@ -5,6 +5,7 @@
 #include "items/itemtable.h"
 #include "shell/dialogs.h"
 #include "shell/form1.h"
+#include "support/form1controls.h"
 #include "support/form1fixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -116,6 +117,7 @@ private:
 
     std::optional<ScriptedDialogs> m_dialogs;
     std::unique_ptr<Form1> m_form;
+    std::unique_ptr<Form1Controls> m_ui;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -125,11 +127,13 @@ void TestForm1Output::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_form = std::make_unique<Form1>();
+    m_ui = std::make_unique<Form1Controls>(*m_form);
     QVERIFY(openInputView(*m_form));
 }
 
 void TestForm1Output::cleanup()
 {
+    m_ui.reset();
     m_form.reset();
     m_dir.reset();
     m_dialogs.reset();
@@ -137,8 +141,8 @@ void TestForm1Output::cleanup()
 
 void TestForm1Output::draw()
 {
-    QTest::mouseClick(m_form->Command2, Qt::LeftButton);
-    QCOMPARE(m_form->Command2->text(), Form1::backCaption());
+    QTest::mouseClick(m_ui->Command2, Qt::LeftButton);
+    QCOMPARE(m_ui->Command2->text(), Form1::backCaption());
 }
 
 QAction *TestForm1Output::action(const QString &name) const
@@ -198,13 +202,13 @@ void TestForm1Output::fileNames()
 
     draw();
     Form1 &f = *m_form;
-    f.CommonDialog1.FileName = QStringLiteral("left over");
+    // The dialog hands back a name; the command must not keep it for the next dialog.
     m_dialogs->answers = { m_dir->filePath(chosen) };
     this->action(action)->trigger();
 
     QCOMPARE(m_dialogs->lastFileDialog().filter, filter);
     QCOMPARE(m_dialogs->lastFileDialog().filterIndex, 1);
-    QCOMPARE(f.CommonDialog1.FileName, QString());
+    QCOMPARE(f.commonDialog().FileName, QString());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{ saved });
     QVERIFY(m_dialogs->messages.isEmpty());
 }
@@ -227,7 +231,7 @@ void TestForm1Output::cancelWritesNothing()
     for (const char *stray : { ".bmp", ".png", ".svg", ".pdf" })
         QVERIFY(!QFile::exists(QString::fromLatin1(stray)));
     QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(m_form->CommonDialog1.FileName, QString());
+    QCOMPARE(m_form->commonDialog().FileName, QString());
 }
 
 void TestForm1Output::bmpIsThePicture_data()
@@ -251,10 +255,11 @@ void TestForm1Output::bmpIsThePicture()
     QFETCH(QString, calvingInterval);
 
     Form1 &f = *m_form;
-    (valueLabels ? f.Option1 : f.Option2)->setChecked(true);
-    (itemLabels ? f.Option3 : f.Option4)->setChecked(true);
-    f.Check2->setChecked(graph2);
-    f.Text2[3]->setText(calvingInterval);
+    const Form1Controls &ui = *m_ui;
+    (valueLabels ? ui.Option1 : ui.Option2)->setChecked(true);
+    (itemLabels ? ui.Option3 : ui.Option4)->setChecked(true);
+    ui.Check2->setChecked(graph2);
+    ui.Text2[3]->setText(calvingInterval);
     draw();
     const int warnings = int(m_dialogs->messages.size());
 
@@ -267,7 +272,7 @@ void TestForm1Output::bmpIsThePicture()
     QCOMPARE(saved.size(), QSize(472, 472));
     QCOMPARE(saved.depth(), 32); // read back as RGB32 from the 24-bit file
     QCOMPARE(readAll(path).mid(28, 2), QByteArray("\x18\x00", 2));
-    QCOMPARE(rgb(saved), rgb(f.Picture1->image()));
+    QCOMPARE(rgb(saved), rgb(ui.Picture1->image()));
     // The same file a window-less export writes: so the value-label choice and the
     // problem box left their marks exactly as the drawing code makes them.
     const ChartInputs inputs = f.chartInputs();
@@ -286,7 +291,7 @@ void TestForm1Output::replacesWithoutAsking()
     m_dialogs->answers = { path };
     m_form->mnuPicSave_Click();
     QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(readAll(path), encodeBmp(m_form->Picture1->image()));
+    QCOMPARE(readAll(path), encodeBmp(m_ui->Picture1->image()));
 }
 
 void TestForm1Output::failureNamesTheFile_data()
@@ -325,7 +330,7 @@ void TestForm1Output::failureNamesTheFile()
 void TestForm1Output::otherFormats()
 {
     draw();
-    Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     const auto save = [&](QAction *action, const char *name) {
         const QString path = m_dir->filePath(QString::fromLatin1(name));
         m_dialogs->answers = { path };
@@ -333,16 +338,16 @@ void TestForm1Output::otherFormats()
         return path;
     };
 
-    const QImage png(save(f.mnuPicPng, "chart.png"), "PNG");
-    QCOMPARE(rgb(png), rgb(f.Picture1->image()));
+    const QImage png(save(ui.mnuPicPng, "chart.png"), "PNG");
+    QCOMPARE(rgb(png), rgb(ui.Picture1->image()));
 
-    const QByteArray svg = readAll(save(f.mnuPicSvg, "chart.svg"));
+    const QByteArray svg = readAll(save(ui.mnuPicSvg, "chart.svg"));
     QVERIFY(svg.contains("<svg"));
     QVERIFY(svg.contains("<path"));
     QVERIFY(svg.contains("<text"));
     QVERIFY(!svg.contains("<image"));
 
-    const QString pdf = save(f.mnuPicPdf, "chart.pdf");
+    const QString pdf = save(ui.mnuPicPdf, "chart.pdf");
     QVERIFY(readAll(pdf).startsWith("%PDF-"));
     QVERIFY(run(QStringLiteral("pdfinfo"), { pdf })
                 .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
@@ -377,7 +382,7 @@ void TestForm1Output::print()
     const QString printTo = target.isEmpty() ? QString() : m_dir->filePath(target);
     if (!printTo.isEmpty())
         m_dialogs->onPrint = printToPdf(printTo);
-    QTest::keyClick(m_form->Command2, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(m_ui->Command2, Qt::Key_P, Qt::ControlModifier);
 
     QCOMPARE(m_dialogs->printFlags, QList<int>{ 0x80004 });
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).contains(QStringLiteral("page.pdf")), printed);
@@ -403,6 +408,7 @@ void TestForm1Output::previewShowsThePrintedPage()
 {
     draw();
     Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     const QString printed = m_dir->filePath(QStringLiteral("printed.pdf"));
     m_dialogs->onPrint = printToPdf(printed);
     f.mnuPicPrint_Click();
@@ -424,7 +430,7 @@ void TestForm1Output::previewShowsThePrintedPage()
         emit dialog->paintRequested(printer);
         dialog->reject();
     });
-    f.mnuPicPreview->trigger();
+    ui.mnuPicPreview->trigger();
 
     QCOMPARE(pages, 1);
     // The preview starts from the printer the print command chose.
@@ -449,6 +455,7 @@ void TestForm1Output::copy()
     QFETCH(bool, byShortcut);
 
     Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -456,21 +463,21 @@ void TestForm1Output::copy()
     if (chartView)
         draw();
     if (byShortcut) {
-        QWidget *focus = chartView ? static_cast<QWidget *>(f.Command2) : f.Text2[1];
+        QWidget *focus = chartView ? static_cast<QWidget *>(ui.Command2) : ui.Text2[1];
         focus->setFocus();
         if (!chartView)
-            f.Text2[1]->selectAll();
+            ui.Text2[1]->selectAll();
         QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
     } else {
-        f.mnuPicCopy->trigger();
+        ui.mnuPicCopy->trigger();
     }
 
     if (chartView) {
-        QCOMPARE(rgb(clipboard->image()), rgb(f.Picture1->image()));
+        QCOMPARE(rgb(clipboard->image()), rgb(ui.Picture1->image()));
     } else {
         // The box copies its own text; the chart command stays out of the way.
         QVERIFY(clipboard->image().isNull());
-        QCOMPARE(clipboard->text(), f.Text2[1]->text());
+        QCOMPARE(clipboard->text(), ui.Text2[1]->text());
     }
 }
 
@@ -485,19 +492,19 @@ void TestForm1Output::menuStates_data()
 void TestForm1Output::menuStates()
 {
     QFETCH(int, clicks);
-    Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     for (int i = 0; i < clicks; ++i)
-        QTest::mouseClick(f.Command2, Qt::LeftButton);
+        QTest::mouseClick(ui.Command2, Qt::LeftButton);
 
     const bool chartView = clicks % 2 == 1;
-    QCOMPARE(f.mnuPicSave->isEnabled(), chartView);
-    for (QAction *a : { f.mnuPicPng, f.mnuPicSvg, f.mnuPicPdf, f.mnuPicPreview, f.mnuPicCopy, f.mnuReportPdf,
-             f.mnuReportPrint })
+    QCOMPARE(ui.mnuPicSave->isEnabled(), chartView);
+    for (QAction *a : { ui.mnuPicPng, ui.mnuPicSvg, ui.mnuPicPdf, ui.mnuPicPreview, ui.mnuPicCopy,
+             ui.mnuReportPdf, ui.mnuReportPrint })
         QCOMPARE(a->isEnabled(), chartView);
 
     // The original items keep their places; the new ones follow a separator after 終了.
     QStringList order;
-    for (const QAction *a : f.mnuFile->actions())
+    for (const QAction *a : ui.mnuFile->actions())
         order.append(a->isSeparator() ? QStringLiteral("-") : a->text());
     const QStringList expected{ QStringLiteral("牛群平均値を読み込む(&O)"),
         QStringLiteral("牛群平均値を保存する(&S)"), QStringLiteral("-"),
@@ -509,7 +516,7 @@ void TestForm1Output::menuStates()
         QStringLiteral("グラフをコピー(&C)"), QStringLiteral("レポートをpdfファイルとして保存(&T)"),
         QStringLiteral("レポートを印刷(&Y)") };
     QCOMPARE(order, expected);
-    QCOMPARE(f.mnuPicCopy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    QCOMPARE(ui.mnuPicCopy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
 }
 
 void TestForm1Output::rowLabelTooltips()

@@ -6,6 +6,7 @@
 #include "shell/dialogs.h"
 #include "shell/form1.h"
 #include "shell/form2.h"
+#include "support/form1controls.h"
 #include "support/instantclock.h"
 #include "support/scripteddialogs.h"
 #include "support/stderrcapture.h"
@@ -118,6 +119,7 @@ void TestForm1Startup::startup()
 {
     QTemporaryDir program;
     Form1 form;
+    const Form1Controls formUi(form);
     WatchingClock clock(&form);
     form.Form_Load(program.path(), clock);
 
@@ -129,23 +131,23 @@ void TestForm1Startup::startup()
 
     QVERIFY(form.isVisible());
     QCOMPARE(form.windowTitle(), QStringLiteral("Velmorquin(年間管理情報)"));
-    QCOMPARE(form.strIniFile, program.filePath(QStringLiteral("velmorquin.ini")));
+    QCOMPARE(form.settingsFile(), program.filePath(QStringLiteral("velmorquin.ini")));
     for (int i = 0; i < kItemCount; ++i)
-        QCOMPARE(form.Text2[i]->text(), form.Text1[i]->text());
-    QCOMPARE(form.Text2[0]->text(), itemTarget(0));
-    QCOMPARE(form.Text8->text(), QStringLiteral("年間管理情報"));
-    QVERIFY(form.Text3->text().isEmpty());
-    QVERIFY(!form.Check2->isChecked());
-    QVERIFY(form.Option1->isChecked());
-    QVERIFY(form.Option3->isChecked());
+        QCOMPARE(formUi.Text2[i]->text(), formUi.Text1[i]->text());
+    QCOMPARE(formUi.Text2[0]->text(), itemTarget(0));
+    QCOMPARE(formUi.Text8->text(), QStringLiteral("年間管理情報"));
+    QVERIFY(formUi.Text3->text().isEmpty());
+    QVERIFY(!formUi.Check2->isChecked());
+    QVERIFY(formUi.Option1->isChecked());
+    QVERIFY(formUi.Option3->isChecked());
     // The graph 2 boxes too, which the controls above do not show.
     QCOMPARE(form.inputs(), startupInputs());
-    QCOMPARE(form.vntItem, buildItemHeaders());
-    QCOMPARE(form.Command2->text(), Form1::drawCaption());
+    QCOMPARE(form.chartInputs().itemHeaders, buildItemHeaders());
+    QCOMPARE(formUi.Command2->text(), Form1::drawCaption());
     QVERIFY(!form.windowIcon().isNull());
     QVERIFY(!QApplication::windowIcon().isNull());
     // Reading the settings file leaves it as it was; only a close writes it.
-    QVERIFY(!QFile::exists(form.strIniFile));
+    QVERIFY(!QFile::exists(form.settingsFile()));
 }
 
 void TestForm1Startup::restorePosition_data()
@@ -233,6 +235,7 @@ void TestForm1Startup::closeWrites()
     const QPoint where = twipsPoint(1200, 900);
     {
         Form1 form;
+        const Form1Controls formUi(form);
         form.Form_Load(program.path(), m_clock);
         form.move(where);
         QCOMPARE(form.pos(), where);
@@ -241,12 +244,12 @@ void TestForm1Startup::closeWrites()
             form.setWindowState(Qt::WindowMinimized);
             QVERIFY(form.isMinimized());
         } else if (how == QLatin1String("chart")) {
-            form.Command2->click();
-            QCOMPARE(form.Command2->text(), Form1::backCaption());
+            formUi.Command2->click();
+            QCOMPARE(formUi.Command2->text(), Form1::backCaption());
         }
 
         if (how == QLatin1String("exit"))
-            form.mnuExit->trigger();
+            formUi.mnuExit->trigger();
         else
             QVERIFY(form.close());
 
@@ -257,10 +260,11 @@ void TestForm1Startup::closeWrites()
 
     // The next start is at the same place, in the input view.
     Form1 next;
+    const Form1Controls nextUi(next);
     next.Form_Load(program.path(), m_clock);
     QCOMPARE(next.pos(), where);
-    QCOMPARE(next.Command2->text(), Form1::drawCaption());
-    QCOMPARE(next.windowWidthTwips(), int(next.intFormWidth));
+    QCOMPARE(nextUi.Command2->text(), Form1::drawCaption());
+    QCOMPARE(next.windowWidthTwips(), int(next.layoutWidths().intFormWidth));
     QVERIFY(m_dialogs->messages.isEmpty());
 }
 

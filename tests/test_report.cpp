@@ -4,6 +4,7 @@
 #include "items/itemtable.h"
 #include "shell/form1.h"
 #include "support/datafiles.h"
+#include "support/form1controls.h"
 #include "support/form1fixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -94,15 +95,16 @@ DataFileContent twoGraphHerd()
 // Puts the content into the boxes as the user would type it.
 void type(Form1 &f, const DataFileContent &c)
 {
-    f.Check2->setChecked(c.graph2);
-    f.Text8->setText(c.title);
-    f.Text3->setText(c.legend1);
-    f.Text4->setText(c.legend2);
-    (c.valueLabels ? f.Option1 : f.Option2)->setChecked(true);
-    (c.itemLabels ? f.Option3 : f.Option4)->setChecked(true);
+    const Form1Controls ui(f);
+    ui.Check2->setChecked(c.graph2);
+    ui.Text8->setText(c.title);
+    ui.Text3->setText(c.legend1);
+    ui.Text4->setText(c.legend2);
+    (c.valueLabels ? ui.Option1 : ui.Option2)->setChecked(true);
+    (c.itemLabels ? ui.Option3 : ui.Option4)->setChecked(true);
     for (int i = 0; i < kItemCount; ++i) {
-        f.Text2[i]->setText(c.values1[i]);
-        f.Text7[i]->setText(c.values2[i]);
+        ui.Text2[i]->setText(c.values1[i]);
+        ui.Text7[i]->setText(c.values2[i]);
     }
 }
 
@@ -154,6 +156,7 @@ private:
 
     std::optional<ScriptedDialogs> m_dialogs;
     std::unique_ptr<Form1> m_form;
+    std::unique_ptr<Form1Controls> m_ui;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -163,11 +166,13 @@ void TestReport::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_form = std::make_unique<Form1>();
+    m_ui = std::make_unique<Form1Controls>(*m_form);
     QVERIFY(openInputView(*m_form));
 }
 
 void TestReport::cleanup()
 {
+    m_ui.reset();
     m_form.reset();
     m_dir.reset();
     m_dialogs.reset();
@@ -175,14 +180,14 @@ void TestReport::cleanup()
 
 void TestReport::draw()
 {
-    QTest::mouseClick(m_form->Command2, Qt::LeftButton);
-    QCOMPARE(m_form->Command2->text(), Form1::backCaption());
+    QTest::mouseClick(m_ui->Command2, Qt::LeftButton);
+    QCOMPARE(m_ui->Command2->text(), Form1::backCaption());
 }
 
 void TestReport::back()
 {
-    QTest::mouseClick(m_form->Command2, Qt::LeftButton);
-    QCOMPARE(m_form->Command2->text(), Form1::drawCaption());
+    QTest::mouseClick(m_ui->Command2, Qt::LeftButton);
+    QCOMPARE(m_ui->Command2->text(), Form1::drawCaption());
 }
 
 // Saves the window's report through the save dialog; the path written.
@@ -190,7 +195,7 @@ QString TestReport::saveReport(const QString &name)
 {
     const QString path = m_dir->filePath(name);
     m_dialogs->answers = QStringList{ path };
-    m_form->mnuReportPdf->trigger();
+    m_ui->mnuReportPdf->trigger();
     return path;
 }
 
@@ -295,6 +300,7 @@ void TestReport::windowPageIsTheCommandLinePage()
 void TestReport::fileNameLineFollowsTheDataFile()
 {
     Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     const QString loaded = m_dir->filePath(QStringLiteral("loaded.dat"));
     QVERIFY(saveDataFile(loaded, twoGraphHerd()).ok());
     const auto text = [](const QString &pdf) {
@@ -313,7 +319,7 @@ void TestReport::fileNameLineFollowsTheDataFile()
 
     const QString saved = m_dir->filePath(QStringLiteral("saved.dat"));
     m_dialogs->answers = QStringList{ saved };
-    f.mnuAveSave->trigger();
+    ui.mnuAveSave->trigger();
     QVERIFY(QFile::exists(saved));
     draw();
     const QString afterSave = text(saveReport(QStringLiteral("saved.pdf")));
@@ -323,12 +329,12 @@ void TestReport::fileNameLineFollowsTheDataFile()
 
 void TestReport::saveDialogAndFailure()
 {
-    Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     draw();
     // Cancelled: no file, no message.
     const qsizetype before = m_dialogs->messages.size();
     m_dialogs->answers.clear();
-    f.mnuReportPdf->trigger();
+    ui.mnuReportPdf->trigger();
     QCOMPARE(m_dialogs->lastFileDialog().filter, QStringLiteral("PDF Files(*.pdf)|*.pdf|All Files(*.*)|*.*"));
     QCOMPARE(m_dialogs->lastFileDialog().filterIndex, 1);
     QVERIFY(m_dialogs->lastFileDialog().save);
@@ -343,7 +349,7 @@ void TestReport::saveDialogAndFailure()
     const QString unwritable
         = unwritablePath(m_dir->filePath(QStringLiteral("plain")), QStringLiteral("r.pdf"), "x");
     m_dialogs->answers = QStringList{ unwritable };
-    f.mnuReportPdf->trigger();
+    ui.mnuReportPdf->trigger();
     QCOMPARE(m_dialogs->messages.size(), before + 1);
     QCOMPARE(m_dialogs->messages.last().icon, DialogBackend::Icon::Critical);
     QVERIFY2(
@@ -360,8 +366,8 @@ void TestReport::print_data()
 void TestReport::print()
 {
     QFETCH(bool, accept);
-    Form1 &f = *m_form;
-    f.Text8->setText(QStringLiteral("印刷牧場"));
+    const Form1Controls &ui = *m_ui;
+    ui.Text8->setText(QStringLiteral("印刷牧場"));
     draw();
     const QString out = m_dir->filePath(QStringLiteral("printed.pdf"));
     if (accept) {
@@ -372,7 +378,7 @@ void TestReport::print()
         };
     }
     const qsizetype before = m_dialogs->messages.size();
-    f.mnuReportPrint->trigger();
+    ui.mnuReportPrint->trigger();
     QCOMPARE(m_dialogs->printFlags, QList<int>{ 0x80004 });
     QCOMPARE(m_dialogs->messages.size(), before);
     QCOMPARE(QFile::exists(out), accept);
@@ -389,7 +395,7 @@ void TestReport::print()
 // The report's print dialog starts from the printer chosen for the chart, with its copies.
 void TestReport::printStartsFromTheLastChoice()
 {
-    Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     draw();
     const QString out = m_dir->filePath(QStringLiteral("chosen.pdf"));
     m_dialogs->onPrint = [out](QPrinter &printer) {
@@ -398,7 +404,7 @@ void TestReport::printStartsFromTheLastChoice()
         printer.setCopyCount(2);
         return true;
     };
-    f.mnuPicPrint->trigger();
+    ui.mnuPicPrint->trigger();
     QVERIFY(QFile::remove(out));
 
     QString shownFile;
@@ -408,7 +414,7 @@ void TestReport::printStartsFromTheLastChoice()
         shownCopies = printer.copyCount();
         return true;
     };
-    f.mnuReportPrint->trigger();
+    ui.mnuReportPrint->trigger();
     QCOMPARE(shownFile, out);
     QCOMPARE(shownCopies, 2);
     const QString text = tool(QStringLiteral("pdftotext"), { out, QStringLiteral("-") });
@@ -433,6 +439,7 @@ void TestReport::drop()
     QFETCH(QString, target);
     QFETCH(bool, chartView);
     Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     const QString path = m_dir->filePath(QStringLiteral("dropped.dat"));
     QVERIFY(saveDataFile(path, twoGraphHerd()).ok());
     if (chartView)
@@ -451,10 +458,10 @@ void TestReport::drop()
 
     QCOMPARE(event.isAccepted(), !chartView);
     const bool loaded = !chartView;
-    QCOMPARE(f.Text8->text() == QStringLiteral("西牧場"), loaded);
-    QCOMPARE(f.Check2->isChecked(), loaded);
-    QCOMPARE(f.Text2[1]->text() == QStringLiteral("330"), loaded);
-    QCOMPARE(f.strDataFile == path, loaded);
+    QCOMPARE(ui.Text8->text() == QStringLiteral("西牧場"), loaded);
+    QCOMPARE(ui.Check2->isChecked(), loaded);
+    QCOMPARE(ui.Text2[1]->text() == QStringLiteral("330"), loaded);
+    QCOMPARE(f.dataFile() == path, loaded);
     // The file's address never ends up as text in a box.
     for (QLineEdit *box : f.findChildren<QLineEdit *>())
         QVERIFY2(!box->text().contains(QStringLiteral("file:")), qPrintable(box->objectName()));
@@ -484,8 +491,7 @@ void TestReport::dragEnter()
     for (int i = 0; i < files; ++i)
         paths.append(m_dir->filePath(QStringLiteral("f%1.dat").arg(i)));
     const auto mime = filesMime(paths);
-    for (QWidget *receiver :
-        { static_cast<QWidget *>(m_form.get()), static_cast<QWidget *>(m_form->Text3) }) {
+    for (QWidget *receiver : { static_cast<QWidget *>(m_form.get()), static_cast<QWidget *>(m_ui->Text3) }) {
         QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         event.setAccepted(false);
         QApplication::sendEvent(receiver, &event);
@@ -495,25 +501,25 @@ void TestReport::dragEnter()
 
 void TestReport::droppedBadFileGivesTheLoadMessage()
 {
-    Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
     const QString bad = m_dir->filePath(QStringLiteral("short.dat"));
     writeAll(bad, firstLines(fixture("datafile-startup.dat"), 20));
 
     m_dialogs->answers = QStringList{ bad };
-    f.mnuAveOpen->trigger();
+    ui.mnuAveOpen->trigger();
     QCOMPARE(m_dialogs->messages.size(), 1);
     const ScriptedDialogs::Message fromMenu = m_dialogs->messages.first();
 
     const auto mime = filesMime({ bad });
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(f.Text2[2], &enter);
+    QApplication::sendEvent(ui.Text2[2], &enter);
     QDropEvent event(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(f.Text2[2], &event);
+    QApplication::sendEvent(ui.Text2[2], &event);
     QCoreApplication::processEvents();
     QCOMPARE(m_dialogs->messages.size(), 2);
     QCOMPARE(m_dialogs->messages.last().text, fromMenu.text);
     QCOMPARE(m_dialogs->messages.last().icon, fromMenu.icon);
-    QCOMPARE(f.Text8->text(), QStringLiteral("年間管理情報")); // nothing changed
+    QCOMPARE(ui.Text8->text(), QStringLiteral("年間管理情報")); // nothing changed
 }
 
 void TestReport::accessibleNames_data()
@@ -561,7 +567,7 @@ void TestReport::accessibleNames()
 void TestReport::everyValueBoxHasItsOwnName()
 {
     QSet<QString> names;
-    for (const auto *boxes : { &m_form->Text1, &m_form->Text2, &m_form->Text7 }) {
+    for (const auto *boxes : { &m_ui->Text1, &m_ui->Text2, &m_ui->Text7 }) {
         for (QLineEdit *box : *boxes) {
             const QString name = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
             QVERIFY2(!name.isEmpty(), qPrintable(box->objectName()));
@@ -572,7 +578,7 @@ void TestReport::everyValueBoxHasItsOwnName()
 
     // The button is read by its caption in either view.
     draw();
-    QCOMPARE(QAccessible::queryAccessibleInterface(m_form->Command2)->text(QAccessible::Name),
+    QCOMPARE(QAccessible::queryAccessibleInterface(m_ui->Command2)->text(QAccessible::Name),
         QStringLiteral("<< 戻る"));
 }
 

@@ -12,6 +12,7 @@
 #include "shell/dialogs.h"
 #include "shell/form1.h"
 #include "shell/frmabout.h"
+#include "support/form1controls.h"
 #include "support/instantclock.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -56,14 +57,16 @@ void type(QLineEdit *box, const QString &text)
 // The picture comes inside the window only in the wide chart view.
 bool chartView(const Form1 &f)
 {
-    return f.Picture1->geometry().right() < f.width() && !f.Frame1->isEnabled()
-        && f.Command2->text() == Form1::backCaption();
+    const Form1Controls ui(f);
+    return ui.Picture1->geometry().right() < f.width() && !ui.Frame1->isEnabled()
+        && ui.Command2->text() == Form1::backCaption();
 }
 
 bool inputView(const Form1 &f)
 {
-    return f.Picture1->geometry().right() >= f.width() && f.Frame1->isEnabled()
-        && f.Command2->text() == Form1::drawCaption();
+    const Form1Controls ui(f);
+    return ui.Picture1->geometry().right() >= f.width() && ui.Frame1->isEnabled()
+        && ui.Command2->text() == Form1::drawCaption();
 }
 
 } // namespace
@@ -85,37 +88,38 @@ void TestSession::fullSession()
     ScriptedDialogs dialogs;
 
     Form1 f;
+    const Form1Controls ui(f);
     InstantClock clock;
     f.Form_Load(program.path(), clock);
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QVERIFY(inputView(f));
 
     // Draw with values typed in, then go back.
-    type(f.Text8, QStringLiteral("年間のまとめ"));
-    type(f.Text3, QStringLiteral("本年"));
+    type(ui.Text8, QStringLiteral("年間のまとめ"));
+    type(ui.Text3, QStringLiteral("本年"));
     for (int i = 1; i < kItemCount; ++i)
-        type(f.Text2[i], QString::number(leadingNumberValue(itemTarget(i)) * (0.8 + 0.05 * i)));
-    QTest::mouseClick(f.Command2, Qt::LeftButton);
+        type(ui.Text2[i], QString::number(leadingNumberValue(itemTarget(i)) * (0.8 + 0.05 * i)));
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
     QVERIFY(chartView(f));
     QVERIFY(dialogs.messages.isEmpty());
-    const QImage oneGraph = f.Picture1->image().copy();
-    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    const QImage oneGraph = ui.Picture1->image().copy();
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
     QVERIFY(inputView(f));
 
     // Graph 2 with an item beyond the chart's extent: the warning is answered and the
     // chart is drawn with both graphs.
-    QTest::mouseClick(f.Check2, Qt::LeftButton);
-    QVERIFY(f.Check2->isChecked());
-    QVERIFY(f.Text7[1]->isVisible());
-    QCOMPARE(f.Text7[1]->text(), itemTarget(1));
-    type(f.Text4, QStringLiteral("前年"));
-    type(f.Text7[2], QString::number(leadingNumberValue(itemTarget(2)) * 3));
-    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    QTest::mouseClick(ui.Check2, Qt::LeftButton);
+    QVERIFY(ui.Check2->isChecked());
+    QVERIFY(ui.Text7[1]->isVisible());
+    QCOMPARE(ui.Text7[1]->text(), itemTarget(1));
+    type(ui.Text4, QStringLiteral("前年"));
+    type(ui.Text7[2], QString::number(leadingNumberValue(itemTarget(2)) * 3));
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
     QVERIFY(chartView(f));
     QCOMPARE(dialogs.messages.size(), 1);
     QVERIFY(dialogs.messages.first().text.startsWith(itemHeader(2)));
     QCOMPARE(dialogs.messages.first().icon, DialogBackend::Icon::Exclamation);
-    QVERIFY(f.Picture1->image() != oneGraph);
+    QVERIFY(ui.Picture1->image() != oneGraph);
     dialogs.messages.clear();
 
     // The chart in every format the window writes.
@@ -127,7 +131,8 @@ void TestSession::fullSession()
     {
         QAction *action;
         QString path;
-    } outputs[] = { { f.mnuPicSave, bmp }, { f.mnuPicPng, png }, { f.mnuPicSvg, svg }, { f.mnuPicPdf, pdf } };
+    } outputs[]
+        = { { ui.mnuPicSave, bmp }, { ui.mnuPicPng, png }, { ui.mnuPicSvg, svg }, { ui.mnuPicPdf, pdf } };
     for (const auto &output : outputs) {
         QVERIFY(output.action->isEnabled());
         dialogs.answers = { output.path };
@@ -135,31 +140,31 @@ void TestSession::fullSession()
         QVERIFY2(QFile::exists(output.path), qPrintable(output.path));
     }
     QVERIFY(dialogs.messages.isEmpty());
-    const QImage shown = f.Picture1->image().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = ui.Picture1->image().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(QImage(bmp).convertToFormat(QImage::Format_RGB32), shown);
     QCOMPARE(QImage(png).convertToFormat(QImage::Format_RGB32), shown);
     QVERIFY(readAll(svg).contains("<svg"));
     QVERIFY(readAll(pdf).startsWith("%PDF-"));
 
     // The data file: saved from the input view, loaded back over changed boxes.
-    QTest::mouseClick(f.Command2, Qt::LeftButton);
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
     QVERIFY(inputView(f));
     const QString data = work.filePath(QStringLiteral("herd.dat"));
     const QByteArray saved = encodeDataFile(f.inputs()).bytes;
     QVERIFY(!saved.isEmpty());
     dialogs.answers = { data };
-    f.mnuAveSave->trigger();
+    ui.mnuAveSave->trigger();
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages.first().text, dataFileSavedMessage());
     QCOMPARE(readAll(data), saved);
     dialogs.messages.clear();
 
-    type(f.Text8, QStringLiteral("別の題"));
-    type(f.Text2[3], QStringLiteral("1"));
-    QTest::mouseClick(f.Check2, Qt::LeftButton);
+    type(ui.Text8, QStringLiteral("別の題"));
+    type(ui.Text2[3], QStringLiteral("1"));
+    QTest::mouseClick(ui.Check2, Qt::LeftButton);
     QVERIFY(encodeDataFile(f.inputs()).bytes != saved);
     dialogs.answers = { data };
-    f.mnuAveOpen->trigger();
+    ui.mnuAveOpen->trigger();
     QVERIFY(dialogs.messages.isEmpty());
     QCOMPARE(encodeDataFile(f.inputs()).bytes, saved);
 
@@ -190,14 +195,14 @@ void TestSession::fullSession()
         }
     });
     closer.start(10);
-    f.mnuShowAbout->trigger();
+    ui.mnuShowAbout->trigger();
     closer.stop();
     QCOMPARE(aboutTitle, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     QVERIFY(!QApplication::activeModalWidget());
 
     // Closing keeps the window's position beside the program.
     QVERIFY(f.close());
-    QVERIFY(readSettingsFile(f.strIniFile).has_value());
+    QVERIFY(readSettingsFile(f.settingsFile()).has_value());
 }
 
 QTEST_MAIN(TestSession)

@@ -99,8 +99,8 @@ std::optional<WindowPosition> readSettingsFile(const QString &path)
     if (!file.ok()) {
         // A missing file is the first start; anything else is worth a word.
         if (file.failure != ReadResult::Failure::OpenFailed)
-            writeToStandardError(applicationTitle() + QStringLiteral(": ") + file.sentence() + QLatin1Char(' ')
-                + file.reason);
+            writeToStandardError(
+                applicationTitle() + QStringLiteral(": ") + file.sentence() + QLatin1Char(' ') + file.reason);
         return std::nullopt;
     }
     return parseSettings(file.bytes);

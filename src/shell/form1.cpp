@@ -135,14 +135,14 @@ void Form1::buildMenus()
     mnuPicPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuPicPrint->setEnabled(false);
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator2"));
-    mnuExit = mnuFile->addAction(QStringLiteral("終了(&X)"));
+    QAction *mnuExit = mnuFile->addAction(QStringLiteral("終了(&X)"));
     buildOutputMenu();
     buildReportMenu();
 
-    mnuHelp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    QMenu *mnuHelp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuShowHelp = mnuHelp->addAction(QStringLiteral("ヘルプ(&C)"));
-    mnuShowAbout = mnuHelp->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
+    QAction *mnuShowHelp = mnuHelp->addAction(QStringLiteral("ヘルプ(&C)"));
+    QAction *mnuShowAbout = mnuHelp->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
 
     const std::pair<QAction *, const char *> names[] = {
         { mnuAveOpen, "mnuAveOpen" },
@@ -245,14 +245,6 @@ void Form1::buildControls()
         Text7[i] = valueBox("Text7", kText7Left, palette::kRed);
         Text7[i]->hide();
     }
-    Label3 = Frame1->findChild<QLabel *>(QStringLiteral("Label3"));
-    Label4 = Frame1->findChild<QLabel *>(QStringLiteral("Label4"));
-    Label5 = Frame1->findChild<QLabel *>(QStringLiteral("Label5"));
-    Label6 = Frame1->findChild<QLabel *>(QStringLiteral("Label6"));
-    Label7 = Frame1->findChild<QLabel *>(QStringLiteral("Label7"));
-    Label8 = Frame1->findChild<QLabel *>(QStringLiteral("Label8"));
-    Label9 = Frame1->findChild<QLabel *>(QStringLiteral("Label9"));
-    Label10 = Frame1->findChild<QLabel *>(QStringLiteral("Label10"));
 
     Frame2 = new QGroupBox(Frame1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -275,21 +267,34 @@ void Form1::buildControls()
     Text4 = textBox(Frame2, QStringLiteral("Text4"), kText4, kLegendMaxLength);
     Text4->hide();
 
-    Frame3 = new QWidget(Frame2);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    Frame3->setGeometry(toPx(kFrame3, dpi));
-    Label13 = label(Frame3, "Label13", QStringLiteral("数値ラベル："), kOptionLabel);
-    Option1 = option(Frame3, "Option1", QStringLiteral("表示"), kOptionShow);
-    Option2 = option(Frame3, "Option2", QStringLiteral("非表示"), kOptionHide);
+    // The two option groups: a borderless frame, its label, then "show" and "hide".
+    struct OptionGroup
+    {
+        const char *frame;
+        const TwipsRect &place;
+        const char *labelName;
+        const char *caption;
+        QLabel *&label;
+        const char *showName;
+        QRadioButton *&show;
+        const char *hideName;
+        QRadioButton *&hide;
+    };
+    const OptionGroup groups[] = {
+        { "Frame3", kFrame3, "Label13", "数値ラベル：", Label13, "Option1", Option1, "Option2", Option2 },
+        { "Frame4", kFrame4, "Label14", "項目ラベル：", Label14, "Option3", Option3, "Option4", Option4 },
+    };
+    for (const OptionGroup &g : groups) {
+        auto *frame = new QWidget(Frame2);
+        frame->setObjectName(QString::fromLatin1(g.frame));
+        frame->setGeometry(toPx(g.place, dpi));
+        g.label = label(frame, g.labelName, QString::fromUtf8(g.caption), kOptionLabel);
+        g.show = option(frame, g.showName, QStringLiteral("表示"), kOptionShow);
+        g.hide = option(frame, g.hideName, QStringLiteral("非表示"), kOptionHide);
+    }
 
-    Frame4 = new QWidget(Frame2);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    Frame4->setGeometry(toPx(kFrame4, dpi));
-    Label14 = label(Frame4, "Label14", QStringLiteral("項目ラベル："), kOptionLabel);
-    Option3 = option(Frame4, "Option3", QStringLiteral("表示"), kOptionShow);
-    Option4 = option(Frame4, "Option4", QStringLiteral("非表示"), kOptionHide);
-
-    Command2 = new QPushButton(drawCaption(), client);
+    Command2 = new QPushButton(client);
+    setView(View::Input);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(toPx(kCommand2, dpi));
     Command2->setToolTip(QStringLiteral("グラフを描画する"));
@@ -378,9 +383,16 @@ ChartInputs Form1::chartInputs() const
     return inputs;
 }
 
+void Form1::setView(View view)
+{
+    m_view = view;
+    Command2->setText(view == View::Input ? drawCaption() : backCaption());
+}
+
 void Form1::Command2_Click()
 {
-    if (Command2->text() == drawCaption())
+    // The caption mirrors the view, so this is the caption's own decision.
+    if (m_view == View::Input)
         drawBranch();
     else
         backBranch();
@@ -396,7 +408,7 @@ void Form1::drawBranch()
     Frame1->setEnabled(false);
     Frame2->setEnabled(false);
     setWindowWidthTwips(intFormResize);
-    Command2->setText(backCaption());
+    setView(View::Chart);
 
     chart.DrawChart(Picture1->surface(), chartInputs(),
         [this](const QString &text) { showMessage(this, text, DialogBackend::Icon::Exclamation); });
@@ -413,7 +425,7 @@ void Form1::backBranch()
     Frame1->setEnabled(true);
     Frame2->setEnabled(true);
     setWindowWidthTwips(intFormWidth);
-    Command2->setText(drawCaption());
+    setView(View::Input);
     Picture1->clear();
     mnuAveOpen->setEnabled(true);
     mnuAveSave->setEnabled(true);

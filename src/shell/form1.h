@@ -76,77 +76,29 @@ public:
     // (the program's own folder when empty); `splashClock` times the splash's hold.
     void Form_Load(const QString &programFolder = QString(), HoldClock &splashClock = steadyHoldClock());
 
-    // Indexed by item.
-    std::array<QLineEdit *, kItemCount> Text1{};
-    std::array<QLineEdit *, kItemCount> Text2{};
-    std::array<QLineEdit *, kItemCount> Text7{};
-    QLineEdit *Text3 = nullptr;
-    QLineEdit *Text4 = nullptr;
-    QLineEdit *Text8 = nullptr;
-    QCheckBox *Check2 = nullptr;
-    QRadioButton *Option1 = nullptr;
-    QRadioButton *Option2 = nullptr;
-    QRadioButton *Option3 = nullptr;
-    QRadioButton *Option4 = nullptr;
-    QPushButton *Command2 = nullptr;
-    PictureBox *Picture1 = nullptr;
-    QGroupBox *Frame1 = nullptr;
-    QGroupBox *Frame2 = nullptr;
-    QWidget *Frame3 = nullptr;
-    QWidget *Frame4 = nullptr;
+    // Which of the two views is up. It changes only together with Command2's caption.
+    enum class View { Input, Chart };
+    View view() const { return m_view; }
 
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLabel *Label6 = nullptr;
-    QLabel *Label7 = nullptr;
-    QLabel *Label8 = nullptr;
-    QLabel *Label9 = nullptr;
-    QLabel *Label10 = nullptr;
-    QLabel *Label11 = nullptr;
-    QLabel *Label12 = nullptr;
-    QLabel *Label13 = nullptr;
-    QLabel *Label14 = nullptr;
-    QLabel *Label15 = nullptr;
+    // Builds the item header list, the start-up step that a window prepared without
+    // start-up's files and splash still needs.
+    void buildItemHeaderList();
 
-    QFrame *Line1 = nullptr;
-    QFrame *Line2 = nullptr;
-    QFrame *Line3 = nullptr;
-    QFrame *Line4 = nullptr;
-
-    QMenu *mnuFile = nullptr;
-    QAction *mnuAveOpen = nullptr;
-    QAction *mnuAveSave = nullptr;
-    QAction *mnuPicSave = nullptr;
-    QAction *mnuPicPrint = nullptr;
-    QAction *mnuExit = nullptr;
-    // More ways out for the chart, after the items above; enabled with mnuPicSave.
-    QAction *mnuPicPng = nullptr;
-    QAction *mnuPicSvg = nullptr;
-    QAction *mnuPicPdf = nullptr;
-    QAction *mnuPicPreview = nullptr;
-    QAction *mnuPicCopy = nullptr;
-    // The current inputs as a one-page report, last in the File menu.
-    QAction *mnuReportPdf = nullptr;
-    QAction *mnuReportPrint = nullptr;
-    QMenu *mnuHelp = nullptr;
-    QAction *mnuShowHelp = nullptr;
-    QAction *mnuShowAbout = nullptr;
-
-    CommonDialog CommonDialog1{ this };
-    // The printer the print command and the preview start from, kept for the run.
-    ProgramPrinter Printer;
-
-    QString strIniFile;
-    QString strDataFile;
-    std::int16_t intFormWidth = 0;
-    std::int16_t intFormResize = 0;
-    std::int16_t intPictureSize = 0;
-    QStringList vntItem;
-
-    RadarChart chart;
+    // The two views' window widths and the picture's side, in twips, as start-up's
+    // layout kept them.
+    struct LayoutWidths
+    {
+        std::int16_t intFormWidth = 0;
+        std::int16_t intFormResize = 0;
+        std::int16_t intPictureSize = 0;
+    };
+    LayoutWidths layoutWidths() const { return { intFormWidth, intFormResize, intPictureSize }; }
+    // The settings file start-up chose; empty before start-up.
+    const QString &settingsFile() const { return strIniFile; }
+    // The data file last chosen for loading or saving; empty after a cancelled dialog.
+    const QString &dataFile() const { return strDataFile; }
+    // The file dialogs' settings as the last command left them.
+    const CommonDialog &commonDialog() const { return CommonDialog1; }
 
 public slots:
     void Command2_Click();
@@ -194,6 +146,70 @@ private:
     // The local file a drop carries, when the window can load it now; else empty.
     QString droppableFile(const QMimeData *mime) const;
     bool handleDrop(QDropEvent *event);
+
+    // Sets the view and Command2's caption, which says which way the button goes.
+    void setView(View view);
+
+    // Indexed by item.
+    std::array<QLineEdit *, kItemCount> Text1{};
+    std::array<QLineEdit *, kItemCount> Text2{};
+    std::array<QLineEdit *, kItemCount> Text7{};
+    QLineEdit *Text3 = nullptr;
+    QLineEdit *Text4 = nullptr;
+    QLineEdit *Text8 = nullptr;
+    QCheckBox *Check2 = nullptr;
+    QRadioButton *Option1 = nullptr;
+    QRadioButton *Option2 = nullptr;
+    QRadioButton *Option3 = nullptr;
+    QRadioButton *Option4 = nullptr;
+    QPushButton *Command2 = nullptr;
+    PictureBox *Picture1 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+
+    // The labels whose captions name other controls to a screen reader, and Label12,
+    // shown with graph 2.
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label11 = nullptr;
+    QLabel *Label12 = nullptr;
+    QLabel *Label13 = nullptr;
+    QLabel *Label14 = nullptr;
+    QLabel *Label15 = nullptr;
+
+    QFrame *Line1 = nullptr;
+    QFrame *Line2 = nullptr;
+    QFrame *Line3 = nullptr;
+    QFrame *Line4 = nullptr;
+
+    QMenu *mnuFile = nullptr;
+    QAction *mnuAveOpen = nullptr;
+    QAction *mnuAveSave = nullptr;
+    QAction *mnuPicSave = nullptr;
+    QAction *mnuPicPrint = nullptr;
+    // More ways out for the chart, after the items above; enabled with mnuPicSave.
+    QAction *mnuPicPng = nullptr;
+    QAction *mnuPicSvg = nullptr;
+    QAction *mnuPicPdf = nullptr;
+    QAction *mnuPicPreview = nullptr;
+    QAction *mnuPicCopy = nullptr;
+    // The current inputs as a one-page report, last in the File menu.
+    QAction *mnuReportPdf = nullptr;
+    QAction *mnuReportPrint = nullptr;
+
+    CommonDialog CommonDialog1{ this };
+    // The printer the print command and the preview start from, kept for the run.
+    ProgramPrinter Printer;
+
+    QString strIniFile;
+    QString strDataFile;
+    std::int16_t intFormWidth = 0;
+    std::int16_t intFormResize = 0;
+    std::int16_t intPictureSize = 0;
+    QStringList vntItem;
+
+    RadarChart chart;
+    View m_view = View::Input;
 
     double m_dpi;
     // The data file last loaded or saved, named on the report.

@@ -24,14 +24,14 @@ QString printFailedMessage(const QString &reason)
     return QStringLiteral("グラフを印刷できませんでした。\r%1").arg(reason);
 }
 
-QSize innerLogicalSize(const Form1 &form)
+QSize innerLogicalSize(const PictureBox &picture)
 {
-    return form.Picture1->image().deviceIndependentSize().toSize();
+    return picture.image().deviceIndependentSize().toSize();
 }
 
-QSizeF outerTwips(const Form1 &form)
+QSizeF outerTwips(const PictureBox &picture)
 {
-    return QSizeF(form.Picture1->widthTwips(), form.Picture1->heightTwips());
+    return QSizeF(picture.widthTwips(), picture.heightTwips());
 }
 
 // The chart as a file or another program gets it: one pixel a logical pixel. On a
@@ -39,12 +39,12 @@ QSizeF outerTwips(const Form1 &form)
 // screen the chart is drawn once more at ratio 1 from the same inputs, which gives
 // exactly the image a ratio-1 screen would hold. Its warnings were shown when the
 // chart was drawn and are not repeated.
-QImage logicalImage(const Form1 &form)
+QImage logicalImage(const Form1 &form, const PictureBox &picture)
 {
-    const QImage &shown = form.Picture1->image();
+    const QImage &shown = picture.image();
     if (shown.devicePixelRatio() == 1.0)
         return shown;
-    RasterSurface surface(innerLogicalSize(form), 1.0, form.Picture1->logicalDpiY());
+    RasterSurface surface(innerLogicalSize(picture), 1.0, picture.logicalDpiY());
     RadarChart chart;
     chart.DrawChart(surface, form.chartInputs(), {});
     return surface.image();
@@ -89,15 +89,15 @@ void Form1::mnuPicSave_Click()
     CommonDialog1.FileName = QString();
     if (chosen.isEmpty())
         return;
-    const SaveResult saved = saveBmp(bmpFileName(chosen), logicalImage(*this));
+    const SaveResult saved = saveBmp(bmpFileName(chosen), logicalImage(*this, *Picture1));
     if (!saved.ok())
         showMessage(this, saved.error, DialogBackend::Icon::Critical);
 }
 
 void Form1::mnuPicPrint_Click()
 {
-    const PrintResult printed
-        = printChart(CommonDialog1, Printer, logicalImage(*this), outerTwips(*this), Picture1->logicalDpiY());
+    const PrintResult printed = printChart(CommonDialog1, Printer, logicalImage(*this, *Picture1),
+        outerTwips(*Picture1), Picture1->logicalDpiY());
     if (printed.outcome == PrintResult::Failed)
         showMessage(this, printFailedMessage(printed.error), DialogBackend::Icon::Critical);
 }
@@ -106,10 +106,10 @@ namespace {
 
 // The save dialog for one format, then the bytes that `encode` makes, written under
 // the chosen name with the format's extension added as for BMP files.
-void saveAs(Form1 &form, ChartFormat format, const std::function<QByteArray()> &encode)
+void saveAs(
+    QWidget *parent, CommonDialog &dialog, ChartFormat format, const std::function<QByteArray()> &encode)
 {
     const QString suffix = chartFormatSuffix(format);
-    CommonDialog &dialog = form.CommonDialog1;
     dialog.Filter = imageSaveFilter(suffix);
     dialog.FilterIndex = 1;
     dialog.ShowSave();
@@ -119,34 +119,35 @@ void saveAs(Form1 &form, ChartFormat format, const std::function<QByteArray()> &
         return;
     const SaveResult saved = saveImageBytes(fileNameWithSuffix(chosen, suffix), encode());
     if (!saved.ok())
-        showMessage(&form, saved.error, DialogBackend::Icon::Critical);
+        showMessage(parent, saved.error, DialogBackend::Icon::Critical);
 }
 
 } // namespace
 
 void Form1::mnuPicPng_Click()
 {
-    saveAs(*this, ChartFormat::Png, [this] { return encodePng(logicalImage(*this)); });
+    saveAs(
+        this, CommonDialog1, ChartFormat::Png, [this] { return encodePng(logicalImage(*this, *Picture1)); });
 }
 
 void Form1::mnuPicSvg_Click()
 {
-    saveAs(*this, ChartFormat::Svg,
-        [this] { return renderSvg(chartInputs(), innerLogicalSize(*this), Picture1->logicalDpiY()); });
+    saveAs(this, CommonDialog1, ChartFormat::Svg,
+        [this] { return renderSvg(chartInputs(), innerLogicalSize(*Picture1), Picture1->logicalDpiY()); });
 }
 
 void Form1::mnuPicPdf_Click()
 {
-    saveAs(*this, ChartFormat::Pdf,
-        [this] { return renderPdf(chartInputs(), innerLogicalSize(*this), Picture1->logicalDpiY()); });
+    saveAs(this, CommonDialog1, ChartFormat::Pdf,
+        [this] { return renderPdf(chartInputs(), innerLogicalSize(*Picture1), Picture1->logicalDpiY()); });
 }
 
 void Form1::mnuPicPreview_Click()
 {
     QPrintPreviewDialog preview(&Printer.printer(), this);
     preview.setObjectName(QStringLiteral("printPreview"));
-    const QImage image = logicalImage(*this);
-    const QSizeF outer = outerTwips(*this);
+    const QImage image = logicalImage(*this, *Picture1);
+    const QSizeF outer = outerTwips(*Picture1);
     const double dpi = Picture1->logicalDpiY();
     // The page the print command would send, drawn by the same placement code.
     connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
@@ -159,7 +160,7 @@ void Form1::mnuPicCopy_Click()
     // A disabled action's shortcut does nothing, but the slot can still be called.
     if (!mnuPicCopy->isEnabled())
         return;
-    QGuiApplication::clipboard()->setImage(logicalImage(*this));
+    QGuiApplication::clipboard()->setImage(logicalImage(*this, *Picture1));
 }
 
 } // namespace velmorquin

@@ -1,8 +1,8 @@
 #include "form1.h"
 
 #include "files/chartexport.h"
-#include "files/filewriter.h"
 #include "files/chartformats.h"
+#include "files/filewriter.h"
 #include "files/report.h"
 #include "printing.h"
 #include "programprinter.h"
@@ -49,11 +49,13 @@ PrintResult printReport(CommonDialog &dialog, ProgramPrinter &kept, const Report
     QPainter painter;
     PrintResult result;
     if (!painter.begin(&printer)) {
-        result = { PrintResult::Failed, QStringLiteral("「%1」で印刷を始められません。").arg(printerName(printer)) };
+        result = { PrintResult::Failed,
+            QStringLiteral("「%1」で印刷を始められません。").arg(printerName(printer)) };
     } else {
         paintReportPage(painter, printer.resolution(), page, 1, 1, QDate::currentDate());
         if (!painter.end() || printer.printerState() == QPrinter::Error)
-            result = { PrintResult::Failed, QStringLiteral("「%1」への印刷が失敗しました。").arg(printerName(printer)) };
+            result = { PrintResult::Failed,
+                QStringLiteral("「%1」への印刷が失敗しました。").arg(printerName(printer)) };
     }
     printer.setFullPage(fullPage);
     return result;

@@ -54,7 +54,7 @@ void Form1::Form_Load(const QString &programFolder, HoldClock &splashClock)
             move(twipsToPx(checked.left, m_dpi), y());
     }
 
-    vntItem = buildItemHeaders();
+    buildItemHeaderList();
 
     splash->unload(splashClock);
     splash.reset();
@@ -63,6 +63,11 @@ void Form1::Form_Load(const QString &programFolder, HoldClock &splashClock)
     connect(qApp, &QGuiApplication::commitDataRequest, this, &QWidget::close);
 
     show();
+}
+
+void Form1::buildItemHeaderList()
+{
+    vntItem = buildItemHeaders();
 }
 
 void Form1::closeEvent(QCloseEvent *event)

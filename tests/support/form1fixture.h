@@ -13,7 +13,7 @@ namespace velmorquin {
 inline void prepareInputView(Form1 &f)
 {
     f.startupLayout();
-    f.vntItem = buildItemHeaders();
+    f.buildItemHeaderList();
 }
 
 // The same, shown on the screen; false when the window never came up.
