@@ -30,8 +30,12 @@ namespace {
 void limitTyping(QLineEdit *box, int limit)
 {
     box->setMaxLength(limit);
-    QObject::connect(box, &QLineEdit::textChanged, box,
-        [box, limit](const QString &text) { box->setMaxLength(std::max(limit, int(text.size()))); });
+    // Setting the limit lays the whole text out again, so it is set only when it changes.
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, limit](const QString &text) {
+        const int wanted = std::max(limit, int(text.size()));
+        if (box->maxLength() != wanted)
+            box->setMaxLength(wanted);
+    });
 }
 
 // QLineEdit's own limit, for the boxes that set none of their own.
