@@ -2,6 +2,7 @@
 
 #include "chart/radarchart.h"
 #include "dialogs.h"
+#include "files/chartformats.h"
 #include "files/datafile.h"
 #include "files/report.h"
 #include "files/splashhold.h"
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -134,6 +136,8 @@ private:
     // The chart's extra output items at the end of the File menu, and their state.
     void buildOutputMenu();
     void setChartOutputEnabled(bool on);
+    // The save dialog for one kind of file, then the bytes `encode` makes written there.
+    void saveAs(ChartFormat format, const std::function<QByteArray()> &encode);
     // The two report items after the chart's outputs.
     void buildReportMenu();
     // The page the report items save or print: the inputs and the last data file.

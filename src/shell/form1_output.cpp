@@ -102,43 +102,37 @@ void Form1::mnuPicPrint_Click()
         showMessage(this, printFailedMessage(printed.error), DialogBackend::Icon::Critical);
 }
 
-namespace {
-
 // The save dialog for one format, then the bytes that `encode` makes, written under
 // the chosen name with the format's extension added as for BMP files.
-void saveAs(
-    QWidget *parent, CommonDialog &dialog, ChartFormat format, const std::function<QByteArray()> &encode)
+void Form1::saveAs(ChartFormat format, const std::function<QByteArray()> &encode)
 {
     const QString suffix = chartFormatSuffix(format);
-    dialog.Filter = imageSaveFilter(suffix);
-    dialog.FilterIndex = 1;
-    dialog.ShowSave();
-    const QString chosen = dialog.FileName;
-    dialog.FileName = QString();
+    CommonDialog1.Filter = imageSaveFilter(suffix);
+    CommonDialog1.FilterIndex = 1;
+    CommonDialog1.ShowSave();
+    const QString chosen = CommonDialog1.FileName;
+    CommonDialog1.FileName = QString();
     if (chosen.isEmpty())
         return;
     const SaveResult saved = saveImageBytes(fileNameWithSuffix(chosen, suffix), encode());
     if (!saved.ok())
-        showMessage(parent, saved.error, DialogBackend::Icon::Critical);
+        showMessage(this, saved.error, DialogBackend::Icon::Critical);
 }
-
-} // namespace
 
 void Form1::mnuPicPng_Click()
 {
-    saveAs(
-        this, CommonDialog1, ChartFormat::Png, [this] { return encodePng(logicalImage(*this, *Picture1)); });
+    saveAs(ChartFormat::Png, [this] { return encodePng(logicalImage(*this, *Picture1)); });
 }
 
 void Form1::mnuPicSvg_Click()
 {
-    saveAs(this, CommonDialog1, ChartFormat::Svg,
+    saveAs(ChartFormat::Svg,
         [this] { return renderSvg(chartInputs(), innerLogicalSize(*Picture1), Picture1->logicalDpiY()); });
 }
 
 void Form1::mnuPicPdf_Click()
 {
-    saveAs(this, CommonDialog1, ChartFormat::Pdf,
+    saveAs(ChartFormat::Pdf,
         [this] { return renderPdf(chartInputs(), innerLogicalSize(*Picture1), Picture1->logicalDpiY()); });
 }
 

@@ -2,7 +2,6 @@
 
 #include "files/chartexport.h"
 #include "files/chartformats.h"
-#include "files/filewriter.h"
 #include "files/report.h"
 #include "printing.h"
 #include "programprinter.h"
@@ -87,18 +86,7 @@ void Form1::mnuReportPdf_Click()
 {
     if (!mnuReportPdf->isEnabled())
         return;
-    const QString suffix = chartFormatSuffix(ChartFormat::Pdf);
-    CommonDialog1.Filter = imageSaveFilter(suffix);
-    CommonDialog1.FilterIndex = 1;
-    CommonDialog1.ShowSave();
-    const QString chosen = CommonDialog1.FileName;
-    CommonDialog1.FileName = QString();
-    if (chosen.isEmpty())
-        return;
-    const WriteResult saved
-        = writeFile(fileNameWithSuffix(chosen, suffix), renderReport({ reportPage() }, QDate::currentDate()));
-    if (!saved.ok())
-        showMessage(this, saved.boxText(), DialogBackend::Icon::Critical);
+    saveAs(ChartFormat::Pdf, [this] { return renderReport({ reportPage() }, QDate::currentDate()); });
 }
 
 void Form1::mnuReportPrint_Click()
