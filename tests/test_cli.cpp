@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +24,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -164,6 +166,7 @@ private slots:
     void quietWithoutRuntimeFolder();
     void qtTextsJapaneseAndOptional();
     void threadsDoNotChangeCharts();
+    void threadsThatCannotStart();
     void exportAgainReplacesCharts();
     void reportOfSeveralHerds();
     void reportWithoutAGoodFileWritesNothing();
@@ -392,6 +395,63 @@ void TestCli::threadsDoNotChangeCharts()
         const QByteArray a = readAll(QDir(one).filePath(name));
         QVERIFY(!a.isEmpty());
         QCOMPARE(a, readAll(QDir(many).filePath(name)));
+    }
+}
+
+// With no thread to be had (a user at its process limit), the export carries on in the
+// threads it has and still writes every chart, the same as with one thread.
+void TestCli::threadsThatCannotStart()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to run the program as another user with a process limit");
+    if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("prlimit or setpriv is missing");
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QVERIFY(QFile::setPermissions(work.path(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+            | QFileDevice::WriteOther | QFileDevice::ExeOther));
+    // A copy, so that the other user can reach the program wherever the build is.
+    const QString program = work.filePath(QStringLiteral("velmorquin"));
+    QVERIFY(QFile::copy(qEnvironmentVariable("VELMORQUIN_BIN"), program));
+    QStringList files;
+    for (int i = 0; i < 4; ++i) {
+        DataFileContent c = herd(QStringLiteral("牛群%1").arg(i));
+        c.values1[1] = QString::number(120 + 9 * i);
+        files.append(writeHerd(work, QStringLiteral("h%1.dat").arg(i), c));
+    }
+    const QString one = m_dir.filePath(QStringLiteral("one"));
+    QCOMPARE(runProgram(QStringList{ QStringLiteral("--export"), one, QStringLiteral("--threads"),
+                            QStringLiteral("1") }
+                 + files)
+                 .exitCode,
+        0);
+
+    const QString limited = work.filePath(QStringLiteral("limited"));
+    QVERIFY(QDir().mkpath(limited));
+    QVERIFY(QFile::setPermissions(limited, QFile::permissions(work.path())));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("HOME"), work.path());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    p.setProcessEnvironment(env);
+    // One process for the user: the program itself, so no new thread can start.
+    p.start(QStringLiteral("prlimit"),
+        QStringList{ QStringLiteral("--nproc=1"), QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+            QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"), program,
+            QStringLiteral("--export"), limited, QStringLiteral("--threads"), QStringLiteral("4") }
+            + files);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("h%1.bmp").arg(i);
+        const QByteArray a = readAll(QDir(one).filePath(name));
+        QVERIFY(!a.isEmpty());
+        QCOMPARE(readAll(QDir(limited).filePath(name)), a);
     }
 }
 
