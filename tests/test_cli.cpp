@@ -398,7 +398,7 @@ void TestCli::threadsDoNotChangeCharts()
     }
 }
 
-// With no thread to be had (a user at its process limit), the export carries on in the
+// With too few threads to be had (a user at its process limit), the export carries on in the
 // threads it has and still writes every chart, the same as with one thread.
 void TestCli::threadsThatCannotStart()
 {
@@ -438,9 +438,10 @@ void TestCli::threadsThatCannotStart()
     env.insert(QStringLiteral("HOME"), work.path());
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     p.setProcessEnvironment(env);
-    // One process for the user: the program itself, so no new thread can start.
+    // Two processes for the user: the program and one thread, so the others cannot start
+    // (and the leak checker of a sanitizer build can still start its own at the end).
     p.start(QStringLiteral("prlimit"),
-        QStringList{ QStringLiteral("--nproc=1"), QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+        QStringList{ QStringLiteral("--nproc=2"), QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
             QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"), program,
             QStringLiteral("--export"), limited, QStringLiteral("--threads"), QStringLiteral("4") }
             + files);
