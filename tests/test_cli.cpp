@@ -342,6 +342,12 @@ void TestCli::qtTextsJapaneseAndOptional()
     const Run help = runProgram({ QStringLiteral("--help") });
     QCOMPARE(help.exitCode, 0);
     QVERIFY2(help.out.startsWith(QStringLiteral("使い方: ")), qPrintable(help.out));
+    // Every description is Japanese: past the usage line, with option names and their
+    // values taken out, no English word is left.
+    QString descriptions = help.out.section(QLatin1Char('\n'), 1);
+    descriptions.remove(QRegularExpression(QStringLiteral("--?[a-z-]+|<[^>]*>|\\[[^]]*\\]")));
+    QVERIFY2(
+        !descriptions.contains(QRegularExpression(QStringLiteral("[a-z]{4,}"))), qPrintable(descriptions));
 
     QTemporaryDir bare;
     QVERIFY(bare.isValid());

@@ -27,38 +27,34 @@ CommandLine parseCommandLine(const QCoreApplication &app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("牛群検定の年間平均値を目標値と比べ、レーダーチャートに描きます。\n"
-                       "Compares a dairy herd's yearly averages with their targets on a radar chart."));
-    parser.addHelpOption();
+        QStringLiteral("牛群検定の年間平均値を目標値と比べ、レーダーチャートに描きます。"));
+    // Qt's own help option describes itself in English even with its translation loaded.
+    const QCommandLineOption helpOption(
+        QStringList{ QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("このヘルプを表示する。"));
+    parser.addOption(helpOption);
     parser.addVersionOption();
     const QCommandLineOption exportOption(QStringLiteral("export"),
-        QStringLiteral(
-            "ウィンドウを開かずにグラフを書き出す。データファイルが1つなら OUT はファイル"
-            "（- なら標準出力、--format と一緒に）、複数ならフォルダ。 / Write the charts without a "
-            "window: OUT is a file for one data file (- for standard output, with --format), a "
-            "folder for several."),
+        QStringLiteral("ウィンドウを開かずにグラフを書き出す。データファイルが1つなら OUT はファイル"
+                       "（- なら標準出力、--format と一緒に）、複数ならフォルダ。"),
         QStringLiteral("OUT"));
     const QCommandLineOption formatOption(QStringLiteral("format"),
-        QStringLiteral(
-            "書き出す形式 (既定: OUT の拡張子、フォルダには bmp)。 / Output format (default: OUT's "
-            "extension; bmp for a folder)."),
+        QStringLiteral("書き出す形式 (既定: OUT の拡張子、フォルダには bmp)。"),
         QStringLiteral("bmp|png|svg|pdf"));
     const QCommandLineOption threadsOption(QStringLiteral("threads"),
-        QStringLiteral(
-            "書き出しに使うスレッド数 (既定: コア数)。 / Threads for exporting (default: one per core)."),
-        QStringLiteral("N"));
+        QStringLiteral("書き出しに使うスレッド数 (既定: コア数)。"), QStringLiteral("N"));
     const QCommandLineOption reportOption(QStringLiteral("report"),
         QStringLiteral("ウィンドウを開かずに、データファイルごとに1ページのレポートを PDF ファイル OUT に"
-                       "書き出す。 / Write a PDF report to OUT without a window, one page per data file."),
+                       "書き出す。"),
         QStringLiteral("OUT"));
     parser.addOption(exportOption);
     parser.addOption(reportOption);
     parser.addOption(formatOption);
     parser.addOption(threadsOption);
     parser.addPositionalArgument(QStringLiteral("FILE"),
-        QStringLiteral("読み込む牛群平均値のデータファイル。 / Herd-average data file."),
-        QStringLiteral("[FILE...]"));
+        QStringLiteral("読み込む牛群平均値のデータファイル。"), QStringLiteral("[FILE...]"));
     parser.process(app);
+    if (parser.isSet(helpOption))
+        parser.showHelp(0);
 
     CommandLine result;
     const QStringList files = parser.positionalArguments();
