@@ -445,15 +445,19 @@ void TestCli::threadsThatCannotStart()
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     p.setProcessEnvironment(env);
     // Two processes for the user: the program and one thread, so the others cannot start
-    // (and the leak checker of a sanitizer build can still start its own at the end).
+    // (and the leak checker of a sanitizer build can still start its own at the end). The
+    // user is one of this test process's own, since every process of it counts and other
+    // tests run beside this one.
+    const QString user = QString::number(60000 + ::getpid() % 5000);
     p.start(QStringLiteral("prlimit"),
-        QStringList{ QStringLiteral("--nproc=2"), QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
-            QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"), program,
-            QStringLiteral("--export"), limited, QStringLiteral("--threads"), QStringLiteral("4") }
+        QStringList{ QStringLiteral("--nproc=2"), QStringLiteral("setpriv"),
+            QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user,
+            QStringLiteral("--clear-groups"), program, QStringLiteral("--export"), limited,
+            QStringLiteral("--threads"), QStringLiteral("4") }
             + files);
     QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    const QByteArray err = p.readAllStandardError();
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, err.constData());
     for (int i = 0; i < 4; ++i) {
         const QString name = QStringLiteral("h%1.bmp").arg(i);
         const QByteArray a = readAll(QDir(one).filePath(name));
