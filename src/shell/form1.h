@@ -136,6 +136,8 @@ private:
     // The chart's extra output items at the end of the File menu, and their state.
     void buildOutputMenu();
     void setChartOutputEnabled(bool on);
+    // A File menu item at the end, named, disabled until the chart view, run by `handler`.
+    QAction *addChartAction(const char *name, const QString &caption, void (Form1::*handler)());
     // The save dialog for one kind of file, then the bytes `encode` makes written there.
     void saveAs(ChartFormat format, const std::function<QByteArray()> &encode);
     // The two report items after the chart's outputs.

@@ -56,11 +56,7 @@ void Form1::buildOutputMenu()
 {
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator3"));
     const auto add = [this](const char *name, const QString &caption, void (Form1::*handler)()) {
-        QAction *action = mnuFile->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setEnabled(false);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
+        return addChartAction(name, caption, handler);
     };
     mnuPicPng
         = add("mnuPicPng", QStringLiteral("グラフをpngファイルとして保存(&G)"), &Form1::mnuPicPng_Click);
@@ -71,6 +67,15 @@ void Form1::buildOutputMenu()
     mnuPicPreview = add("mnuPicPreview", QStringLiteral("印刷プレビュー(&R)"), &Form1::mnuPicPreview_Click);
     mnuPicCopy = add("mnuPicCopy", QStringLiteral("グラフをコピー(&C)"), &Form1::mnuPicCopy_Click);
     mnuPicCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+}
+
+QAction *Form1::addChartAction(const char *name, const QString &caption, void (Form1::*handler)())
+{
+    QAction *action = mnuFile->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setEnabled(false);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
 }
 
 void Form1::setChartOutputEnabled(bool on)

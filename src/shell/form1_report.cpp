@@ -65,11 +65,7 @@ PrintResult printReport(CommonDialog &dialog, ProgramPrinter &kept, const Report
 void Form1::buildReportMenu()
 {
     const auto add = [this](const char *name, const QString &caption, void (Form1::*handler)()) {
-        QAction *action = mnuFile->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setEnabled(false);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
+        return addChartAction(name, caption, handler);
     };
     mnuReportPdf = add(
         "mnuReportPdf", QStringLiteral("レポートをpdfファイルとして保存(&T)"), &Form1::mnuReportPdf_Click);
