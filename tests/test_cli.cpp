@@ -701,6 +701,15 @@ void TestCli::longTitleInBoundedMemory()
     // Two hundred characters already run past the picture's right edge.
     QCOMPARE(readAll(longChart), readAll(shortChart));
     QCOMPARE(readAll(longChart), expectedBmp(shortFile));
+
+    // The report's heading is laid out only as far as the page reaches, too.
+    const long shortReport = peakKilobytes(
+        { QStringLiteral("--report"), m_dir.filePath(QStringLiteral("short.pdf")), shortFile });
+    const long longReport
+        = peakKilobytes({ QStringLiteral("--report"), m_dir.filePath(QStringLiteral("long.pdf")), longFile });
+    QVERIFY(shortReport > 0 && longReport > 0);
+    QVERIFY2(longReport - shortReport < 100 * 1024,
+        qPrintable(QStringLiteral("%1 KB against %2 KB").arg(longReport).arg(shortReport)));
 }
 
 QTEST_MAIN(TestCli)

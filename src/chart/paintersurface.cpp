@@ -32,36 +32,6 @@ constexpr qsizetype kShortText = 256;
 // characters without width could otherwise make a picture-wide prefix any length.
 constexpr qsizetype kLongestLaidOut = qsizetype(1) << 16;
 
-// The start of `text` that reaches `width` pixels to the right of where it is drawn,
-// ended at a character boundary. Text is laid out left to right, so what follows starts
-// further right and cannot show: the part drawn is drawn exactly as the whole text's
-// would be. (A right-to-left run past the cut would be placed differently, but it is
-// not drawn at all.) Without this a megabyte title takes gigabytes to lay out.
-QString reachingPart(const QString &text, const QFont &font, double width)
-{
-    if (text.size() <= kShortText)
-        return text;
-    // Wider than any character's cluster: a cut inside a longer one falls past the
-    // picture's edge anyway.
-    constexpr qsizetype kClusterSlack = 64;
-    const QFontMetricsF metrics(font);
-    for (qsizetype length = kShortText; length < text.size(); length *= 2) {
-        // The finder looks at the whole text it is given, so it is given only the end
-        // of the part.
-        const qsizetype from = length - kClusterSlack;
-        const qsizetype window = std::min(text.size() - from, 2 * kClusterSlack);
-        QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text.constData() + from, window);
-        boundaries.setPosition(kClusterSlack);
-        if (!boundaries.isAtBoundary())
-            boundaries.toNextBoundary();
-        const qsizetype cut = boundaries.position() < 0 ? from + window : from + boundaries.position();
-        QString part = text.left(cut);
-        if (metrics.horizontalAdvance(part) > width || part.size() >= kLongestLaidOut)
-            return part;
-    }
-    return text;
-}
-
 // What every surface of the process has learnt about fonts and texts, shared because
 // each thread has fonts of its own: without it, every thread of a batch export would
 // look up its fonts and draw every label's glyphs again, and those steps queue on
@@ -150,6 +120,34 @@ bool isFinite(QPointF p)
 }
 
 } // namespace
+
+// Text is laid out left to right, so what follows the part starts further right. (A
+// right-to-left run past the cut would be placed differently, but it is not drawn at
+// all.) Without this a megabyte title takes gigabytes to lay out.
+QString reachingPart(const QString &text, const QFont &font, double width)
+{
+    if (text.size() <= kShortText)
+        return text;
+    // Wider than any character's cluster: a cut inside a longer one falls past the
+    // picture's edge anyway.
+    constexpr qsizetype kClusterSlack = 64;
+    const QFontMetricsF metrics(font);
+    for (qsizetype length = kShortText; length < text.size(); length *= 2) {
+        // The finder looks at the whole text it is given, so it is given only the end
+        // of the part.
+        const qsizetype from = length - kClusterSlack;
+        const qsizetype window = std::min(text.size() - from, 2 * kClusterSlack);
+        QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text.constData() + from, window);
+        boundaries.setPosition(kClusterSlack);
+        if (!boundaries.isAtBoundary())
+            boundaries.toNextBoundary();
+        const qsizetype cut = boundaries.position() < 0 ? from + window : from + boundaries.position();
+        QString part = text.left(cut);
+        if (metrics.horizontalAdvance(part) > width || part.size() >= kLongestLaidOut)
+            return part;
+    }
+    return text;
+}
 
 PainterSurface::PainterSurface(QSizeF size, double pixelGrid, double logicalDpi)
     : m_size(size)

@@ -16,6 +16,12 @@ class QPainter;
 
 namespace velmorquin {
 
+// The start of `text` that reaches `width` pixels (of `font`) to the right of where it
+// is drawn, ended at a character boundary; the whole of a short text. What follows
+// could not show, so the part is drawn exactly as the whole text's start would be,
+// and a megabyte text costs what a line of it does.
+QString reachingPart(const QString &text, const QFont &font, double width);
+
 // The surface drawn with QPainter on an area of `size` logical pixels whose top-left
 // corner is the painter's origin. Lines and circle outlines are drawn without
 // anti-aliasing and on whole device pixels, as a picture box draws them; text is

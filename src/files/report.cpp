@@ -9,13 +9,11 @@
 #include "items/palette.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <cerrno>
 #include <cmath>
 
 namespace velmorquin {
@@ -87,11 +85,17 @@ public:
         quint32 color = palette::kBlack, Qt::Alignment align = Qt::AlignLeft)
     {
         const QRectF box = rect(mm);
+        const QFont font = programFont(points, bold, m_dpi);
+        // Laid out only as far as the box reaches, as the chart lays out its title: a
+        // long title is cut off at the right margin anyway.
+        const QString shown = (align & Qt::AlignLeft)
+            ? reachingPart(text, font, box.width() + 4 * QFontMetricsF(font).height())
+            : text;
         m_painter.save();
         m_painter.setClipRect(box);
-        m_painter.setFont(programFont(points, bold, m_dpi));
+        m_painter.setFont(font);
         m_painter.setPen(palette::toQColor(color));
-        m_painter.drawText(box, int(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+        m_painter.drawText(box, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
         m_painter.restore();
     }
 
