@@ -46,13 +46,6 @@ constexpr double kSmallPoints = 8.5;
 // A mark that still shows where red prints as grey.
 const QString kMark = QStringLiteral("▲");
 
-QString withoutColon(QString caption)
-{
-    if (caption.endsWith(QStringLiteral("：")))
-        caption.chop(1);
-    return caption;
-}
-
 // To one decimal, halves rounded away from zero. The quotient is first taken to the 7
 // significant digits the values are shown with, so that 1.9 of 1.6 reads 118.8%, not
 // the 118.7% its binary fraction would round to.

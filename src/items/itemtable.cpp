@@ -44,6 +44,11 @@ QString itemCaption(int item)
     return QString::fromUtf8(kItems.at(item).caption);
 }
 
+QString withoutColon(const QString &caption)
+{
+    return caption.endsWith(u'：') ? caption.chopped(1) : caption;
+}
+
 QString itemHeader(int item)
 {
     return QString::fromUtf8(kItems.at(item).header);

@@ -30,6 +30,8 @@ const std::array<ItemInfo, kItemCount> &itemTable();
 int itemInRow(int screenRow);
 
 QString itemCaption(int item);
+// A caption as a name, read out or printed: without the colon that ends it on screen.
+QString withoutColon(const QString &caption);
 QString itemHeader(int item);
 QString itemTarget(int item);
 // The row label's tooltip.

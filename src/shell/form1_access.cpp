@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include "items/itemtable.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -13,35 +15,22 @@
 
 namespace velmorquin {
 
-namespace {
-
-// A label's caption as a name: the colon that follows it on screen is not read out.
-QString spoken(const QString &caption)
-{
-    QString name = caption;
-    if (name.endsWith(QStringLiteral("：")))
-        name.chop(1);
-    return name;
-}
-
-} // namespace
-
 void Form1::setAccessibleNames()
 {
     const QString targetColumn = Label1->text();
     const QString averageColumn = Label2->text();
     const QString graph2Column = QStringLiteral("グラフ2");
     for (int i = 0; i < kItemCount; ++i) {
-        const QString row = spoken(itemCaption(i)) + QLatin1Char(' ');
+        const QString row = withoutColon(itemCaption(i)) + QLatin1Char(' ');
         Text1[i]->setAccessibleName(row + targetColumn);
         Text2[i]->setAccessibleName(row + averageColumn);
         Text7[i]->setAccessibleName(row + graph2Column);
     }
-    Text8->setAccessibleName(spoken(Label15->text()));
-    Text3->setAccessibleName(spoken(Label11->text()));
-    Text4->setAccessibleName(spoken(Label12->text()));
+    Text8->setAccessibleName(withoutColon(Label15->text()));
+    Text3->setAccessibleName(withoutColon(Label11->text()));
+    Text4->setAccessibleName(withoutColon(Label12->text()));
     const auto option = [](QRadioButton *button, const QLabel *group) {
-        button->setAccessibleName(spoken(group->text()) + QLatin1Char(' ') + button->text());
+        button->setAccessibleName(withoutColon(group->text()) + QLatin1Char(' ') + button->text());
     };
     option(Option1, Label13);
     option(Option2, Label13);
