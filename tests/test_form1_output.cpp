@@ -9,6 +9,7 @@
 #include "support/form1fixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
+#include "support/windowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,7 +85,7 @@ QByteArray headlessBmp(const ChartInputs &inputs)
 
 } // namespace
 
-class TestForm1Output : public QObject
+class TestForm1Output : public WindowTest
 {
     Q_OBJECT
 
@@ -112,37 +113,17 @@ private slots:
     void rowLabelTooltips();
 
 private:
-    void draw();
     QAction *action(const QString &name) const;
-
-    std::optional<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<Form1> m_form;
-    std::unique_ptr<Form1Controls> m_ui;
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestForm1Output::init()
 {
-    m_dialogs.emplace();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_form = std::make_unique<Form1>();
-    m_ui = std::make_unique<Form1Controls>(*m_form);
-    QVERIFY(openInputView(*m_form));
+    openWindow();
 }
 
 void TestForm1Output::cleanup()
 {
-    m_ui.reset();
-    m_form.reset();
-    m_dir.reset();
-    m_dialogs.reset();
-}
-
-void TestForm1Output::draw()
-{
-    QTest::mouseClick(m_ui->Command2, Qt::LeftButton);
-    QCOMPARE(m_ui->Command2->text(), Form1::backCaption());
+    closeWindow();
 }
 
 QAction *TestForm1Output::action(const QString &name) const

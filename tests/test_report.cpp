@@ -8,6 +8,7 @@
 #include "support/form1fixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
+#include "support/windowtest.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -120,7 +121,7 @@ std::unique_ptr<QMimeData> filesMime(const QStringList &paths)
 
 } // namespace
 
-class TestReport : public QObject
+class TestReport : public WindowTest
 {
     Q_OBJECT
 
@@ -150,38 +151,18 @@ private slots:
     void everyValueBoxHasItsOwnName();
 
 private:
-    void draw();
     void back();
     QString saveReport(const QString &name);
-
-    std::optional<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<Form1> m_form;
-    std::unique_ptr<Form1Controls> m_ui;
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestReport::init()
 {
-    m_dialogs.emplace();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_form = std::make_unique<Form1>();
-    m_ui = std::make_unique<Form1Controls>(*m_form);
-    QVERIFY(openInputView(*m_form));
+    openWindow();
 }
 
 void TestReport::cleanup()
 {
-    m_ui.reset();
-    m_form.reset();
-    m_dir.reset();
-    m_dialogs.reset();
-}
-
-void TestReport::draw()
-{
-    QTest::mouseClick(m_ui->Command2, Qt::LeftButton);
-    QCOMPARE(m_ui->Command2->text(), Form1::backCaption());
+    closeWindow();
 }
 
 void TestReport::back()
