@@ -5,6 +5,7 @@
 #include "files/datafile.h"
 #include "files/report.h"
 #include "support/datafiles.h"
+#include "support/testfiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -80,10 +81,27 @@ QString writeHerd(const QTemporaryDir &dir, const QString &name, const DataFileC
     return path;
 }
 
-QByteArray readAll(const QString &path)
+// `count` herds that differ in their title and one value, as h0.dat, h1.dat, ...
+QStringList writeHerds(const QTemporaryDir &dir, int count)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        DataFileContent c = herd(QStringLiteral("牛群%1").arg(i));
+        c.values1[1] = QString::number(100 + 17 * i);
+        files.append(writeHerd(dir, QStringLiteral("h%1.dat").arg(i), c));
+    }
+    return files;
+}
+
+// The charts of writeHerds() in two folders are the same bytes, and there are some.
+void compareCharts(const QString &folder, const QString &expected, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("h%1.bmp").arg(i);
+        const QByteArray a = readAll(QDir(expected).filePath(name));
+        QVERIFY(!a.isEmpty());
+        QCOMPARE(readAll(QDir(folder).filePath(name)), a);
+    }
 }
 
 // The BMP the draw command puts in the picture for these file contents.
@@ -378,12 +396,7 @@ void TestCli::qtTextsJapaneseAndOptional()
 void TestCli::threadsDoNotChangeCharts()
 {
     QTemporaryDir inputs;
-    QStringList files;
-    for (int i = 0; i < 12; ++i) {
-        DataFileContent c = herd(QStringLiteral("牛群%1").arg(i));
-        c.values1[1] = QString::number(100 + 17 * i);
-        files.append(writeHerd(inputs, QStringLiteral("h%1.dat").arg(i), c));
-    }
+    const QStringList files = writeHerds(inputs, 12);
     const QString one = m_dir.filePath(QStringLiteral("t1"));
     const QString many = m_dir.filePath(QStringLiteral("t8"));
     QCOMPARE(runProgram(QStringList{ QStringLiteral("--export"), one, QStringLiteral("--threads"),
@@ -396,12 +409,7 @@ void TestCli::threadsDoNotChangeCharts()
                  + files)
                  .exitCode,
         0);
-    for (int i = 0; i < 12; ++i) {
-        const QString name = QStringLiteral("h%1.bmp").arg(i);
-        const QByteArray a = readAll(QDir(one).filePath(name));
-        QVERIFY(!a.isEmpty());
-        QCOMPARE(a, readAll(QDir(many).filePath(name)));
-    }
+    compareCharts(many, one, 12);
 }
 
 // With too few threads to be had (a user at its process limit), the export carries on in the
@@ -421,12 +429,7 @@ void TestCli::threadsThatCannotStart()
     // A copy, so that the other user can reach the program wherever the build is.
     const QString program = work.filePath(QStringLiteral("velmorquin"));
     QVERIFY(QFile::copy(qEnvironmentVariable("VELMORQUIN_BIN"), program));
-    QStringList files;
-    for (int i = 0; i < 4; ++i) {
-        DataFileContent c = herd(QStringLiteral("牛群%1").arg(i));
-        c.values1[1] = QString::number(120 + 9 * i);
-        files.append(writeHerd(work, QStringLiteral("h%1.dat").arg(i), c));
-    }
+    const QStringList files = writeHerds(work, 4);
     const QString one = m_dir.filePath(QStringLiteral("one"));
     QCOMPARE(runProgram(QStringList{ QStringLiteral("--export"), one, QStringLiteral("--threads"),
                             QStringLiteral("1") }
@@ -458,12 +461,7 @@ void TestCli::threadsThatCannotStart()
     QVERIFY(p.waitForFinished(60000));
     const QByteArray err = p.readAllStandardError();
     QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, err.constData());
-    for (int i = 0; i < 4; ++i) {
-        const QString name = QStringLiteral("h%1.bmp").arg(i);
-        const QByteArray a = readAll(QDir(one).filePath(name));
-        QVERIFY(!a.isEmpty());
-        QCOMPARE(readAll(QDir(limited).filePath(name)), a);
-    }
+    compareCharts(limited, one, 4);
 }
 
 // A second export into the same folder replaces each chart whole, with the permissions
