@@ -1,6 +1,7 @@
 #include "chart/paintersurface.h"
 #include "chart/picturesize.h"
 #include "chart/radarchart.h"
+#include "cli/commandline.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
 #include "files/report.h"
@@ -178,6 +179,8 @@ private slots:
     void versionAndHelp();
     void usageErrors_data();
     void usageErrors();
+    void qtOptionsLeftForTheWindow_data();
+    void qtOptionsLeftForTheWindow();
     void outputThatIsAnInput_data();
     void outputThatIsAnInput();
     void reportTargets_data();
@@ -279,6 +282,48 @@ void TestCli::usageErrors()
         QVERIFY2(readAll(inputs[i]) == before[i], qPrintable(inputs[i]));
 }
 
+void TestCli::qtOptionsLeftForTheWindow_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QStringList>("files");
+
+    const int window = int(CommandLine::Action::Window);
+    const int exportCharts = int(CommandLine::Action::Export);
+    QTest::newRow("platform") << QStringList{ "-platform", "offscreen", "herd.dat" } << window
+                              << QStringList{ "herd.dat" };
+    QTest::newRow("two dashes") << QStringList{ "--platform", "offscreen", "herd.dat" } << window
+                                << QStringList{ "herd.dat" };
+    QTest::newRow("joined style and switches") << QStringList{ "-style=fusion", "-reverse", "-nograb",
+        "herd.dat" } << window << QStringList{ "herd.dat" };
+    QTest::newRow("display and name") << QStringList{ "-display", ":1", "-name", "herds", "herd.dat" }
+                                      << window << QStringList{ "herd.dat" };
+    QTest::newRow("beside an export") << QStringList{ "--export", "x.bmp", "-stylesheet", "a.qss", "a.dat" }
+                                      << exportCharts << QStringList{ "a.dat" };
+    QTest::newRow("joined value") << QStringList{ "--export=x.bmp", "a.dat" } << exportCharts
+                                  << QStringList{ "a.dat" };
+    QTest::newRow("after the end of options")
+        << QStringList{ "--", "-style" } << window << QStringList{ "-style" };
+}
+
+// The window's application takes Qt's own options out of the arguments itself; the
+// program reads its own past them, before that application exists.
+void TestCli::qtOptionsLeftForTheWindow()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, action);
+    QFETCH(QStringList, files);
+    const CommandLine commandLine = parseCommandLine(args);
+    QVERIFY2(commandLine.error.isEmpty(), qPrintable(commandLine.error));
+    QCOMPARE(int(commandLine.action), action);
+    if (commandLine.exportRequest) {
+        QCOMPARE(commandLine.exportRequest->out, QStringLiteral("x.bmp"));
+        QCOMPARE(commandLine.exportRequest->files, files);
+    } else {
+        QCOMPARE(QStringList{ commandLine.fileToLoad }, files);
+    }
+}
+
 void TestCli::outputThatIsAnInput_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -317,8 +362,7 @@ void TestCli::outputThatIsAnInput()
             ::link(QFile::encodeName(a).constData(), QFile::encodeName(work.filePath(link)).constData()), 0);
     QVERIFY(QFile::link(a, work.filePath(QStringLiteral("sym.png"))));
     QMap<QString, QByteArray> before;
-    for (const char *name :
-        { "a.dat", "b.dat", "sel.bmp", "link.bmp", "out/a.bmp", "linked.pdf", "sym.png" })
+    for (const char *name : { "a.dat", "b.dat", "sel.bmp", "link.bmp", "out/a.bmp", "linked.pdf", "sym.png" })
         before.insert(name, readAll(work.filePath(name)));
 
     const Run run = runProgram(args, true, {}, work.path());
