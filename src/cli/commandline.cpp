@@ -129,7 +129,7 @@ struct Given
     QStringList files;
     QString error;
 
-    bool has(Option option) const { return values.count(option) != 0; }
+    bool has(Option option) const { return values.contains(option); }
     QString value(Option option) const { return has(option) ? values.at(option) : QString(); }
 };
 
