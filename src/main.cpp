@@ -7,41 +7,90 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <memory>
+
+namespace {
+
+using namespace velmorquin;
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void prepare(QCoreApplication &app)
+{
+    QCoreApplication::setApplicationName(applicationTitle());
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
+    loadQtTranslation(app);
+}
+
+// The window's application gets every argument, so that Qt's own options reach it.
+int openWindow(int &argc, char *argv[], const QString &fileToLoad)
+{
+    QApplication app(argc, argv);
+    prepare(app);
+    Form1 form;
+    form.Form_Load();
+    if (!fileToLoad.isEmpty())
+        form.loadFile(fileToLoad);
+    return QApplication::exec();
+}
+
+// Export and report draw offscreen and need no display. Qt's options are the window's:
+// this application sees the program's name only.
+int runBatch(char *program, const CommandLine &commandLine)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char *argv[] = { program, nullptr };
+    QGuiApplication app(argc, argv);
+    prepare(app);
+    QTextStream err(stderr);
+    if (commandLine.exportRequest)
+        return runBatchExport(*commandLine.exportRequest, err);
+    return runBatchReport(*commandLine.reportRequest, err);
+}
+
+// Help, version and usage errors need Qt's translation and the program's name, no more.
+int answer(char *program, const CommandLine &commandLine)
+{
+    int argc = 1;
+    char *argv[] = { program, nullptr };
+    QCoreApplication app(argc, argv);
+    prepare(app);
+    QTextStream out(stdout);
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+        out << helpText();
+        return 0;
+    case CommandLine::Action::Version:
+        out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion() << '\n';
+        return 0;
+    default:
+        writeToStandardError(QStringLiteral("velmorquin: ") + commandLine.error);
+        return 2;
+    }
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    using namespace velmorquin;
-
-    // Export, report, help and version need no display: pick the platform before the
-    // application exists, and no widgets at all.
+    // Qt's warnings are held back from the start: making an application already warns.
     silenceQtWarnings();
-    const bool noWindow = wantsNoWindow(argc, argv);
-    if (noWindow)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> app;
-    if (noWindow)
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    else
-        app = std::make_unique<QApplication>(argc, argv);
-    QCoreApplication::setApplicationName(applicationTitle());
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
-    loadQtTranslation(*app);
-
-    const CommandLine commandLine = parseCommandLine(*app);
-    QTextStream err(stderr);
-    if (!commandLine.error.isEmpty()) {
-        err << "velmorquin: " << commandLine.error << '\n';
-        return 2;
+    const CommandLine commandLine = parseCommandLine(argumentsOf(argc, argv));
+    static char fallbackName[] = "velmorquin";
+    char *program = argc > 0 && argv[0] ? argv[0] : fallbackName;
+    switch (commandLine.action) {
+    case CommandLine::Action::Window:
+        return openWindow(argc, argv, commandLine.fileToLoad);
+    case CommandLine::Action::Export:
+    case CommandLine::Action::Report:
+        return runBatch(program, commandLine);
+    default:
+        return answer(program, commandLine);
     }
-    if (commandLine.exportRequest)
-        return runBatchExport(*commandLine.exportRequest, err);
-    if (commandLine.reportRequest)
-        return runBatchReport(*commandLine.reportRequest, err);
-
-    Form1 form;
-    form.Form_Load();
-    if (!commandLine.fileToLoad.isEmpty())
-        form.loadFile(commandLine.fileToLoad);
-    return app->exec();
 }

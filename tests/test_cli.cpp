@@ -1,6 +1,7 @@
 #include "chart/paintersurface.h"
 #include "chart/picturesize.h"
 #include "chart/radarchart.h"
+#include "cli/commandline.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
 #include "files/report.h"
@@ -42,9 +43,11 @@ struct Run
     QString err;
 };
 
-Run runProgram(const QStringList &args, bool withoutPlatform = true, const QStringList &unset = {})
+Run runProgram(const QStringList &args, bool withoutPlatform = true, const QStringList &unset = {},
+    const QString &workingDirectory = {})
 {
     QProcess p;
+    p.setWorkingDirectory(workingDirectory);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &name : unset)
         env.remove(name);
@@ -176,6 +179,12 @@ private slots:
     void versionAndHelp();
     void usageErrors_data();
     void usageErrors();
+    void qtOptionsLeftForTheWindow_data();
+    void qtOptionsLeftForTheWindow();
+    void outputThatIsAnInput_data();
+    void outputThatIsAnInput();
+    void reportTargets_data();
+    void reportTargets();
     void oneFile_data();
     void oneFile();
     void bmpEqualsTheDrawnPicture();
@@ -203,6 +212,8 @@ void TestCli::initTestCase()
     QVERIFY(QFile::exists(qEnvironmentVariable("VELMORQUIN_BIN")));
     m_good = writeHerd(m_dir, QStringLiteral("good.dat"), herd(QStringLiteral("北牧場")));
     QVERIFY(!m_good.isEmpty());
+    QVERIFY(!writeHerd(m_dir, QStringLiteral("keep1.dat"), herd(QStringLiteral("一"))).isEmpty());
+    QVERIFY(!writeHerd(m_dir, QStringLiteral("keep2.dat"), herd(QStringLiteral("二"))).isEmpty());
 }
 
 void TestCli::versionAndHelp()
@@ -237,17 +248,173 @@ void TestCli::usageErrors_data()
         << QStringList{ "--export", "-", "@good" } << "出力形式が分かりません";
     QTest::newRow("standard output for two charts")
         << QStringList{ "--export", "-", "--format", "png", "@good", "@good" } << "標準出力";
+    // Without a display, too: none of these may need one to be told.
+    QTest::newRow("format alone") << QStringList{ "--format", "png" } << "--format";
+    QTest::newRow("unknown option") << QStringList{ "--bogus" } << "--bogus";
+    QTest::newRow("two files for the window") << QStringList{ "a.dat", "b.dat" } << "データファイルは1つ";
+    QTest::newRow("threads alone") << QStringList{ "--threads", "2" } << "--threads";
+    QTest::newRow("export without its value") << QStringList{ "--export" } << "--export";
+    // The report's name forgotten: the first data file must not become the report.
+    QTest::newRow("report onto a data file")
+        << QStringList{ "--report", "keep1.dat", "keep2.dat" } << "--report";
+    QTest::newRow("report without an extension") << QStringList{ "--report", "x", "@good" } << "--report";
 }
 
+// Each usage error is one line on standard error, told before anything is read or
+// written, with no display to be had.
 void TestCli::usageErrors()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
     args.replaceInStrings(QStringLiteral("@good"), m_good);
     args.replaceInStrings(QRegularExpression(QStringLiteral("^x")), m_dir.filePath(QStringLiteral("x")));
-    const Run run = runProgram(args);
+    const QStringList inputs{ m_good, m_dir.filePath(QStringLiteral("keep1.dat")),
+        m_dir.filePath(QStringLiteral("keep2.dat")) };
+    QList<QByteArray> before;
+    for (const QString &input : inputs)
+        before.append(readAll(input));
+    const Run run = runProgram(args, true, {}, m_dir.path());
     QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(QStringLiteral("velmorquin: ")) && run.err.count(QLatin1Char('\n')) == 1
+            && run.err.endsWith(QLatin1Char('\n')) && run.err.contains(message),
+        qPrintable(run.err));
+    for (qsizetype i = 0; i < inputs.size(); ++i)
+        QVERIFY2(readAll(inputs[i]) == before[i], qPrintable(inputs[i]));
+}
+
+void TestCli::qtOptionsLeftForTheWindow_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QStringList>("files");
+
+    const int window = int(CommandLine::Action::Window);
+    const int exportCharts = int(CommandLine::Action::Export);
+    QTest::newRow("platform") << QStringList{ "-platform", "offscreen", "herd.dat" } << window
+                              << QStringList{ "herd.dat" };
+    QTest::newRow("two dashes") << QStringList{ "--platform", "offscreen", "herd.dat" } << window
+                                << QStringList{ "herd.dat" };
+    QTest::newRow("joined style and switches") << QStringList{ "-style=fusion", "-reverse", "-nograb",
+        "herd.dat" } << window << QStringList{ "herd.dat" };
+    QTest::newRow("display and name") << QStringList{ "-display", ":1", "-name", "herds", "herd.dat" }
+                                      << window << QStringList{ "herd.dat" };
+    QTest::newRow("beside an export") << QStringList{ "--export", "x.bmp", "-stylesheet", "a.qss", "a.dat" }
+                                      << exportCharts << QStringList{ "a.dat" };
+    QTest::newRow("joined value") << QStringList{ "--export=x.bmp", "a.dat" } << exportCharts
+                                  << QStringList{ "a.dat" };
+    QTest::newRow("after the end of options")
+        << QStringList{ "--", "-style" } << window << QStringList{ "-style" };
+}
+
+// The window's application takes Qt's own options out of the arguments itself; the
+// program reads its own past them, before that application exists.
+void TestCli::qtOptionsLeftForTheWindow()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, action);
+    QFETCH(QStringList, files);
+    const CommandLine commandLine = parseCommandLine(args);
+    QVERIFY2(commandLine.error.isEmpty(), qPrintable(commandLine.error));
+    QCOMPARE(int(commandLine.action), action);
+    if (commandLine.exportRequest) {
+        QCOMPARE(commandLine.exportRequest->out, QStringLiteral("x.bmp"));
+        QCOMPARE(commandLine.exportRequest->files, files);
+    } else {
+        QCOMPARE(QStringList{ commandLine.fileToLoad }, files);
+    }
+}
+
+void TestCli::outputThatIsAnInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QStringList>("written");
+
+    // sel.bmp is a data file; the folder export would name its chart sel.bmp.
+    QTest::newRow("folder export onto its own input") << QStringList{ "--export", ".", "--format", "bmp",
+        "sel.bmp", "b.dat" } << "./sel.bmp" << QStringList{ "b.bmp" };
+    QTest::newRow("hard link as the output")
+        << QStringList{ "--export", "link.bmp", "./a.dat" } << "link.bmp" << QStringList{};
+    QTest::newRow("hard link in the folder")
+        << QStringList{ "--export", "out", "a.dat", "b.dat" } << "out/a.bmp" << QStringList{ "out/b.bmp" };
+    QTest::newRow("symbolic link to an input")
+        << QStringList{ "--export", "sym.png", "a.dat" } << "sym.png" << QStringList{};
+    QTest::newRow("report onto a hard link")
+        << QStringList{ "--report", "linked.pdf", "a.dat", "b.dat" } << "linked.pdf" << QStringList{};
+}
+
+// An output that is the same file as an input, by whatever name, is left alone; every
+// other output is written.
+void TestCli::outputThatIsAnInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, refused);
+    QFETCH(QStringList, written);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QVERIFY(QDir(work.path()).mkdir(QStringLiteral("out")));
+    const QString a = writeHerd(work, QStringLiteral("a.dat"), herd(QStringLiteral("A")));
+    QVERIFY(!writeHerd(work, QStringLiteral("b.dat"), herd(QStringLiteral("B"))).isEmpty());
+    QVERIFY(!writeHerd(work, QStringLiteral("sel.bmp"), herd(QStringLiteral("選択"))).isEmpty());
+    for (const char *link : { "link.bmp", "out/a.bmp", "linked.pdf" })
+        QCOMPARE(
+            ::link(QFile::encodeName(a).constData(), QFile::encodeName(work.filePath(link)).constData()), 0);
+    QVERIFY(QFile::link(a, work.filePath(QStringLiteral("sym.png"))));
+    QMap<QString, QByteArray> before;
+    for (const char *name : { "a.dat", "b.dat", "sel.bmp", "link.bmp", "out/a.bmp", "linked.pdf", "sym.png" })
+        before.insert(name, readAll(work.filePath(name)));
+
+    const Run run = runProgram(args, true, {}, work.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err,
+        QStringLiteral("velmorquin: 「%1」は入力ファイルと同じファイルなので書き込みません。\n")
+            .arg(refused));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(readAll(work.filePath(it.key())) == it.value(), qPrintable(it.key()));
+    for (const QString &name : written)
+        QVERIFY2(readAll(work.filePath(name)).startsWith("BM"), qPrintable(name));
+}
+
+void TestCli::reportTargets_data()
+{
+    QTest::addColumn<QString>("out");
+    QTest::newRow("upper-case extension") << "REPORT.PDF";
+    QTest::newRow("standard output") << "-";
+    QTest::newRow("character device") << "/dev/null";
+    QTest::newRow("fifo") << "fifo";
+}
+
+// Besides a .pdf name, the report goes where a script points it: standard output, a
+// device or a pipe.
+void TestCli::reportTargets()
+{
+    QFETCH(QString, out);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    // The pipe's reader; should the program not write, it goes with the test.
+    QProcess reader;
+    if (out == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(work.filePath(out)).constData(), 0600), 0);
+        reader.start(QStringLiteral("cat"), { work.filePath(out) });
+        QVERIFY(reader.waitForStarted());
+    }
+    QProcess p;
+    p.setWorkingDirectory(work.path());
+    p.start(qEnvironmentVariable("VELMORQUIN_BIN"), { QStringLiteral("--report"), out, m_good });
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray err = p.readAllStandardError();
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, err.constData());
+    QCOMPARE(err, QByteArray());
+    if (out == QLatin1String("-")) {
+        QVERIFY(p.readAllStandardOutput().startsWith("%PDF"));
+        QVERIFY2(!QFile::exists(work.filePath(out)), "a file named - was written");
+    } else if (out == QLatin1String("fifo")) {
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY(reader.readAllStandardOutput().startsWith("%PDF"));
+    } else if (!out.startsWith(QLatin1Char('/'))) {
+        QVERIFY(readAll(work.filePath(out)).startsWith("%PDF"));
+    }
 }
 
 void TestCli::oneFile_data()

@@ -1,4 +1,5 @@
 #include "batchexport.h"
+#include "runinputs.h"
 
 #include "chart/paintersurface.h"
 #include "chart/picturesize.h"
@@ -167,6 +168,19 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
     return jobs;
 }
 
+// An output that is one of the run's own data files is never written over; the other
+// charts still are.
+void refuseOutputsThatAreInputs(std::vector<Job> &jobs, const QStringList &files)
+{
+    const RunInputs inputs(files);
+    for (Job &job : jobs) {
+        if (!job.target.isEmpty() && inputs.holds(job.target)) {
+            job.problems.append(RunInputs::refusal(job.target));
+            job.target.clear();
+        }
+    }
+}
+
 // Runs the jobs on up to `threads` threads, the calling one included; each thread draws
 // on a picture of its own. A thread that cannot be created leaves its share to the others.
 void runJobs(std::vector<Job> &jobs, int threads, Reporter &reporter)
@@ -213,6 +227,7 @@ int runBatchExport(const ExportRequest &request, QTextStream &err)
     std::vector<Job> jobs = planJobs(request, err, status);
     if (jobs.empty())
         return status;
+    refuseOutputsThatAreInputs(jobs, request.files);
 
     const int cores = int(std::max(1U, std::thread::hardware_concurrency()));
     Reporter reporter(jobs, err);

@@ -1,4 +1,5 @@
 #include "batchreport.h"
+#include "runinputs.h"
 
 #include "files/datafile.h"
 #include "files/filewriter.h"
@@ -16,6 +17,11 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     if (request.files.isEmpty() || request.out.isEmpty()) {
         err << "velmorquin: --report: 出力先とデータファイルを指定してください\n";
         return 2;
+    }
+    if (RunInputs(request.files).holds(request.out)) {
+        err << "velmorquin: " << RunInputs::refusal(request.out) << '\n';
+        err.flush();
+        return 1;
     }
 
     QList<ReportPage> pages;
@@ -43,7 +49,9 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     }
 
     const QByteArray bytes = renderReport(pages, QDate::currentDate());
-    const WriteResult saved = writeFile(request.out, bytes);
+    WriteOptions options;
+    options.dashIsStdout = true;
+    const WriteResult saved = writeFile(request.out, bytes, options);
     if (!saved.ok()) {
         err << "velmorquin: " << saved.lineText() << '\n';
         err.flush();

@@ -1,112 +1,327 @@
 #include "commandline.h"
 
+#include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QFile>
 
-#include <cstring>
+#include <sys/stat.h>
+
+#include <array>
+#include <map>
 
 namespace velmorquin {
 
-bool wantsNoWindow(int argc, const char *const *argv)
+namespace {
+
+enum class Option { Help, Version, Export, Report, Format, Threads };
+
+// One option of the program: the parser reads it and --help lists it from this row.
+struct OptionRow
 {
-    for (int i = 1; i < argc; ++i) {
-        const char *arg = argv[i];
-        if (std::strcmp(arg, "--") == 0)
-            break;
-        if (std::strcmp(arg, "--export") == 0 || std::strncmp(arg, "--export=", 9) == 0
-            || std::strcmp(arg, "--report") == 0 || std::strncmp(arg, "--report=", 9) == 0
-            || std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0
-            || std::strcmp(arg, "--help-all") == 0 || std::strcmp(arg, "--version") == 0
-            || std::strcmp(arg, "-v") == 0)
-            return true;
-    }
-    return false;
+    Option option;
+    QStringList names; // a one-letter name first, as --help lists them
+    QString valueName; // empty for a switch
+    QString description;
+};
+
+// The chart formats' names, in the order the formats are declared.
+QStringList formatNames()
+{
+    QStringList names;
+    for (const ChartFormat format :
+        { ChartFormat::Bmp, ChartFormat::Png, ChartFormat::Svg, ChartFormat::Pdf })
+        names.append(chartFormatSuffix(format));
+    return names;
 }
 
-CommandLine parseCommandLine(const QCoreApplication &app)
+const QList<OptionRow> &optionTable()
+{
+    static const QList<OptionRow> table{
+        { Option::Help, { QStringLiteral("h"), QStringLiteral("help") }, {},
+            QStringLiteral("このヘルプを表示する。") },
+        { Option::Version, { QStringLiteral("v"), QStringLiteral("version") }, {},
+            QStringLiteral("バージョン情報を表示する。") },
+        { Option::Export, { QStringLiteral("export") }, QStringLiteral("OUT"),
+            QStringLiteral("ウィンドウを開かずにグラフを書き出す。データファイルが1つなら OUT はファイル"
+                           "（- なら標準出力、--format と一緒に）、複数ならフォルダ。") },
+        { Option::Report, { QStringLiteral("report") }, QStringLiteral("OUT"),
+            QStringLiteral("ウィンドウを開かずに、データファイルごとに1ページのレポートを PDF ファイル OUT に"
+                           "書き出す。") },
+        { Option::Format, { QStringLiteral("format") }, formatNames().join(QLatin1Char('|')),
+            QStringLiteral("書き出す形式 (既定: OUT の拡張子、フォルダには bmp)。") },
+        { Option::Threads, { QStringLiteral("threads") }, QStringLiteral("N"),
+            QStringLiteral("書き出しに使うスレッド数 (既定: コア数)。") },
+    };
+    return table;
+}
+
+const OptionRow *findOption(QStringView name)
+{
+    for (const OptionRow &row : optionTable()) {
+        if (row.names.contains(name))
+            return &row;
+    }
+    return nullptr;
+}
+
+// Qt's own options, which the window's application takes out of argv together with the
+// value after them. Qt reads them with one dash or two; a name ending in '=' is one that
+// carries its value joined to it.
+struct QtOption
+{
+    const char *name;
+    bool takesValue;
+};
+constexpr std::array kQtOptions{
+    QtOption{ "platform", true },
+    QtOption{ "platformpluginpath", true },
+    QtOption{ "platformtheme", true },
+    QtOption{ "plugin", true },
+    QtOption{ "qwindowgeometry", true },
+    QtOption{ "geometry", true },
+    QtOption{ "qwindowtitle", true },
+    QtOption{ "title", true },
+    QtOption{ "qwindowicon", true },
+    QtOption{ "icon", true },
+    QtOption{ "session", true },
+    QtOption{ "display", true },
+    QtOption{ "name", true },
+    QtOption{ "style", true },
+    QtOption{ "style=", false },
+    QtOption{ "stylesheet", true },
+    QtOption{ "stylesheet=", false },
+    QtOption{ "qmljsdebugger=", false },
+    QtOption{ "reverse", false },
+    QtOption{ "nograb", false },
+    QtOption{ "dograb", false },
+    QtOption{ "sync", false },
+    QtOption{ "widgetcount", false },
+    QtOption{ "testability", false },
+};
+
+// How many arguments from `at` on make one of Qt's options; 0 when args[at] is none.
+qsizetype qtOptionLength(const QStringList &args, qsizetype at)
+{
+    QStringView arg = args[at];
+    arg = arg.mid(arg.startsWith(u"--") ? 2 : 1);
+    for (const QtOption &option : kQtOptions) {
+        const QLatin1String name(option.name);
+        if (name.endsWith(QLatin1Char('=')) ? arg.startsWith(name) : arg == name)
+            return option.takesValue && at + 1 < args.size() ? 2 : 1;
+    }
+    return 0;
+}
+
+QString unknownOption(const QString &arg)
+{
+    return QStringLiteral("%1: そのようなオプションはありません (一覧は --help で表示します)").arg(arg);
+}
+
+QString missingValue(const QString &arg, const OptionRow &row)
+{
+    return QStringLiteral("%1: %2 を指定してください").arg(arg, row.valueName);
+}
+
+// The arguments split into the options given, with their values, and the data files.
+struct Given
+{
+    std::map<Option, QString> values; // a switch has an empty value; a repeated option its last
+    QStringList files;
+    QString error;
+
+    bool has(Option option) const { return values.contains(option); }
+    QString value(Option option) const { return has(option) ? values.at(option) : QString(); }
+};
+
+class ArgumentReader
+{
+public:
+    explicit ArgumentReader(const QStringList &args)
+        : m_args(args)
+    { }
+
+    Given read()
+    {
+        bool optionsEnded = false;
+        for (m_at = 0; m_at < m_args.size() && m_given.error.isEmpty(); ++m_at) {
+            const QString &arg = m_args[m_at];
+            if (optionsEnded || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-')))
+                m_given.files.append(arg);
+            else if (arg == QLatin1String("--"))
+                optionsEnded = true;
+            else if (const qsizetype qt = qtOptionLength(m_args, m_at))
+                m_at += qt - 1;
+            else if (arg.startsWith(QLatin1String("--")))
+                readLong(arg);
+            else
+                readShort(arg);
+        }
+        return m_given;
+    }
+
+private:
+    // --name, --name=value or --name value.
+    void readLong(const QString &arg)
+    {
+        const qsizetype equals = arg.indexOf(QLatin1Char('='));
+        const QString name = arg.mid(2, equals < 0 ? -1 : equals - 2);
+        const OptionRow *row = findOption(name);
+        const QString given = QStringLiteral("--") + name;
+        if (!row)
+            m_given.error = unknownOption(given);
+        else if (row->valueName.isEmpty() && equals >= 0)
+            m_given.error = QStringLiteral("%1: 値は付けられません").arg(given);
+        else if (row->valueName.isEmpty())
+            m_given.values[row->option].clear();
+        else if (equals >= 0)
+            m_given.values[row->option] = arg.mid(equals + 1);
+        else
+            takeNext(given, *row);
+    }
+
+    // -v, several one-letter switches at once (-vh), or a one-letter option and its value.
+    void readShort(const QString &arg)
+    {
+        for (qsizetype i = 1; i < arg.size(); ++i) {
+            const OptionRow *row = findOption(QStringView(arg).mid(i, 1));
+            if (!row) {
+                m_given.error = unknownOption(arg);
+                return;
+            }
+            if (row->valueName.isEmpty()) {
+                m_given.values[row->option].clear();
+            } else if (i + 1 < arg.size()) {
+                m_given.values[row->option] = arg.mid(i + 1);
+                return;
+            } else {
+                takeNext(QLatin1Char('-') + arg[i], *row);
+                return;
+            }
+        }
+    }
+
+    void takeNext(const QString &given, const OptionRow &row)
+    {
+        if (m_at + 1 < m_args.size())
+            m_given.values[row.option] = m_args[++m_at];
+        else
+            m_given.error = missingValue(given, row);
+    }
+
+    const QStringList &m_args;
+    qsizetype m_at = 0;
+    Given m_given;
+};
+
+CommandLine usageError(const QString &error)
+{
+    CommandLine result;
+    result.action = CommandLine::Action::UsageError;
+    result.error = error;
+    return result;
+}
+
+// A report replaces its target whole, so a forgotten OUT must not take the first data
+// file: only a PDF's name, standard output, or a pipe or device that is written into.
+bool reportTargetAccepted(const QString &out)
+{
+    if (out == QLatin1String("-")
+        || out.endsWith(QLatin1Char('.') + chartFormatSuffix(ChartFormat::Pdf), Qt::CaseInsensitive))
+        return true;
+    struct stat st = {};
+    return ::stat(QFile::encodeName(out).constData(), &st) == 0
+        && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+}
+
+CommandLine reportCommand(const Given &given)
+{
+    if (given.has(Option::Export) || given.has(Option::Format) || given.has(Option::Threads))
+        return usageError(QStringLiteral("--report は --export, --format, --threads と一緒に使えません"));
+    const QString out = given.value(Option::Report);
+    if (!reportTargetAccepted(out))
+        return usageError(QStringLiteral("--report: 「%1」には書き出しません。出力先は .pdf で終わる名前か、"
+                                         "標準出力なら - にしてください")
+                              .arg(out));
+    if (given.files.isEmpty())
+        return usageError(QStringLiteral("--report: データファイルを指定してください"));
+    CommandLine result;
+    result.action = CommandLine::Action::Report;
+    result.reportRequest = ReportRequest{ out, given.files };
+    return result;
+}
+
+CommandLine exportCommand(const Given &given)
+{
+    ExportRequest request;
+    request.out = given.value(Option::Export);
+    request.files = given.files;
+    if (given.has(Option::Format)) {
+        request.format = chartFormatFromName(given.value(Option::Format));
+        if (!request.format)
+            return usageError(QStringLiteral("--format: %1 のいずれかを指定してください")
+                                  .arg(formatNames().join(QStringLiteral(", "))));
+    }
+    if (given.has(Option::Threads)) {
+        bool ok = false;
+        request.threads = given.value(Option::Threads).toInt(&ok);
+        if (!ok || request.threads < 1)
+            return usageError(QStringLiteral("--threads: 1 以上の整数を指定してください"));
+    }
+    if (request.files.isEmpty())
+        return usageError(QStringLiteral("--export: データファイルを指定してください"));
+    CommandLine result;
+    result.action = CommandLine::Action::Export;
+    result.exportRequest = request;
+    return result;
+}
+
+CommandLine windowCommand(const Given &given)
+{
+    if (given.has(Option::Format) || given.has(Option::Threads))
+        return usageError(QStringLiteral("--format と --threads は --export と一緒に使います"));
+    if (given.files.size() > 1)
+        return usageError(QStringLiteral("開けるデータファイルは1つです"));
+    CommandLine result;
+    if (!given.files.isEmpty())
+        result.fileToLoad = given.files.first();
+    return result;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    const Given given = ArgumentReader(arguments).read();
+    if (!given.error.isEmpty())
+        return usageError(given.error);
+    // Version before help, and both before any other check, as scripts expect of --help.
+    if (given.has(Option::Version)) {
+        CommandLine result;
+        result.action = CommandLine::Action::Version;
+        return result;
+    }
+    if (given.has(Option::Help)) {
+        CommandLine result;
+        result.action = CommandLine::Action::Help;
+        return result;
+    }
+    if (given.has(Option::Report))
+        return reportCommand(given);
+    if (given.has(Option::Export))
+        return exportCommand(given);
+    return windowCommand(given);
+}
+
+QString helpText()
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("牛群検定の年間平均値を目標値と比べ、レーダーチャートに描きます。"));
-    // Qt's own help option describes itself in English even with its translation loaded.
-    const QCommandLineOption helpOption(
-        QStringList{ QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("このヘルプを表示する。"));
-    parser.addOption(helpOption);
-    parser.addVersionOption();
-    const QCommandLineOption exportOption(QStringLiteral("export"),
-        QStringLiteral("ウィンドウを開かずにグラフを書き出す。データファイルが1つなら OUT はファイル"
-                       "（- なら標準出力、--format と一緒に）、複数ならフォルダ。"),
-        QStringLiteral("OUT"));
-    const QCommandLineOption formatOption(QStringLiteral("format"),
-        QStringLiteral("書き出す形式 (既定: OUT の拡張子、フォルダには bmp)。"),
-        QStringLiteral("bmp|png|svg|pdf"));
-    const QCommandLineOption threadsOption(QStringLiteral("threads"),
-        QStringLiteral("書き出しに使うスレッド数 (既定: コア数)。"), QStringLiteral("N"));
-    const QCommandLineOption reportOption(QStringLiteral("report"),
-        QStringLiteral("ウィンドウを開かずに、データファイルごとに1ページのレポートを PDF ファイル OUT に"
-                       "書き出す。"),
-        QStringLiteral("OUT"));
-    parser.addOption(exportOption);
-    parser.addOption(reportOption);
-    parser.addOption(formatOption);
-    parser.addOption(threadsOption);
+    for (const OptionRow &row : optionTable())
+        parser.addOption(QCommandLineOption(row.names, row.description, row.valueName));
     parser.addPositionalArgument(QStringLiteral("FILE"),
         QStringLiteral("読み込む牛群平均値のデータファイル。"), QStringLiteral("[FILE...]"));
-    parser.process(app);
-    if (parser.isSet(helpOption))
-        parser.showHelp(0);
-
-    CommandLine result;
-    const QStringList files = parser.positionalArguments();
-    if (parser.isSet(reportOption)) {
-        if (parser.isSet(exportOption) || parser.isSet(formatOption) || parser.isSet(threadsOption)) {
-            result.error = QStringLiteral("--report は --export, --format, --threads と一緒に使えません");
-            return result;
-        }
-        if (files.isEmpty()) {
-            result.error = QStringLiteral("--report: データファイルを指定してください");
-            return result;
-        }
-        result.reportRequest = ReportRequest{ parser.value(reportOption), files };
-        return result;
-    }
-    if (parser.isSet(exportOption)) {
-        ExportRequest request;
-        request.out = parser.value(exportOption);
-        request.files = files;
-        if (parser.isSet(formatOption)) {
-            request.format = chartFormatFromName(parser.value(formatOption));
-            if (!request.format) {
-                result.error = QStringLiteral("--format: bmp, png, svg, pdf のいずれかを指定してください");
-                return result;
-            }
-        }
-        if (parser.isSet(threadsOption)) {
-            bool ok = false;
-            request.threads = parser.value(threadsOption).toInt(&ok);
-            if (!ok || request.threads < 1) {
-                result.error = QStringLiteral("--threads: 1 以上の整数を指定してください");
-                return result;
-            }
-        }
-        if (request.files.isEmpty()) {
-            result.error = QStringLiteral("--export: データファイルを指定してください");
-            return result;
-        }
-        result.exportRequest = request;
-        return result;
-    }
-    if (parser.isSet(formatOption) || parser.isSet(threadsOption)) {
-        result.error = QStringLiteral("--format と --threads は --export と一緒に使います");
-        return result;
-    }
-    if (files.size() > 1) {
-        result.error = QStringLiteral("開けるデータファイルは1つです");
-        return result;
-    }
-    if (!files.isEmpty())
-        result.fileToLoad = files.first();
-    return result;
+    return parser.helpText();
 }
 
 } // namespace velmorquin

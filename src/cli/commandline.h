@@ -4,28 +4,31 @@
 #include "batchreport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-class QCoreApplication;
-
 namespace velmorquin {
 
-// What the command line asks for. With no arguments the program starts as usual.
+// What the command line asks for. With no arguments the program opens the window.
 struct CommandLine
 {
+    enum class Action { Window, Export, Report, Help, Version, UsageError };
+
+    Action action = Action::Window;
     std::optional<ExportRequest> exportRequest; // --export OUT FILE...
     std::optional<ReportRequest> reportRequest; // --report OUT FILE...
     QString fileToLoad; // velmorquin FILE
     QString error; // a usage error, for standard error
 };
 
-// True when the arguments ask for no window at all (export, report, help, version), so that
-// main can pick a platform that needs no display before the application exists.
-bool wantsNoWindow(int argc, const char *const *argv);
+// Reads the program's arguments (argv past the program's name) without an application
+// object, so that only the window ever needs a display. Qt's own options (-platform,
+// -style, ...) are left for the window's application, which takes them out itself.
+CommandLine parseCommandLine(const QStringList &arguments);
 
-// Parses the application's arguments. --help and --version print and exit here, as
-// QCommandLineParser does.
-CommandLine parseCommandLine(const QCoreApplication &app);
+// The --help text, Japanese where Qt's translation is loaded; needs the application
+// object, whose first argument names the program.
+QString helpText();
 
 } // namespace velmorquin

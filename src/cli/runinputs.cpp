@@ -1,0 +1,46 @@
+#include "runinputs.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace velmorquin {
+
+namespace {
+
+// Follows symlinks: a link to an input is replaced through its target.
+std::optional<std::pair<dev_t, ino_t>> identityOf(const QString &path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair{ st.st_dev, st.st_ino };
+}
+
+} // namespace
+
+RunInputs::RunInputs(const QStringList &files)
+{
+    for (const QString &file : files) {
+        if (const auto identity = identityOf(file))
+            m_files.push_back(*identity);
+    }
+}
+
+bool RunInputs::holds(const QString &output) const
+{
+    if (output == QLatin1String("-"))
+        return false;
+    const auto identity = identityOf(output);
+    return identity && std::find(m_files.begin(), m_files.end(), *identity) != m_files.end();
+}
+
+QString RunInputs::refusal(const QString &output)
+{
+    return QStringLiteral("「%1」は入力ファイルと同じファイルなので書き込みません。").arg(output);
+}
+
+} // namespace velmorquin
