@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -125,6 +126,8 @@ private slots:
     void hugeValuesDoNotReachPainter();
     void farPointLinesKeepTheirDirection_data();
     void farPointLinesKeepTheirDirection();
+    void textsOfAnyLength_data();
+    void textsOfAnyLength();
     void rasterColours();
     void rasterWithoutValueLabels();
     void redrawIsIdentical();
@@ -604,6 +607,52 @@ void TestChart::farPointLinesKeepTheirDirection()
         if (!colorNear(image, chartToPixel(p.x(), p.y()), blue))
             QFAIL(qPrintable(QStringLiteral("no line at (%1, %2)").arg(p.x()).arg(p.y())));
     }
+}
+
+void TestChart::textsOfAnyLength_data()
+{
+    // Each text and one that must draw the same picture: what shows of it.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sameAs");
+
+    const QString tab = QStringLiteral("\t");
+    const QString blank = QStringLiteral("\u3000");
+    // Far wider than the picture already.
+    const QString shownOfLong(100, QChar(u'牛'));
+    QTest::newRow("10 MB title") << "title" << QString(5'000'000, QChar(u'牛')) << shownOfLong;
+    QTest::newRow("10 MB legend 1") << "legend1" << QString(5'000'000, QChar(u'牛')) << shownOfLong;
+    // Qt draws a line of tabs as nothing, not even its underline.
+    QTest::newRow("tab-only title") << "title" << tab << QString();
+    QTest::newRow("tab-only legend 1") << "legend1" << tab << blank;
+    QTest::newRow("tab-only legend 2") << "legend2" << tab << blank;
+    QTest::newRow("tabs only, many") << "title" << tab.repeated(200) << QString();
+    QTest::newRow("line separator only") << "legend1" << QStringLiteral("\u2028") << blank;
+}
+
+// Whatever its characters, a text is drawn into memory the size of the picture: a text
+// image too large to allocate would come back null, with a warning.
+void TestChart::textsOfAnyLength()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, sameAs);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+
+    const auto render = [&field](const QString &t) {
+        ChartInputs in = twoGraphs();
+        (field == QLatin1String("title")            ? in.title
+                : field == QLatin1String("legend1") ? in.legend1
+                                                    : in.legend2)
+            = t;
+        RasterSurface surface(QSize(kPicturePx, kPicturePx));
+        RadarChart chart;
+        chart.DrawChart(surface, in, {});
+        return surface.image().copy();
+    };
+    const QImage image = render(text);
+    QCOMPARE(image.size(), QSize(kPicturePx, kPicturePx));
+    QCOMPARE(image, render(sameAs));
 }
 
 void TestChart::rasterColours()

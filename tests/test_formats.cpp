@@ -1,6 +1,9 @@
 #include "chart/paintersurface.h"
 #include "chart/radarchart.h"
 #include "files/chartformats.h"
+#include "files/datafile.h"
+#include "support/testfiles.h"
+#include "support/windowtest.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace velmorquin;
 
@@ -44,18 +48,71 @@ QString runTool(const QString &program, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// What a reader of an SVG file finds in it: a fault when it is not well-formed.
+struct SvgContent
+{
+    QString error;
+    QStringList elements;
+    QString desc;
+    QString texts; // of every text element, in order
+};
+
+SvgContent readSvg(const QByteArray &svg)
+{
+    SvgContent content;
+    QXmlStreamReader reader(svg);
+    QString *into = nullptr;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            content.elements.append(reader.name().toString());
+            into = reader.name() == QLatin1String("desc") ? &content.desc
+                : reader.name() == QLatin1String("text")  ? &content.texts
+                                                          : nullptr;
+            break;
+        case QXmlStreamReader::EndElement:
+            into = nullptr;
+            break;
+        case QXmlStreamReader::Characters:
+            if (into)
+                *into += reader.text();
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        content.error = reader.errorString();
+    return content;
+}
+
+// A herd whose chart the export can draw, with the given title and legend.
+DataFileContent herdTitled(const QString &title, const QString &legend)
+{
+    DataFileContent herd = ChartInputs::startupDefaults();
+    herd.title = title;
+    herd.legend1 = legend;
+    return herd;
+}
+
 } // namespace
 
-class TestFormats : public QObject
+class TestFormats : public WindowTest
 {
     Q_OBJECT
 
 private slots:
+    void cleanup() { closeWindow(); }
+
     void formatFromName_data();
     void formatFromName();
     void pngHoldsTheImage();
     void svgIsVectors();
     void pdfIsVectors();
+    void svgHoldsUserTextAsText_data();
+    void svgHoldsUserTextAsText();
+    void metadataTitleIsTheFirstLine_data();
+    void metadataTitleIsTheFirstLine();
 };
 
 void TestFormats::formatFromName_data()
@@ -146,6 +203,120 @@ void TestFormats::pdfIsVectors()
     const QString text = runTool(QStringLiteral("pdftotext"), { path, QStringLiteral("-") });
     QVERIFY(text.contains(QStringLiteral("北の牧場")));
     QVERIFY(text.contains(QStringLiteral("目標")));
+}
+
+void TestFormats::svgHoldsUserTextAsText_data()
+{
+    QTest::addColumn<QString>("writer"); // "window": the chart view's save; "export": --export
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("legend");
+    QTest::addColumn<QString>("shownTitle"); // as the file holds them
+    QTest::addColumn<QString>("shownLegend");
+
+    const QString script = QStringLiteral("</desc><script>alert(1)</script><desc>");
+    const QString legend = QStringLiteral("今年");
+    for (const char *writer : { "window", "export" }) {
+        const auto row
+            = [writer](const char *name) -> QTestData & { return QTest::addRow("%s: %s", writer, name); };
+        row("ampersand") << writer << QStringLiteral("A & B") << legend << QStringLiteral("A & B") << legend;
+        row("closing desc, script") << writer << script << legend << script << legend;
+        row("C0 control") << writer << QStringLiteral("北\u0001牧場") << legend << QStringLiteral("北牧場")
+                          << legend;
+        row("C0 control in legend") << writer << QStringLiteral("北牧場") << QStringLiteral("今\u0002年")
+                                    << QStringLiteral("北牧場") << legend;
+    }
+    // A data file holds CP932 only, so these come from the window alone.
+    QTest::newRow("window: noncharacters")
+        << "window" << QStringLiteral("a\uFFFEb\uFFFFc") << legend << QStringLiteral("abc") << legend;
+    QTest::newRow("window: lone surrogates")
+        << "window" << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00)) << legend
+        << QStringLiteral("ab") << legend;
+}
+
+// Every SVG is well-formed, whatever the user typed, and the typed texts are in it as
+// character data only: in the description and in the drawn text elements.
+void TestFormats::svgHoldsUserTextAsText()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, title);
+    QFETCH(QString, legend);
+    QFETCH(QString, shownTitle);
+    QFETCH(QString, shownLegend);
+
+    openWindow();
+    const QString path = m_dir->filePath(QStringLiteral("chart.svg"));
+    if (writer == QLatin1String("window")) {
+        m_ui->Text8->setText(title);
+        m_ui->Text3->setText(legend);
+        draw();
+        m_dialogs->answers = { path };
+        m_ui->mnuPicSvg->trigger();
+        QVERIFY(m_dialogs->messages.isEmpty());
+    } else {
+        const QString data = m_dir->filePath(QStringLiteral("herd.dat"));
+        QVERIFY(saveDataFile(data, herdTitled(title, legend)).ok());
+        QProcess program;
+        program.start(qEnvironmentVariable("VELMORQUIN_BIN"), { QStringLiteral("--export"), path, data });
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+    }
+    const QByteArray svg = readAll(path);
+    QVERIFY(svg.startsWith("<?xml"));
+
+    const SvgContent content = readSvg(svg);
+    QVERIFY2(content.error.isEmpty(), qPrintable(content.error));
+    QVERIFY(!content.elements.contains(QLatin1String("script")));
+    QCOMPARE(content.elements.count(QLatin1String("desc")), 1);
+    QCOMPARE(content.desc, shownTitle);
+    // The title is drawn first, then the legend.
+    QVERIFY2(content.texts.startsWith(shownTitle), qPrintable(content.texts.left(200)));
+    QVERIFY2(content.texts.contains(shownLegend), qPrintable(content.texts.left(200)));
+}
+
+void TestFormats::metadataTitleIsTheFirstLine_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("metadata");
+
+    QTest::newRow("short") << QStringLiteral("北の牧場") << QStringLiteral("北の牧場");
+    QTest::newRow("second line") << QStringLiteral("北の牧場\n第二牛舎") << QStringLiteral("北の牧場");
+    QTest::newRow("CR LF") << QStringLiteral("北の牧場\r\n第二牛舎") << QStringLiteral("北の牧場");
+    QTest::newRow("256 kept") << QString(256, QChar(u'牛')) << QString(256, QChar(u'牛'));
+    QTest::newRow("60 MB cut") << QString(30'000'000, QChar(u'A')) << QString(256, QChar(u'A'));
+    const QString face = QStringLiteral("\U0001F404");
+    QTest::newRow("pairs count once") << face.repeated(300) << face.repeated(256);
+}
+
+// The SVG's description and the PDF's title say which chart it is: no more than the
+// title's first line, cut short, so that a huge title makes no huge file.
+void TestFormats::metadataTitleIsTheFirstLine()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, metadata);
+    ChartInputs in = sampleInputs();
+    in.title = title;
+    openWindow();
+
+    const QByteArray svg = renderSvg(in, kPicture);
+    QVERIFY(svg.size() < 1'000'000);
+    QCOMPARE(readSvg(svg).desc, metadata);
+
+    const QByteArray pdf = renderPdf(in, kPicture);
+    QVERIFY(pdf.size() < 1'000'000);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    const QString path = m_dir->filePath(QStringLiteral("chart.pdf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    const QString info
+        = runTool(QStringLiteral("pdfinfo"), { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path });
+    const QRegularExpressionMatch line
+        = QRegularExpression(QStringLiteral("^Title:\\s*(.*)$"), QRegularExpression::MultilineOption)
+              .match(info);
+    QVERIFY2(line.hasMatch(), qPrintable(info));
+    QCOMPARE(line.captured(1), metadata);
 }
 
 QTEST_MAIN(TestFormats)

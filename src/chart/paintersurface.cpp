@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -31,6 +32,8 @@ constexpr qsizetype kShortText = 256;
 // However narrow its characters, no text is laid out further than this: a run of
 // characters without width could otherwise make a picture-wide prefix any length.
 constexpr qsizetype kLongestLaidOut = qsizetype(1) << 16;
+// Glyphs and the bold stroke overhang the line box by less than this many line heights.
+constexpr double kOverhangLines = 4.0;
 
 // What every surface of the process has learnt about fonts and texts, shared because
 // each thread has fonts of its own: without it, every thread of a batch export would
@@ -374,7 +377,8 @@ void PainterSurface::print(const QString &text)
     const QPointF origin = snap(topLeft);
     // Glyphs may overhang their advance a little, and the bold stroke more: a few line
     // heights beyond the picture's edge is where nothing more can reach into it.
-    const QString shown = reachingPart(text, f.font, bounds.right() - origin.x() + 4 * f.height);
+    const double reach = bounds.right() - origin.x() + kOverhangLines * f.height;
+    const QString shown = reachingPart(text, f.font, reach);
     if (isVector()) {
         // Vector devices keep the text as text.
         p->setRenderHint(QPainter::TextAntialiasing, true);
@@ -383,32 +387,44 @@ void PainterSurface::print(const QString &text)
         p->drawText(QPointF(origin.x(), origin.y() + f.ascent), shown);
         return;
     }
-    const TextImage &image = textImage(f, shown, m_textColor);
+    const TextImage &image = textImage(f, shown, m_textColor, reach);
     p->drawImage(origin + image.offset, image.image);
 }
 
 const PainterSurface::TextImage &PainterSurface::textImage(
-    const CachedFont &font, const QString &text, quint32 color)
+    const CachedFont &font, const QString &text, quint32 color, double reach)
 {
     // Enough for every label of several charts; past it, start afresh.
     constexpr qsizetype kMostImages = 1024;
     const QString key = font.textKey + QString::number(color, 16) + QLatin1Char('|') + text;
-    if (const auto found = m_textImages.constFind(key); found != m_textImages.cend())
+    if (const auto found = m_textImages.constFind(key); found != m_textImages.cend() && found->reach >= reach)
         return *found;
     if (m_textImages.size() >= kMostImages)
         m_textImages.clear();
     SharedTextCache &shared = sharedTextCache();
     {
         const std::lock_guard guard(shared.lock);
-        if (const auto found = shared.images.constFind(key); found != shared.images.cend())
+        if (const auto found = shared.images.constFind(key);
+            found != shared.images.cend() && found->reach >= reach)
             return *m_textImages.insert(key, *found);
     }
 
-    // The line box, widened to the ink where glyphs or the bold stroke overhang it.
+    // The line box, widened to the ink where glyphs or the bold stroke overhang it. A
+    // text without ink (a tab, a line break) reports its ink some 100000 pixels away,
+    // so only ink near the line box counts.
     const QFontMetricsF metrics(font.font);
-    const QRectF ink = metrics.boundingRect(text).translated(0, font.ascent);
-    const QRectF box = QRectF(0, 0, metrics.horizontalAdvance(text), font.height).united(ink);
-    const QRect area = box.toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRectF line(0, 0, metrics.horizontalAdvance(text), font.height);
+    const double overhang = kOverhangLines * font.height;
+    const QRectF ink = metrics.boundingRect(text).translated(0, font.ascent)
+        & line.adjusted(-overhang, -overhang, overhang, overhang);
+    QRect area = line.united(ink).toAlignedRect().adjusted(-1, -1, 1, 1);
+    // Nothing past the reach can show, so the image ends there however wide the text:
+    // a short text of tabs would otherwise be many pictures wide.
+    double covered = std::numeric_limits<double>::infinity();
+    if (const int right = int(std::ceil(reach)); area.right() > right) {
+        area.setRight(std::max(area.left(), right));
+        covered = reach;
+    }
 
     QImage image(area.size() * m_pixelGrid, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(m_pixelGrid);
@@ -420,7 +436,7 @@ const PainterSurface::TextImage &PainterSurface::textImage(
         p.setPen(palette::toQColor(color));
         p.drawText(QPointF(-area.left(), font.ascent - area.top()), text);
     }
-    const TextImage made{ image, QPointF(area.topLeft()) };
+    const TextImage made{ image, QPointF(area.topLeft()), covered };
     {
         const std::lock_guard guard(shared.lock);
         if (shared.images.size() >= kMostImages)

@@ -37,6 +37,7 @@ public:
     {
         QImage image;
         QPointF offset; // from the line box's top-left corner to the image's
+        double reach; // how far right of the line's start the image is whole
     };
 
     // `pixelGrid` is the number of device pixels per logical pixel that points are
@@ -86,7 +87,8 @@ private:
         double height;
         QString textKey; // the start of the key of each text image in this font
     };
-    const TextImage &textImage(const CachedFont &font, const QString &text, quint32 color);
+    // The text's image, whole at least `reach` pixels right of where the line starts.
+    const TextImage &textImage(const CachedFont &font, const QString &text, quint32 color, double reach);
 
     bool isVector() const { return m_pixelGrid <= 0; }
     QPointF snap(QPointF p) const;

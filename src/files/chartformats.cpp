@@ -27,6 +27,89 @@ void appendToByteArray(png_structp png, png_bytep data, png_size_t length)
 
 void flushNothing(png_structp) { }
 
+// The longest title the metadata of an SVG or PDF file carries, in characters.
+constexpr qsizetype kLongestDocumentTitle = 256;
+
+// The characters XML 1.0 can hold at all, even as references.
+bool isXmlCharacter(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool isLineBreak(char32_t c)
+{
+    return c == '\n' || c == '\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// Calls `take` with each character of the text and the part of the text it is (a lone
+// surrogate counts as a character XML cannot hold), and stops where it returns false.
+template <class Take> void forEachCharacter(const QString &text, Take take)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype from = i;
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            c = 0xFFFF;
+        }
+        if (!take(c, QStringView(text).sliced(from, i + 1 - from)))
+            return;
+    }
+}
+
+// The text without the characters an XML file cannot hold; the text itself, not a
+// copy, when it has none, as every ordinary one.
+QString xmlCharacters(const QString &text)
+{
+    bool clean = true;
+    forEachCharacter(text, [&clean](char32_t c, QStringView) {
+        clean = isXmlCharacter(c);
+        return clean;
+    });
+    if (clean)
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    forEachCharacter(text, [&kept](char32_t c, QStringView character) {
+        if (isXmlCharacter(c))
+            kept += character;
+        return true;
+    });
+    return kept;
+}
+
+// What a file's metadata says of the chart: the title's first line, cut short, without
+// the characters XML cannot hold (a PDF keeps its metadata as XML too). However long
+// the title, only this much of it is read.
+QString documentTitle(const QString &title)
+{
+    QString shown;
+    qsizetype count = 0;
+    forEachCharacter(title, [&](char32_t c, QStringView character) {
+        if (isLineBreak(c) || count == kLongestDocumentTitle)
+            return false;
+        if (isXmlCharacter(c)) {
+            shown += character;
+            ++count;
+        }
+        return true;
+    });
+    return shown;
+}
+
+// Character data for an XML element: the SVG writer puts its description in as it is.
+QString escapedXmlText(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    escaped.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return escaped;
+}
+
 // Draws the chart again on a vector device.
 void drawOnDevice(QPaintDevice &device, const ChartInputs &inputs, QSize logicalSize, double logicalDpi,
     const RadarChart::Warn &warn)
@@ -123,9 +206,14 @@ QByteArray renderSvg(
     generator.setSize(logicalSize);
     generator.setViewBox(QRect(QPoint(0, 0), logicalSize));
     generator.setResolution(int(logicalDpi));
-    generator.setTitle(applicationTitle());
-    generator.setDescription(inputs.title);
-    drawOnDevice(generator, inputs, logicalSize, logicalDpi, warn);
+    generator.setTitle(escapedXmlText(applicationTitle()));
+    generator.setDescription(escapedXmlText(documentTitle(inputs.title)));
+    // The writer escapes the texts it draws, but writes every character as it is.
+    ChartInputs drawn = inputs;
+    drawn.title = xmlCharacters(inputs.title);
+    drawn.legend1 = xmlCharacters(inputs.legend1);
+    drawn.legend2 = xmlCharacters(inputs.legend2);
+    drawOnDevice(generator, drawn, logicalSize, logicalDpi, warn);
     return bytes;
 }
 
@@ -138,7 +226,7 @@ QByteArray renderPdf(
     {
         QPdfWriter writer(&buffer);
         writer.setCreator(applicationTitle());
-        writer.setTitle(inputs.title);
+        writer.setTitle(documentTitle(inputs.title));
         writer.setResolution(int(logicalDpi));
         const QSizeF points(
             logicalSize.width() * 72.0 / logicalDpi, logicalSize.height() * 72.0 / logicalDpi);
