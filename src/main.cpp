@@ -1,6 +1,6 @@
+#include "app/appinfo.h"
+#include "app/qtsetup.h"
 #include "cli/commandline.h"
-#include "items/appinfo.h"
-#include "items/qtsetup.h"
 #include "shell/form1.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "chart/radarchart.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
-#include "files/report.h"
+#include "report/report.h"
 #include "support/datafiles.h"
 #include "support/testfiles.h"
 

@@ -1,5 +1,5 @@
 #include "files/settingsfile.h"
-#include "files/splashhold.h"
+#include "shell/splashhold.h"
 #include "support/stderrcapture.h"
 
 #include <QDateTime>

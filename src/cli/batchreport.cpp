@@ -2,7 +2,7 @@
 
 #include "files/datafile.h"
 #include "files/filewriter.h"
-#include "files/report.h"
+#include "report/report.h"
 
 #include <QDate>
 #include <QFileInfo>

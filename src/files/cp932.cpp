@@ -1,6 +1,6 @@
 #include "cp932.h"
 
-#include "items/qtsetup.h"
+#include "app/qtsetup.h"
 
 #include <QtGlobal>
 

@@ -1,9 +1,9 @@
 #include "datafile.h"
 
+#include "app/appinfo.h"
 #include "files/cp932.h"
 #include "files/filereader.h"
 #include "files/filewriter.h"
-#include "items/appinfo.h"
 #include "items/numbertext.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "settingsfile.h"
 
+#include "app/appinfo.h"
+#include "app/qtsetup.h"
 #include "files/filereader.h"
 #include "files/filewriter.h"
-#include "items/appinfo.h"
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
-#include "items/qtsetup.h"
 #include "items/twips.h"
 
 #include <QDateTime>

@@ -2,9 +2,9 @@
 
 #include "files/chartexport.h"
 #include "files/chartformats.h"
-#include "files/report.h"
 #include "printing.h"
 #include "programprinter.h"
+#include "report/report.h"
 
 #include <QAction>
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "form1.h"
 
+#include "app/appinfo.h"
 #include "files/settingsfile.h"
 #include "form2.h"
-#include "items/appinfo.h"
 #include "items/twips.h"
 #include "programicon.h"
 

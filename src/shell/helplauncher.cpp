@@ -1,7 +1,7 @@
 #include "helplauncher.h"
 
+#include "app/appinfo.h"
 #include "dialogs.h"
-#include "items/appinfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
