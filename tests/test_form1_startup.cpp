@@ -5,6 +5,7 @@
 #include "shell/dialogs.h"
 #include "shell/form1.h"
 #include "shell/form2.h"
+#include "shell/primaryscreen.h"
 #include "shell/splashhold.h"
 #include "support/form1controls.h"
 #include "support/instantclock.h"

@@ -6,13 +6,10 @@
 #include "files/filewriter.h"
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
-#include "items/twips.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -171,16 +168,6 @@ WindowPosition checkedPosition(WindowPosition actual, QSizeF screen)
     if (checked.left < 0 || checked.left > screen.width())
         checked.left = 0;
     return checked;
-}
-
-QSizeF primaryScreenTwips()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return QSizeF();
-    const QSize size = screen->geometry().size();
-    const double dpi = screen->logicalDotsPerInch();
-    return QSizeF(pxToTwips(size.width(), dpi), pxToTwips(size.height(), dpi));
 }
 
 } // namespace velmorquin

@@ -4,6 +4,7 @@
 #include "files/settingsfile.h"
 #include "form2.h"
 #include "items/twips.h"
+#include "primaryscreen.h"
 #include "programicon.h"
 
 #include <QApplication>
