@@ -1,5 +1,6 @@
 #include "batchexport.h"
 
+#include "app/standarderror.h"
 #include "chart/paintersurface.h"
 #include "chart/picturesize.h"
 #include "chart/radarchart.h"
@@ -51,7 +52,7 @@ public:
         bool printed = false;
         for (; m_next < m_jobs.size() && m_jobs[m_next].finished; ++m_next) {
             for (const QString &line : m_jobs[m_next].problems) {
-                m_err << "velmorquin: " << line << '\n';
+                writeErrorLine(m_err, line);
                 printed = true;
             }
         }
@@ -125,7 +126,7 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
 {
     const bool toStdout = request.out == QLatin1String("-");
     if (toStdout && request.files.size() > 1) {
-        err << "velmorquin: --export -: 標準出力には1つのグラフだけを書き出せます\n";
+        writeErrorLine(err, QStringLiteral("--export -: 標準出力には1つのグラフだけを書き出せます"));
         status = 2;
         return {};
     }
@@ -133,7 +134,8 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
         const std::optional<ChartFormat> format
             = request.format ? request.format : chartFormatFromName(request.out);
         if (!format) {
-            err << "velmorquin: " << request.out << ": 出力形式が分かりません (bmp, png, svg, pdf)\n";
+            writeErrorLine(
+                err, request.out + QStringLiteral(": 出力形式が分かりません (bmp, png, svg, pdf)"));
             status = 2;
             return {};
         }
@@ -142,7 +144,7 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
 
     const ChartFormat format = request.format.value_or(ChartFormat::Bmp);
     if (!QDir().mkpath(request.out)) {
-        err << "velmorquin: " << request.out << ": 出力フォルダを作成できません\n";
+        writeErrorLine(err, request.out + QStringLiteral(": 出力フォルダを作成できません"));
         status = 1;
         return {};
     }
@@ -206,7 +208,7 @@ void runJobs(std::vector<Job> &jobs, int threads, Reporter &reporter)
 int runBatchExport(const ExportRequest &request, QTextStream &err)
 {
     if (request.files.isEmpty() || request.out.isEmpty()) {
-        err << "velmorquin: --export: 出力先とデータファイルを指定してください\n";
+        writeErrorLine(err, QStringLiteral("--export: 出力先とデータファイルを指定してください"));
         return 2;
     }
     int status = 0;

@@ -1,5 +1,6 @@
 #include "batchreport.h"
 
+#include "app/standarderror.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"
 #include "report/report.h"
@@ -14,7 +15,7 @@ namespace velmorquin {
 int runBatchReport(const ReportRequest &request, QTextStream &err)
 {
     if (request.files.isEmpty() || request.out.isEmpty()) {
-        err << "velmorquin: --report: 出力先とデータファイルを指定してください\n";
+        writeErrorLine(err, QStringLiteral("--report: 出力先とデータファイルを指定してください"));
         return 2;
     }
 
@@ -24,20 +25,20 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     for (const QString &path : request.files) {
         const DataFileRead read = loadDataFile(path);
         if (!read.status.ok()) {
-            err << "velmorquin: " << path << ": " << read.status.message() << '\n';
+            writeErrorLine(err, path + QStringLiteral(": ") + read.status.message());
             ++leftOut;
             continue;
         }
         ReportPage page{ ChartInputs::of(*read.content), QFileInfo(path).fileName() };
         if (!chartInputsComplete(page.inputs)) {
-            err << "velmorquin: " << path << ": " << missingValueMessage() << '\n';
+            writeErrorLine(err, path + QStringLiteral(": ") + missingValueMessage());
             ++leftOut;
             continue;
         }
         pages.append(std::move(page));
     }
     if (pages.isEmpty()) {
-        err << "velmorquin: " << request.out << ": レポートに載せられるデータファイルがありません\n";
+        writeErrorLine(err, request.out + QStringLiteral(": レポートに載せられるデータファイルがありません"));
         err.flush();
         return 1;
     }
@@ -45,7 +46,7 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     const QByteArray bytes = renderReport(pages, QDate::currentDate());
     const WriteResult saved = writeFile(request.out, bytes);
     if (!saved.ok()) {
-        err << "velmorquin: " << saved.lineText() << '\n';
+        writeErrorLine(err, saved.lineText());
         err.flush();
         return 1;
     }

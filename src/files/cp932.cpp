@@ -1,6 +1,6 @@
 #include "cp932.h"
 
-#include "app/qtsetup.h"
+#include "app/standarderror.h"
 
 #include <QtGlobal>
 
@@ -28,8 +28,8 @@ public:
         : m_cd(iconv_open(to, from))
     {
         if (!valid())
-            writeToStandardError(QStringLiteral("velmorquin: iconv が %1 から %2 への変換を開けません")
-                                     .arg(QLatin1String(from), QLatin1String(to)));
+            writeErrorLine(QStringLiteral("iconv が %1 から %2 への変換を開けません")
+                               .arg(QLatin1String(from), QLatin1String(to)));
     }
     ~Converter()
     {

@@ -1,7 +1,7 @@
 #include "settingsfile.h"
 
 #include "app/appinfo.h"
-#include "app/qtsetup.h"
+#include "app/standarderror.h"
 #include "files/filereader.h"
 #include "files/filewriter.h"
 #include "items/leadingnumber.h"
@@ -96,8 +96,7 @@ std::optional<WindowPosition> readSettingsFile(const QString &path)
     if (!file.ok()) {
         // A missing file is the first start; anything else is worth a word.
         if (file.failure != ReadResult::Failure::OpenFailed)
-            writeToStandardError(
-                applicationTitle() + QStringLiteral(": ") + file.sentence() + QLatin1Char(' ') + file.reason);
+            writeErrorLine(file.sentence() + QLatin1Char(' ') + file.reason);
         return std::nullopt;
     }
     return parseSettings(file.bytes);
@@ -155,8 +154,8 @@ QString saveWindowPosition(const SettingsLocations &locations, WindowPosition po
             return locations.fallback;
     }
     // Each error names its file already.
-    writeToStandardError(QStringLiteral("%1: ウィンドウの位置を保存できませんでした: %2 / %3")
-                             .arg(applicationTitle(), besideError, fallbackError));
+    writeErrorLine(
+        QStringLiteral("ウィンドウの位置を保存できませんでした: %1 / %2").arg(besideError, fallbackError));
     return QString();
 }
 
