@@ -5,6 +5,7 @@
 #include "cli/batchexport.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
+#include "files/messages.h"
 #include "files/settingsfile.h"
 #include "items/itemtable.h"
 #include "items/leadingnumber.h"

@@ -4,6 +4,7 @@
 #include "app/standarderror.h"
 #include "files/filereader.h"
 #include "files/filewriter.h"
+#include "files/messages.h"
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
 
@@ -147,15 +148,14 @@ QString saveWindowPosition(const SettingsLocations &locations, WindowPosition po
     if (writeSettingsFile(locations.besideProgram, position, &besideError))
         return locations.besideProgram;
 
-    QString fallbackError = QStringLiteral("保存先がありません");
+    QString fallbackError = noSettingsFallbackMessage();
     if (!locations.fallback.isEmpty()) {
         QDir().mkpath(QFileInfo(locations.fallback).absolutePath());
         if (writeSettingsFile(locations.fallback, position, &fallbackError))
             return locations.fallback;
     }
     // Each error names its file already.
-    writeErrorLine(
-        QStringLiteral("ウィンドウの位置を保存できませんでした: %1 / %2").arg(besideError, fallbackError));
+    writeErrorLine(windowPositionNotSavedMessage(besideError, fallbackError));
     return QString();
 }
 
