@@ -4,6 +4,7 @@
 #include "chart/paintersurface.h"
 #include "chart/picturesize.h"
 #include "chart/radarchart.h"
+#include "cli/messages.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"
@@ -70,8 +71,7 @@ private:
 // `surface` is the worker's own picture, drawn afresh for every chart.
 void runJob(Job &job, RasterSurface &surface)
 {
-    const auto complain
-        = [&job](const QString &text) { job.problems.append(job.source + QLatin1String(": ") + text); };
+    const auto complain = [&job](const QString &text) { job.problems.append(fileProblem(job.source, text)); };
 
     const DataFileRead read = loadDataFile(job.source);
     if (!read.status.ok()) {
@@ -101,7 +101,7 @@ void runJob(Job &job, RasterSurface &surface)
         bytes = job.format == ChartFormat::Png ? encodePng(surface.image()) : encodeBmp(surface.image());
     }
     if (bytes.isEmpty()) {
-        complain(QStringLiteral("グラフを書き出せませんでした。"));
+        complain(chartNotWrittenMessage());
         return;
     }
     // A chart appears under its name only when it is whole, so an interrupted export
@@ -126,7 +126,7 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
 {
     const bool toStdout = request.out == QLatin1String("-");
     if (toStdout && request.files.size() > 1) {
-        writeErrorLine(err, QStringLiteral("--export -: 標準出力には1つのグラフだけを書き出せます"));
+        writeErrorLine(err, standardOutputTakesOneChartMessage());
         status = 2;
         return {};
     }
@@ -134,8 +134,7 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
         const std::optional<ChartFormat> format
             = request.format ? request.format : chartFormatFromName(request.out);
         if (!format) {
-            writeErrorLine(
-                err, request.out + QStringLiteral(": 出力形式が分かりません (bmp, png, svg, pdf)"));
+            writeErrorLine(err, unknownFormatMessage(request.out));
             status = 2;
             return {};
         }
@@ -144,7 +143,7 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
 
     const ChartFormat format = request.format.value_or(ChartFormat::Bmp);
     if (!QDir().mkpath(request.out)) {
-        writeErrorLine(err, request.out + QStringLiteral(": 出力フォルダを作成できません"));
+        writeErrorLine(err, folderNotMadeMessage(request.out));
         status = 1;
         return {};
     }
@@ -159,8 +158,7 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
             QFileInfo(job.source).completeBaseName() + QLatin1Char('.') + chartFormatSuffix(format));
         if (taken.contains(job.target)) {
             // Two data files of the same name would overwrite each other's chart.
-            job.problems.append(job.source + QLatin1String(": ") + job.target
-                + QStringLiteral(" は別のデータファイルの出力と重なるため書きません"));
+            job.problems.append(fileProblem(job.source, targetTakenMessage(job.target)));
             job.target.clear();
         } else {
             taken.insert(job.target);
@@ -208,7 +206,7 @@ void runJobs(std::vector<Job> &jobs, int threads, Reporter &reporter)
 int runBatchExport(const ExportRequest &request, QTextStream &err)
 {
     if (request.files.isEmpty() || request.out.isEmpty()) {
-        writeErrorLine(err, QStringLiteral("--export: 出力先とデータファイルを指定してください"));
+        writeErrorLine(err, exportNeedsTargetAndFilesMessage());
         return 2;
     }
     int status = 0;

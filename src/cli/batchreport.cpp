@@ -1,6 +1,7 @@
 #include "batchreport.h"
 
 #include "app/standarderror.h"
+#include "cli/messages.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"
 #include "report/report.h"
@@ -15,7 +16,7 @@ namespace velmorquin {
 int runBatchReport(const ReportRequest &request, QTextStream &err)
 {
     if (request.files.isEmpty() || request.out.isEmpty()) {
-        writeErrorLine(err, QStringLiteral("--report: 出力先とデータファイルを指定してください"));
+        writeErrorLine(err, reportNeedsTargetAndFilesMessage());
         return 2;
     }
 
@@ -25,20 +26,20 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     for (const QString &path : request.files) {
         const DataFileRead read = loadDataFile(path);
         if (!read.status.ok()) {
-            writeErrorLine(err, path + QStringLiteral(": ") + read.status.message());
+            writeErrorLine(err, fileProblem(path, read.status.message()));
             ++leftOut;
             continue;
         }
         ReportPage page{ ChartInputs::of(*read.content), QFileInfo(path).fileName() };
         if (!chartInputsComplete(page.inputs)) {
-            writeErrorLine(err, path + QStringLiteral(": ") + missingValueMessage());
+            writeErrorLine(err, fileProblem(path, missingValueMessage()));
             ++leftOut;
             continue;
         }
         pages.append(std::move(page));
     }
     if (pages.isEmpty()) {
-        writeErrorLine(err, request.out + QStringLiteral(": レポートに載せられるデータファイルがありません"));
+        writeErrorLine(err, noPagesForReportMessage(request.out));
         err.flush();
         return 1;
     }
