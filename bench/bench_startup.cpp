@@ -11,7 +11,7 @@
 // is taken off the program's time; whatever the hold overran by stays in it. Peak
 // memory is the largest resident size the kernel reports for one run (wait4).
 
-#include "files/splashhold.h"
+#include "shell/splashhold.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>

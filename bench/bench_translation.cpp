@@ -2,7 +2,7 @@
 // process (file opened and mapped, as at every start), then the median of repeated
 // loads and installs, each removed again.
 
-#include "items/qtsetup.h"
+#include "app/qtsetup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
+#include "app/appinfo.h"
+#include "app/qtsetup.h"
+#include "app/standarderror.h"
 #include "cli/commandline.h"
-#include "items/appinfo.h"
-#include "items/qtsetup.h"
 #include "shell/form1.h"
 
 #include <QApplication>
@@ -70,7 +71,7 @@ int answer(char *program, const CommandLine &commandLine)
         out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion() << '\n';
         return 0;
     default:
-        writeToStandardError(QStringLiteral("velmorquin: ") + commandLine.error);
+        writeErrorLine(commandLine.error);
         return 2;
     }
 }

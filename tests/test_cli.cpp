@@ -4,7 +4,7 @@
 #include "cli/commandline.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
-#include "files/report.h"
+#include "report/report.h"
 #include "support/datafiles.h"
 #include "support/testfiles.h"
 

@@ -1,5 +1,6 @@
 #include "files/cp932.h"
 #include "files/datafile.h"
+#include "files/messages.h"
 #include "items/itemtable.h"
 #include "shell/dialogs.h"
 #include "shell/form1.h"
@@ -105,15 +106,13 @@ void compareControls(const Form1 &f, const DataFileContent &expected)
     }
 }
 
-DataFileStatus status(DataFileStatus::Code code, DataFileBox box = {}, char32_t c = 0, int line = 0,
-    const QString &fileName = {})
+DataFileStatus status(DataFileStatus::Code code, DataFileBox box = {}, char32_t c = 0, int line = 0)
 {
     DataFileStatus s;
     s.code = code;
     s.box = box;
     s.character = c;
     s.line = line;
-    s.fileName = fileName;
     return s;
 }
 
@@ -374,7 +373,7 @@ void TestForm1DataFile::loadFailsChangesNothing_data()
         << withLine(graph2, 46, "9\x85\x40") << true << status(Code::InvalidBytes, {}, 0, 46).message();
     QTest::newRow("missing file")
         << QByteArray() << false
-        << status(Code::OpenFailed, {}, 0, 0, path(QStringLiteral("broken.dat"))).message();
+        << QStringLiteral("ファイル「%1」を開けませんでした。").arg(path(QStringLiteral("broken.dat")));
 }
 
 void TestForm1DataFile::loadFailsChangesNothing()

@@ -1,6 +1,6 @@
+#include "app/qtsetup.h"
 #include "files/datafile.h"
-#include "files/systemreason.h"
-#include "items/qtsetup.h"
+#include "files/messages.h"
 #include "shell/dialogs.h"
 
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
 #include "cli/batchreport.h"
 #include "files/datafile.h"
-#include "files/report.h"
 #include "items/itemtable.h"
+#include "report/report.h"
 #include "shell/form1.h"
 #include "support/datafiles.h"
 #include "support/form1controls.h"

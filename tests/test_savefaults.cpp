@@ -1,6 +1,6 @@
 #include "savevariants.h"
 
-#include "files/systemreason.h"
+#include "files/messages.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 #include "files/settingsfile.h"
-#include "files/splashhold.h"
+#include "shell/splashhold.h"
 #include "support/stderrcapture.h"
 
 #include <QDateTime>
@@ -105,6 +105,8 @@ private slots:
     void readOrder();
     void unwritableFolderFallsBack();
     void nowhereToWrite();
+    void unreadableFileIsNamed_data();
+    void unreadableFileIsNamed();
     void holdAcrossMidnight_data();
     void holdAcrossMidnight();
     void holdOnSteadyClock();
@@ -308,12 +310,40 @@ void TestSettings::nowhereToWrite()
     StderrCapture err;
     QCOMPARE(saveWindowPosition(locations, { 1200, 900 }), QString());
     const QString said = QString::fromUtf8(err.text());
-    QVERIFY2(said.startsWith(QStringLiteral("Velmorquin: ウィンドウの位置を保存できませんでした"))
+    QVERIFY2(said.startsWith(QStringLiteral("velmorquin: ウィンドウの位置を保存できませんでした"))
             && said.contains(locations.besideProgram) && said.contains(locations.fallback)
             && said.endsWith(QLatin1Char('\n')) && said.count(QLatin1Char('\n')) == 1,
         qPrintable(said));
     QVERIFY(!QFile::exists(locations.besideProgram));
     QVERIFY(!QFile::exists(locations.fallback));
+}
+
+void TestSettings::unreadableFileIsNamed_data()
+{
+    QTest::addColumn<bool>("asFolder");
+    QTest::addColumn<QString>("said");
+
+    // The first start has no file yet: nothing to tell.
+    QTest::newRow("missing") << false << QString();
+    QTest::newRow("folder")
+        << true
+        << QStringLiteral(
+               "velmorquin: 「%1」は通常のファイルではないため読み込めません。 フォルダーです。\n");
+}
+
+void TestSettings::unreadableFileIsNamed()
+{
+    QFETCH(bool, asFolder);
+    QFETCH(QString, said);
+
+    QTemporaryDir dir;
+    const QString path = settingsFilePath(dir.path());
+    if (asFolder)
+        QVERIFY(QDir().mkdir(path));
+
+    StderrCapture err;
+    QCOMPARE(readSettingsFile(path), std::nullopt);
+    QCOMPARE(QString::fromUtf8(err.text()), said.isEmpty() ? said : said.arg(path));
 }
 
 void TestSettings::holdAcrossMidnight_data()

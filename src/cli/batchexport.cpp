@@ -1,9 +1,11 @@
 #include "batchexport.h"
 #include "runinputs.h"
 
+#include "app/standarderror.h"
 #include "chart/paintersurface.h"
 #include "chart/picturesize.h"
 #include "chart/radarchart.h"
+#include "cli/messages.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"
@@ -52,7 +54,7 @@ public:
         bool printed = false;
         for (; m_next < m_jobs.size() && m_jobs[m_next].finished; ++m_next) {
             for (const QString &line : m_jobs[m_next].problems) {
-                m_err << "velmorquin: " << line << '\n';
+                writeErrorLine(m_err, line);
                 printed = true;
             }
         }
@@ -70,8 +72,7 @@ private:
 // `surface` is the worker's own picture, drawn afresh for every chart.
 void runJob(Job &job, RasterSurface &surface)
 {
-    const auto complain
-        = [&job](const QString &text) { job.problems.append(job.source + QLatin1String(": ") + text); };
+    const auto complain = [&job](const QString &text) { job.problems.append(fileProblem(job.source, text)); };
 
     const DataFileRead read = loadDataFile(job.source);
     if (!read.status.ok()) {
@@ -101,7 +102,7 @@ void runJob(Job &job, RasterSurface &surface)
         bytes = job.format == ChartFormat::Png ? encodePng(surface.image()) : encodeBmp(surface.image());
     }
     if (bytes.isEmpty()) {
-        complain(QStringLiteral("グラフを書き出せませんでした。"));
+        complain(chartNotWrittenMessage());
         return;
     }
     // A chart appears under its name only when it is whole, so an interrupted export
@@ -126,7 +127,7 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
 {
     const bool toStdout = request.out == QLatin1String("-");
     if (toStdout && request.files.size() > 1) {
-        err << "velmorquin: --export -: 標準出力には1つのグラフだけを書き出せます\n";
+        writeErrorLine(err, standardOutputTakesOneChartMessage());
         status = 2;
         return {};
     }
@@ -134,7 +135,7 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
         const std::optional<ChartFormat> format
             = request.format ? request.format : chartFormatFromName(request.out);
         if (!format) {
-            err << "velmorquin: " << request.out << ": 出力形式が分かりません (bmp, png, svg, pdf)\n";
+            writeErrorLine(err, unknownFormatMessage(request.out));
             status = 2;
             return {};
         }
@@ -143,7 +144,7 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
 
     const ChartFormat format = request.format.value_or(ChartFormat::Bmp);
     if (!QDir().mkpath(request.out)) {
-        err << "velmorquin: " << request.out << ": 出力フォルダを作成できません\n";
+        writeErrorLine(err, folderNotMadeMessage(request.out));
         status = 1;
         return {};
     }
@@ -158,8 +159,7 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
             QFileInfo(job.source).completeBaseName() + QLatin1Char('.') + chartFormatSuffix(format));
         if (taken.contains(job.target)) {
             // Two data files of the same name would overwrite each other's chart.
-            job.problems.append(job.source + QLatin1String(": ") + job.target
-                + QStringLiteral(" は別のデータファイルの出力と重なるため書きません"));
+            job.problems.append(fileProblem(job.source, targetTakenMessage(job.target)));
             job.target.clear();
         } else {
             taken.insert(job.target);
@@ -175,7 +175,7 @@ void refuseOutputsThatAreInputs(std::vector<Job> &jobs, const QStringList &files
     const RunInputs inputs(files);
     for (Job &job : jobs) {
         if (!job.target.isEmpty() && inputs.holds(job.target)) {
-            job.problems.append(RunInputs::refusal(job.target));
+            job.problems.append(outputIsInputMessage(job.target));
             job.target.clear();
         }
     }
@@ -220,7 +220,7 @@ void runJobs(std::vector<Job> &jobs, int threads, Reporter &reporter)
 int runBatchExport(const ExportRequest &request, QTextStream &err)
 {
     if (request.files.isEmpty() || request.out.isEmpty()) {
-        err << "velmorquin: --export: 出力先とデータファイルを指定してください\n";
+        writeErrorLine(err, exportNeedsTargetAndFilesMessage());
         return 2;
     }
     int status = 0;

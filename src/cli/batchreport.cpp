@@ -1,9 +1,11 @@
 #include "batchreport.h"
 #include "runinputs.h"
 
+#include "app/standarderror.h"
+#include "cli/messages.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"
-#include "files/report.h"
+#include "report/report.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -15,11 +17,11 @@ namespace velmorquin {
 int runBatchReport(const ReportRequest &request, QTextStream &err)
 {
     if (request.files.isEmpty() || request.out.isEmpty()) {
-        err << "velmorquin: --report: 出力先とデータファイルを指定してください\n";
+        writeErrorLine(err, reportNeedsTargetAndFilesMessage());
         return 2;
     }
     if (RunInputs(request.files).holds(request.out)) {
-        err << "velmorquin: " << RunInputs::refusal(request.out) << '\n';
+        writeErrorLine(err, outputIsInputMessage(request.out));
         err.flush();
         return 1;
     }
@@ -30,20 +32,20 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     for (const QString &path : request.files) {
         const DataFileRead read = loadDataFile(path);
         if (!read.status.ok()) {
-            err << "velmorquin: " << path << ": " << read.status.message() << '\n';
+            writeErrorLine(err, fileProblem(path, read.status.message()));
             ++leftOut;
             continue;
         }
         ReportPage page{ ChartInputs::of(*read.content), QFileInfo(path).fileName() };
         if (!chartInputsComplete(page.inputs)) {
-            err << "velmorquin: " << path << ": " << missingValueMessage() << '\n';
+            writeErrorLine(err, fileProblem(path, missingValueMessage()));
             ++leftOut;
             continue;
         }
         pages.append(std::move(page));
     }
     if (pages.isEmpty()) {
-        err << "velmorquin: " << request.out << ": レポートに載せられるデータファイルがありません\n";
+        writeErrorLine(err, noPagesForReportMessage(request.out));
         err.flush();
         return 1;
     }
@@ -53,7 +55,7 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     options.dashIsStdout = true;
     const WriteResult saved = writeFile(request.out, bytes, options);
     if (!saved.ok()) {
-        err << "velmorquin: " << saved.lineText() << '\n';
+        writeErrorLine(err, saved.lineText());
         err.flush();
         return 1;
     }

@@ -38,9 +38,4 @@ bool RunInputs::holds(const QString &output) const
     return identity && std::find(m_files.begin(), m_files.end(), *identity) != m_files.end();
 }
 
-QString RunInputs::refusal(const QString &output)
-{
-    return QStringLiteral("「%1」は入力ファイルと同じファイルなので書き込みません。").arg(output);
-}
-
 } // namespace velmorquin

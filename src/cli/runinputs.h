@@ -21,9 +21,6 @@ public:
     // ("-") and a name that does not exist yet are none of them.
     bool holds(const QString &output) const;
 
-    // The one line, without the program's prefix, that refuses such an output.
-    static QString refusal(const QString &output);
-
 private:
     std::vector<std::pair<dev_t, ino_t>> m_files;
 };

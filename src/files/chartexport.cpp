@@ -1,6 +1,7 @@
 #include "chartexport.h"
 
 #include "files/filewriter.h"
+#include "files/messages.h"
 
 #include <QDir>
 #include <QtEndian>
@@ -124,8 +125,7 @@ QByteArray encodeBmp(const QImage &image)
 SaveResult saveImageBytes(const QString &path, const QByteArray &bytes)
 {
     if (bytes.isEmpty()) {
-        return { QStringLiteral("ファイル「%1」に保存できませんでした。\r保存するグラフがありません。")
-                     .arg(QDir::toNativeSeparators(path)) };
+        return { noChartToSaveMessage(QDir::toNativeSeparators(path)) };
     }
     return { writeFile(path, bytes).boxText() };
 }

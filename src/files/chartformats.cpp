@@ -1,7 +1,7 @@
 #include "chartformats.h"
 
+#include "app/appinfo.h"
 #include "chart/paintersurface.h"
-#include "items/appinfo.h"
 
 #include <QBuffer>
 #include <QPageSize>

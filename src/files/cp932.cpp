@@ -1,6 +1,7 @@
 #include "cp932.h"
 
-#include "items/qtsetup.h"
+#include "app/standarderror.h"
+#include "files/messages.h"
 
 #include <QtGlobal>
 
@@ -28,8 +29,7 @@ public:
         : m_cd(iconv_open(to, from))
     {
         if (!valid())
-            writeToStandardError(QStringLiteral("velmorquin: iconv が %1 から %2 への変換を開けません")
-                                     .arg(QLatin1String(from), QLatin1String(to)));
+            writeErrorLine(conversionNotOpenedMessage(QLatin1String(from), QLatin1String(to)));
     }
     ~Converter()
     {

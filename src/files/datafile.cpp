@@ -1,9 +1,10 @@
 #include "datafile.h"
 
+#include "app/appinfo.h"
 #include "files/cp932.h"
 #include "files/filereader.h"
 #include "files/filewriter.h"
-#include "items/appinfo.h"
+#include "files/messages.h"
 #include "items/numbertext.h"
 
 #include <QDir>
@@ -263,6 +264,17 @@ QString itemName(int item)
     return header.mid(1, header.size() - 2);
 }
 
+// The reader's or writer's sentence, where the data file says the same; a data file
+// too large and a write that failed have sentences of their own.
+QString fileSentence(const std::variant<std::monostate, ReadResult, WriteResult> &file)
+{
+    if (const auto *read = std::get_if<ReadResult>(&file))
+        return read->sentence();
+    if (const auto *written = std::get_if<WriteResult>(&file))
+        return written->sentence();
+    return QString();
+}
+
 QString characterText(char32_t c)
 {
     if (QChar::isSurrogate(c))
@@ -276,15 +288,15 @@ QString boxName(DataFileBox box)
 {
     switch (box.field) {
     case DataFileField::Title:
-        return QStringLiteral("タイトル");
+        return titleBoxName();
     case DataFileField::Legend1:
-        return QStringLiteral("グラフ1の説明");
+        return legendBoxName(1);
     case DataFileField::Legend2:
-        return QStringLiteral("グラフ2の説明");
+        return legendBoxName(2);
     case DataFileField::Value1:
-        return QStringLiteral("グラフ1の「%1」").arg(itemName(box.item));
+        return valueBoxName(1, itemName(box.item));
     case DataFileField::Value2:
-        return QStringLiteral("グラフ2の「%1」").arg(itemName(box.item));
+        return valueBoxName(2, itemName(box.item));
     case DataFileField::None:
         break;
     }
@@ -297,41 +309,31 @@ QString DataFileStatus::message() const
     case Code::Ok:
         return QString();
     case Code::OpenFailed:
-        return QStringLiteral("ファイル「%1」を開けませんでした。").arg(fileName);
     case Code::ReadFailed:
-        return QStringLiteral("ファイル「%1」を読み込めませんでした。").arg(fileName);
-    case Code::WriteFailed:
-        return fileName.isEmpty() ? QStringLiteral("ファイルに書き込めませんでした。")
-                                  : QStringLiteral("ファイル「%1」に書き込めませんでした。").arg(fileName);
-    case Code::Truncated:
-        return QStringLiteral("ファイルが途中で終わっています（%1行目がありません）。").arg(line);
-    case Code::InvalidBytes:
-        return QStringLiteral("ファイルの%1行目に読めない文字があります。").arg(line);
-    case Code::CannotEncode:
-        return QStringLiteral("%1に保存できない文字「%2」があります。")
-            .arg(boxName(box), characterText(character));
-    case Code::LineBreak:
-        return QStringLiteral("%1に改行があるため保存できません。").arg(boxName(box));
-    case Code::QuoteAtStart:
-        return QStringLiteral("%1は「\"」で始まるため保存できません。読み込むときに引用符と見なされます。")
-            .arg(boxName(box));
-    case Code::QuoteWithComma:
-        return QStringLiteral("%1はカンマと「\"」を両方含むため保存できません。").arg(boxName(box));
-    case Code::QuoteWithBlank:
-        return QStringLiteral("%1は前後に空白があり「\"」も含むため保存できません。").arg(boxName(box));
     case Code::NotRegular:
-        return QStringLiteral("「%1」は通常のファイルではないため読み込めません。").arg(fileName);
-    case Code::TooLarge:
-        return QStringLiteral("ファイル「%1」はデータファイルとしては大きすぎるため読み込めません。")
-            .arg(fileName);
     case Code::WriteRefused:
-        return QStringLiteral("ファイル「%1」には保存できません。").arg(fileName);
     case Code::WriteIncomplete:
-        return QStringLiteral(
-            "ファイル「%1」への保存が途中で失敗したため、このファイルは不完全になっているかもしれません。")
-            .arg(fileName);
+        return fileSentence(file);
+    case Code::WriteFailed:
+        return dataFileNotWrittenMessage(fileName);
+    case Code::Truncated:
+        return dataFileTruncatedMessage(line);
+    case Code::InvalidBytes:
+        return dataFileInvalidBytesMessage(line);
+    case Code::CannotEncode:
+        return cannotEncodeMessage(boxName(box), characterText(character));
+    case Code::LineBreak:
+        return lineBreakMessage(boxName(box));
+    case Code::QuoteAtStart:
+        return quoteAtStartMessage(boxName(box));
+    case Code::QuoteWithComma:
+        return quoteWithCommaMessage(boxName(box));
+    case Code::QuoteWithBlank:
+        return quoteWithBlankMessage(boxName(box));
+    case Code::TooLarge:
+        return dataFileTooLargeMessage(fileName);
     case Code::TextTooLong:
-        return QStringLiteral("ファイルの%1行目の文字列が長すぎるため読み込めません。").arg(line);
+        return dataFileTextTooLongMessage(line);
     }
     return QString();
 }
@@ -435,6 +437,7 @@ DataFileStatus saveDataFile(const QString &path, const DataFileContent &content)
     }
     status.fileName = QDir::toNativeSeparators(path);
     status.detail = written.reason;
+    status.file = written;
     return status;
 }
 
@@ -541,6 +544,7 @@ DataFileRead loadDataFile(const QString &path, qsizetype longestText)
     }
     status.fileName = QDir::toNativeSeparators(path);
     status.detail = file.reason;
+    status.file = file;
     return { std::nullopt, status };
 }
 
@@ -548,16 +552,6 @@ QString dataFileFilter()
 {
     return QStringLiteral(
         "All Files(*.*)|*.*|Data Files(*.dat)|*.dat|Output Files(*.out)|*.out|Control FIles(*.ctl)|*.ctl");
-}
-
-QString dataFileIncompleteMessage()
-{
-    return QStringLiteral("データが正しく入力されていません。");
-}
-
-QString dataFileSavedMessage()
-{
-    return QStringLiteral("牛群平均値を保存しました。");
 }
 
 } // namespace velmorquin

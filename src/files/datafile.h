@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/filereader.h"
+#include "files/filewriter.h"
 #include "items/herdinputs.h"
 #include "items/itemtable.h"
 
@@ -9,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <variant>
 
 class QIODevice;
 
@@ -62,6 +65,10 @@ struct DataFileStatus
     int line = 0; // Truncated, InvalidBytes, TextTooLong: 1-based line
     QString fileName; // the file opened, read or written (empty for a bare device)
     QString detail; // the system's reason, when there is one
+    // When the file itself could not be read or written, the reader's or writer's own
+    // result; for OpenFailed, ReadFailed, NotRegular, WriteRefused and WriteIncomplete
+    // its sentence is this status's message.
+    std::variant<std::monostate, ReadResult, WriteResult> file;
 
     bool ok() const { return code == Code::Ok; }
     // A one-line Japanese text for a message box; empty when ok().
@@ -112,9 +119,5 @@ DataFileRead loadDataFile(const QString &path, qsizetype longestText = kAnyTextL
 
 // The file dialogs' filter list; entry 1, all files, is preselected.
 QString dataFileFilter();
-// Shown when the save check finds an empty value.
-QString dataFileIncompleteMessage();
-// Shown after a successful save.
-QString dataFileSavedMessage();
 
 } // namespace velmorquin

@@ -1,6 +1,6 @@
 #include "filereader.h"
 
-#include "files/systemreason.h"
+#include "files/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +19,12 @@ namespace {
 QString kindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return QStringLiteral("フォルダーです。");
+        return folderReason();
     if (S_ISFIFO(mode))
-        return QStringLiteral("パイプです。");
+        return pipeReason();
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("デバイスです。");
-    return QStringLiteral("通常のファイルではありません。");
+        return deviceReason();
+    return notRegularReason();
 }
 
 ReadResult failed(const QString &path, ReadResult::Failure failure, int errnum)
@@ -41,15 +41,13 @@ QString ReadResult::sentence() const
     case Failure::None:
         return QString();
     case Failure::OpenFailed:
-        return QStringLiteral("ファイル「%1」を開けませんでした。").arg(name);
+        return fileNotOpenedMessage(name);
     case Failure::NotRegular:
-        return QStringLiteral("「%1」は通常のファイルではないため読み込めません。").arg(name);
+        return notRegularToReadMessage(name);
     case Failure::TooLarge:
-        return QStringLiteral("ファイル「%1」は大きすぎるため読み込めません（%2 MB まで）。")
-            .arg(name)
-            .arg(kLargestReadFile >> 20);
+        return tooLargeToReadMessage(name, kLargestReadFile >> 20);
     case Failure::ReadFailed:
-        return QStringLiteral("ファイル「%1」を読み込めませんでした。").arg(name);
+        return fileNotReadMessage(name);
     }
     return QString();
 }
@@ -72,7 +70,7 @@ ReadResult readWholeFile(const QString &path, qint64 largest)
     }
     if (st.st_size > largest) {
         ReadResult refused{ ReadResult::Failure::TooLarge, path, {}, {} };
-        refused.reason = QStringLiteral("%1 バイトあります。").arg(qint64(st.st_size));
+        refused.reason = fileSizeReason(qint64(st.st_size));
         return refused;
     }
 
@@ -83,7 +81,7 @@ ReadResult readWholeFile(const QString &path, qint64 largest)
         if (filled == bytes.size()) {
             if (filled > largest) {
                 ReadResult refused{ ReadResult::Failure::TooLarge, path, {}, {} };
-                refused.reason = QStringLiteral("%1 バイトを超えています。").arg(largest);
+                refused.reason = beyondSizeReason(largest);
                 return refused;
             }
             bytes.resize(std::min<qsizetype>(qsizetype(largest) + 1, filled * 2 + 4096));

@@ -1,6 +1,6 @@
 #include "filewriter.h"
 
-#include "files/systemreason.h"
+#include "files/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -427,19 +427,16 @@ WriteResult writeNew(
 
 QString WriteResult::sentence() const
 {
-    const QString name
-        = path == QLatin1String("-") ? QStringLiteral("標準出力") : QDir::toNativeSeparators(path);
+    const QString name = path == QLatin1String("-") ? standardOutputName() : QDir::toNativeSeparators(path);
     switch (failure) {
     case Failure::None:
         return QString();
     case Failure::Refused:
-        return QStringLiteral("ファイル「%1」には保存できません。").arg(name);
+        return saveRefusedMessage(name);
     case Failure::NotWritten:
-        return QStringLiteral("ファイル「%1」に保存できませんでした。").arg(name);
+        return fileNotSavedMessage(name);
     case Failure::Incomplete:
-        return QStringLiteral(
-            "ファイル「%1」への保存が途中で失敗したため、このファイルは不完全になっているかもしれません。")
-            .arg(name);
+        return saveIncompleteMessage(name);
     }
     return QString();
 }
@@ -493,8 +490,7 @@ WriteResult writeFile(const QString &path, const WriteProducer &produce, const W
         const Fd fd(::open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
         if (fd.get() < 0) {
             if (errno == ENXIO)
-                return result(
-                    path, WriteResult::Failure::Refused, QStringLiteral("読み出す側のいないパイプです。"));
+                return result(path, WriteResult::Failure::Refused, pipeWithoutReaderReason());
             return failed(path, errno);
         }
         // With a reader, the writes may wait for it as writes into any pipe do.
@@ -504,8 +500,8 @@ WriteResult writeFile(const QString &path, const WriteProducer &produce, const W
     if (S_ISDIR(st.st_mode))
         return result(path, WriteResult::Failure::Refused, systemReason(EISDIR));
     if (S_ISBLK(st.st_mode))
-        return result(path, WriteResult::Failure::Refused, QStringLiteral("ブロックデバイスです。"));
-    return result(path, WriteResult::Failure::Refused, QStringLiteral("通常のファイルではありません。"));
+        return result(path, WriteResult::Failure::Refused, blockDeviceReason());
+    return result(path, WriteResult::Failure::Refused, notRegularReason());
 }
 
 } // namespace velmorquin

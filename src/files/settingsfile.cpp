@@ -1,18 +1,16 @@
 #include "settingsfile.h"
 
+#include "app/appinfo.h"
+#include "app/standarderror.h"
 #include "files/filereader.h"
 #include "files/filewriter.h"
-#include "items/appinfo.h"
+#include "files/messages.h"
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
-#include "items/qtsetup.h"
-#include "items/twips.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -99,8 +97,7 @@ std::optional<WindowPosition> readSettingsFile(const QString &path)
     if (!file.ok()) {
         // A missing file is the first start; anything else is worth a word.
         if (file.failure != ReadResult::Failure::OpenFailed)
-            writeToStandardError(
-                applicationTitle() + QStringLiteral(": ") + file.sentence() + QLatin1Char(' ') + file.reason);
+            writeErrorLine(file.sentence() + QLatin1Char(' ') + file.reason);
         return std::nullopt;
     }
     return parseSettings(file.bytes);
@@ -151,15 +148,14 @@ QString saveWindowPosition(const SettingsLocations &locations, WindowPosition po
     if (writeSettingsFile(locations.besideProgram, position, &besideError))
         return locations.besideProgram;
 
-    QString fallbackError = QStringLiteral("保存先がありません");
+    QString fallbackError = noSettingsFallbackMessage();
     if (!locations.fallback.isEmpty()) {
         QDir().mkpath(QFileInfo(locations.fallback).absolutePath());
         if (writeSettingsFile(locations.fallback, position, &fallbackError))
             return locations.fallback;
     }
     // Each error names its file already.
-    writeToStandardError(QStringLiteral("%1: ウィンドウの位置を保存できませんでした: %2 / %3")
-                             .arg(applicationTitle(), besideError, fallbackError));
+    writeErrorLine(windowPositionNotSavedMessage(besideError, fallbackError));
     return QString();
 }
 
@@ -171,16 +167,6 @@ WindowPosition checkedPosition(WindowPosition actual, QSizeF screen)
     if (checked.left < 0 || checked.left > screen.width())
         checked.left = 0;
     return checked;
-}
-
-QSizeF primaryScreenTwips()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return QSizeF();
-    const QSize size = screen->geometry().size();
-    const double dpi = screen->logicalDotsPerInch();
-    return QSizeF(pxToTwips(size.width(), dpi), pxToTwips(size.height(), dpi));
 }
 
 } // namespace velmorquin

@@ -69,7 +69,4 @@ QString saveWindowPosition(const SettingsLocations &locations, WindowPosition po
 // exactly on the screen's right or bottom edge stays.
 WindowPosition checkedPosition(WindowPosition actual, QSizeF screen);
 
-// The primary screen's size in twips.
-QSizeF primaryScreenTwips();
-
 } // namespace velmorquin

@@ -1,6 +1,6 @@
 #include "dialogs.h"
 
-#include "items/appinfo.h"
+#include "app/appinfo.h"
 
 #include <QAbstractPrintDialog>
 #include <QFileDialog>

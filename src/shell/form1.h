@@ -4,11 +4,11 @@
 #include "dialogs.h"
 #include "files/chartformats.h"
 #include "files/datafile.h"
-#include "files/report.h"
-#include "files/splashhold.h"
 #include "items/itemtable.h"
 #include "picturebox.h"
 #include "programprinter.h"
+#include "report/report.h"
+#include "shell/splashhold.h"
 
 #include <QMainWindow>
 #include <QStringList>

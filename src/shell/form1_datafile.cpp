@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include "files/messages.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -37,10 +39,8 @@ QString loadProblemText(const DataFileStatus &status, const QString &path)
 {
     if (!status.fileName.isEmpty())
         return withDetail(status);
-    DataFileStatus named;
-    named.code = DataFileStatus::Code::ReadFailed;
-    named.fileName = path;
-    return named.message() + QLatin1Char('\r') + withDetail(status);
+    const ReadResult named{ ReadResult::Failure::ReadFailed, path, {}, {} };
+    return named.sentence() + QLatin1Char('\r') + withDetail(status);
 }
 
 } // namespace

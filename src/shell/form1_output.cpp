@@ -3,6 +3,7 @@
 #include "chart/paintersurface.h"
 #include "files/chartexport.h"
 #include "files/chartformats.h"
+#include "messages.h"
 #include "printing.h"
 
 #include <QAction>
@@ -18,11 +19,6 @@
 namespace velmorquin {
 
 namespace {
-
-QString printFailedMessage(const QString &reason)
-{
-    return QStringLiteral("グラフを印刷できませんでした。\r%1").arg(reason);
-}
 
 QSize innerLogicalSize(const PictureBox &picture)
 {
@@ -104,7 +100,7 @@ void Form1::mnuPicPrint_Click()
     const PrintResult printed = printChart(CommonDialog1, Printer, logicalImage(*this, *Picture1),
         outerTwips(*Picture1), Picture1->logicalDpiY());
     if (printed.outcome == PrintResult::Failed)
-        showMessage(this, printFailedMessage(printed.error), DialogBackend::Icon::Critical);
+        showMessage(this, chartPrintFailedMessage(printed.error), DialogBackend::Icon::Critical);
 }
 
 // The save dialog for one format, then the bytes that `encode` makes, written under

@@ -2,9 +2,10 @@
 
 #include "files/chartexport.h"
 #include "files/chartformats.h"
-#include "files/report.h"
+#include "messages.h"
 #include "printing.h"
 #include "programprinter.h"
+#include "report/report.h"
 
 #include <QAction>
 #include <QDate>
@@ -19,16 +20,11 @@ namespace velmorquin {
 
 namespace {
 
-QString reportPrintFailed(const QString &reason)
-{
-    return QStringLiteral("レポートを印刷できませんでした。\r%1").arg(reason);
-}
-
 QString printerName(const QPrinter &printer)
 {
     if (!printer.outputFileName().isEmpty())
         return printer.outputFileName();
-    return printer.printerName().isEmpty() ? QStringLiteral("プリンター") : printer.printerName();
+    return printer.printerName().isEmpty() ? unnamedPrinter() : printer.printerName();
 }
 
 // The print dialog as the chart's print command shows it, on the program's printer,
@@ -48,13 +44,11 @@ PrintResult printReport(CommonDialog &dialog, ProgramPrinter &kept, const Report
     QPainter painter;
     PrintResult result;
     if (!painter.begin(&printer)) {
-        result = { PrintResult::Failed,
-            QStringLiteral("「%1」で印刷を始められません。").arg(printerName(printer)) };
+        result = { PrintResult::Failed, reportPrintNotStartedMessage(printerName(printer)) };
     } else {
         paintReportPage(painter, printer.resolution(), page, 1, 1, QDate::currentDate());
         if (!painter.end() || printer.printerState() == QPrinter::Error)
-            result = { PrintResult::Failed,
-                QStringLiteral("「%1」への印刷が失敗しました。").arg(printerName(printer)) };
+            result = { PrintResult::Failed, reportPrintFailedOnMessage(printerName(printer)) };
     }
     printer.setFullPage(fullPage);
     return result;
@@ -91,7 +85,7 @@ void Form1::mnuReportPrint_Click()
         return;
     const PrintResult printed = printReport(CommonDialog1, Printer, reportPage());
     if (printed.outcome == PrintResult::Failed)
-        showMessage(this, reportPrintFailed(printed.error), DialogBackend::Icon::Critical);
+        showMessage(this, reportPrintFailedMessage(printed.error), DialogBackend::Icon::Critical);
 }
 
 } // namespace velmorquin

@@ -1,9 +1,10 @@
 #include "form1.h"
 
+#include "app/appinfo.h"
 #include "files/settingsfile.h"
 #include "form2.h"
-#include "items/appinfo.h"
 #include "items/twips.h"
+#include "primaryscreen.h"
 #include "programicon.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/splashhold.h"
+#include "shell/splashhold.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "frmabout.h"
 
+#include "app/appinfo.h"
 #include "chart/chartfont.h"
-#include "items/appinfo.h"
 #include "items/numbertext.h"
 #include "items/palette.h"
 #include "items/twips.h"

@@ -1,7 +1,8 @@
 #include "helplauncher.h"
 
+#include "app/appinfo.h"
 #include "dialogs.h"
-#include "items/appinfo.h"
+#include "messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,23 +12,6 @@
 #include <QWidget>
 
 namespace velmorquin {
-
-namespace {
-
-const QString &helpMissingText()
-{
-    static const QString text = QStringLiteral("ヘルプファイルが見つかりません。");
-    return text;
-}
-
-QString helpNotOpenedText(const QString &path)
-{
-    return QStringLiteral("ヘルプファイルを開けませんでした。\r%1\r\r"
-                          "テキストファイルを開くプログラムが見つからないか、起動できませんでした。")
-        .arg(QDir::toNativeSeparators(path));
-}
-
-} // namespace
 
 QString helpFilePath(const QString &programFolder)
 {
@@ -59,7 +43,7 @@ QProcess *showHelp(QWidget *parent, const QString &programFolder)
 {
     const QString path = helpFileToOpen(programFolder);
     if (path.isEmpty()) {
-        showMessage(parent, helpMissingText());
+        showMessage(parent, helpMissingMessage());
         return nullptr;
     }
 
@@ -73,7 +57,7 @@ QProcess *showHelp(QWidget *parent, const QString &programFolder)
 
     const QPointer<QWidget> owner(parent);
     const auto failed
-        = [owner, path] { showMessage(owner, helpNotOpenedText(path), DialogBackend::Icon::Exclamation); };
+        = [owner, path] { showMessage(owner, helpNotOpenedMessage(path), DialogBackend::Icon::Exclamation); };
     QObject::connect(
         opener, &QProcess::errorOccurred, opener, [opener, failed](QProcess::ProcessError error) {
             // A crash is reported through finished() as well; only a failed start ends here.

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "items/twips.h"
+#include "messages.h"
 #include "programprinter.h"
 
 #include <QPainter>
@@ -15,7 +16,7 @@ QString printerLabel(const QPrinter &printer)
 {
     const QString name
         = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
-    return name.isEmpty() ? QStringLiteral("プリンター") : QStringLiteral("「%1」").arg(name);
+    return name.isEmpty() ? unnamedPrinter() : quotedPrinterName(name);
 }
 
 } // namespace
@@ -47,19 +48,16 @@ PrintResult printImage(QPrinter &printer, const QImage &image, QSizeF outerTwips
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return { PrintResult::Failed,
-            QStringLiteral("%1で印刷を始められませんでした。").arg(printerLabel(printer)) };
+        return { PrintResult::Failed, printNotStartedMessage(printerLabel(printer)) };
     // PDF-based print paths would otherwise store the chart as JPEG, which smears its
     // thin lines and small text.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.setClipRect(QRect(QPoint(0, 0), printable.size()));
     painter.drawImage(target, image);
     if (!painter.end())
-        return { PrintResult::Failed,
-            QStringLiteral("%1でページを印刷できませんでした。").arg(printerLabel(printer)) };
+        return { PrintResult::Failed, pageNotPrintedMessage(printerLabel(printer)) };
     if (printer.printerState() == QPrinter::Error)
-        return { PrintResult::Failed,
-            QStringLiteral("%1での印刷に失敗しました。").arg(printerLabel(printer)) };
+        return { PrintResult::Failed, printFailedOnMessage(printerLabel(printer)) };
     return {};
 }
 

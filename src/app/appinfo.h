@@ -1,6 +1,6 @@
 #pragma once
 
-#include "items/version.h"
+#include "app/version.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "report.h"
 
+#include "app/appinfo.h"
 #include "chart/chartfont.h"
 #include "chart/paintersurface.h"
 #include "chart/picturesize.h"
-#include "items/appinfo.h"
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
 #include "items/palette.h"

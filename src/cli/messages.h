@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Every sentence the headless export and report write to standard error, without the
+// program's prefix (app/standarderror.h adds it). A new one goes here.
+namespace velmorquin {
+
+// A problem with one file: its name as given, a colon and the text.
+QString fileProblem(const QString &path, const QString &text);
+
+QString exportNeedsTargetAndFilesMessage();
+QString reportNeedsTargetAndFilesMessage();
+QString standardOutputTakesOneChartMessage();
+QString unknownFormatMessage(const QString &target);
+QString folderNotMadeMessage(const QString &folder);
+QString chartNotWrittenMessage();
+QString targetTakenMessage(const QString &target);
+QString outputIsInputMessage(const QString &output);
+QString noPagesForReportMessage(const QString &target);
+
+} // namespace velmorquin

@@ -1,0 +1,220 @@
+#include "messages.h"
+
+#include <cerrno>
+
+namespace velmorquin {
+
+QString systemReason(int errnum)
+{
+    switch (errnum) {
+    case 0:
+        return QStringLiteral("原因は分かりません。");
+    case ENOENT:
+        return QStringLiteral("ファイルまたはフォルダがありません。");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("アクセスが許可されていません。");
+    case EROFS:
+        return QStringLiteral("読み取り専用のファイルシステムです。");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("ディスクに空き領域がありません。");
+    case EISDIR:
+        return QStringLiteral("フォルダです。");
+    case ENOTDIR:
+        return QStringLiteral("パスの途中にフォルダでないものがあります。");
+    case ENAMETOOLONG:
+        return QStringLiteral("ファイル名が長すぎます。");
+    case ELOOP:
+        return QStringLiteral("シンボリックリンクが多すぎます。");
+    case EFBIG:
+        return QStringLiteral("ファイルが大きすぎます。");
+    case EIO:
+        return QStringLiteral("入出力エラーが発生しました。");
+    default:
+        return QStringLiteral("システムエラーが発生しました（エラー番号 %1）。").arg(errnum);
+    }
+}
+
+QString fileNotOpenedMessage(const QString &name)
+{
+    return QStringLiteral("ファイル「%1」を開けませんでした。").arg(name);
+}
+
+QString fileNotReadMessage(const QString &name)
+{
+    return QStringLiteral("ファイル「%1」を読み込めませんでした。").arg(name);
+}
+
+QString notRegularToReadMessage(const QString &name)
+{
+    return QStringLiteral("「%1」は通常のファイルではないため読み込めません。").arg(name);
+}
+
+QString tooLargeToReadMessage(const QString &name, qint64 largestMegabytes)
+{
+    return QStringLiteral("ファイル「%1」は大きすぎるため読み込めません（%2 MB まで）。")
+        .arg(name)
+        .arg(largestMegabytes);
+}
+
+QString folderReason()
+{
+    return QStringLiteral("フォルダーです。");
+}
+
+QString pipeReason()
+{
+    return QStringLiteral("パイプです。");
+}
+
+QString deviceReason()
+{
+    return QStringLiteral("デバイスです。");
+}
+
+QString notRegularReason()
+{
+    return QStringLiteral("通常のファイルではありません。");
+}
+
+QString pipeWithoutReaderReason()
+{
+    return QStringLiteral("読み出す側のいないパイプです。");
+}
+
+QString blockDeviceReason()
+{
+    return QStringLiteral("ブロックデバイスです。");
+}
+
+QString fileSizeReason(qint64 bytes)
+{
+    return QStringLiteral("%1 バイトあります。").arg(bytes);
+}
+
+QString beyondSizeReason(qint64 largestBytes)
+{
+    return QStringLiteral("%1 バイトを超えています。").arg(largestBytes);
+}
+
+QString standardOutputName()
+{
+    return QStringLiteral("標準出力");
+}
+
+QString saveRefusedMessage(const QString &name)
+{
+    return QStringLiteral("ファイル「%1」には保存できません。").arg(name);
+}
+
+QString fileNotSavedMessage(const QString &name)
+{
+    return QStringLiteral("ファイル「%1」に保存できませんでした。").arg(name);
+}
+
+QString saveIncompleteMessage(const QString &name)
+{
+    return QStringLiteral(
+        "ファイル「%1」への保存が途中で失敗したため、このファイルは不完全になっているかもしれません。")
+        .arg(name);
+}
+
+QString noChartToSaveMessage(const QString &name)
+{
+    return fileNotSavedMessage(name) + QStringLiteral("\r保存するグラフがありません。");
+}
+
+QString titleBoxName()
+{
+    return QStringLiteral("タイトル");
+}
+
+QString legendBoxName(int graph)
+{
+    return QStringLiteral("グラフ%1の説明").arg(graph);
+}
+
+QString valueBoxName(int graph, const QString &itemName)
+{
+    return QStringLiteral("グラフ%1の「%2」").arg(graph).arg(itemName);
+}
+
+QString dataFileNotWrittenMessage(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("ファイルに書き込めませんでした。")
+                          : QStringLiteral("ファイル「%1」に書き込めませんでした。").arg(name);
+}
+
+QString dataFileTruncatedMessage(int line)
+{
+    return QStringLiteral("ファイルが途中で終わっています（%1行目がありません）。").arg(line);
+}
+
+QString dataFileInvalidBytesMessage(int line)
+{
+    return QStringLiteral("ファイルの%1行目に読めない文字があります。").arg(line);
+}
+
+QString dataFileTextTooLongMessage(int line)
+{
+    return QStringLiteral("ファイルの%1行目の文字列が長すぎるため読み込めません。").arg(line);
+}
+
+QString dataFileTooLargeMessage(const QString &name)
+{
+    return QStringLiteral("ファイル「%1」はデータファイルとしては大きすぎるため読み込めません。").arg(name);
+}
+
+QString cannotEncodeMessage(const QString &box, const QString &character)
+{
+    return QStringLiteral("%1に保存できない文字「%2」があります。").arg(box, character);
+}
+
+QString lineBreakMessage(const QString &box)
+{
+    return QStringLiteral("%1に改行があるため保存できません。").arg(box);
+}
+
+QString quoteAtStartMessage(const QString &box)
+{
+    return QStringLiteral("%1は「\"」で始まるため保存できません。読み込むときに引用符と見なされます。")
+        .arg(box);
+}
+
+QString quoteWithCommaMessage(const QString &box)
+{
+    return QStringLiteral("%1はカンマと「\"」を両方含むため保存できません。").arg(box);
+}
+
+QString quoteWithBlankMessage(const QString &box)
+{
+    return QStringLiteral("%1は前後に空白があり「\"」も含むため保存できません。").arg(box);
+}
+
+QString dataFileIncompleteMessage()
+{
+    return QStringLiteral("データが正しく入力されていません。");
+}
+
+QString dataFileSavedMessage()
+{
+    return QStringLiteral("牛群平均値を保存しました。");
+}
+
+QString noSettingsFallbackMessage()
+{
+    return QStringLiteral("保存先がありません");
+}
+
+QString windowPositionNotSavedMessage(const QString &besideError, const QString &fallbackError)
+{
+    return QStringLiteral("ウィンドウの位置を保存できませんでした: %1 / %2").arg(besideError, fallbackError);
+}
+
+QString conversionNotOpenedMessage(const QString &from, const QString &to)
+{
+    return QStringLiteral("iconv が %1 から %2 への変換を開けません").arg(from, to);
+}
+
+} // namespace velmorquin

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+// Every sentence the files layer shows in a message box or writes to standard error:
+// reading and writing files, the data file, the settings file, images and code page
+// 932. A new sentence of this layer goes here, under the heading of its kind; the
+// code that needs it calls it by name. Names of files are passed in as they are shown.
+namespace velmorquin {
+
+// The system's reason for a failed file operation (an errno value), as a short text to
+// put after a message's own sentence. Never empty; 0 gives a general reason. Our own
+// table rather than strerror(): the C library answers in the locale's language, which
+// is English on most systems, and every text the program shows is Japanese.
+QString systemReason(int errnum);
+
+// Reading a file.
+QString fileNotOpenedMessage(const QString &name);
+QString fileNotReadMessage(const QString &name);
+QString notRegularToReadMessage(const QString &name);
+QString tooLargeToReadMessage(const QString &name, qint64 largestMegabytes);
+
+// Why a file is not read or written, after the sentence.
+QString folderReason();
+QString pipeReason();
+QString deviceReason();
+QString notRegularReason();
+QString pipeWithoutReaderReason();
+QString blockDeviceReason();
+QString fileSizeReason(qint64 bytes);
+QString beyondSizeReason(qint64 largestBytes);
+
+// Writing a file. "-", standard output, is named by standardOutputName().
+QString standardOutputName();
+QString saveRefusedMessage(const QString &name);
+QString fileNotSavedMessage(const QString &name);
+QString saveIncompleteMessage(const QString &name);
+// An image with no bytes: the sentence and, on the next line, why.
+QString noChartToSaveMessage(const QString &name);
+
+// The data file's boxes as the user knows them: "タイトル", "グラフ1の説明",
+// "グラフ2の「平均乾乳日数」". `graph` is 1 or 2.
+QString titleBoxName();
+QString legendBoxName(int graph);
+QString valueBoxName(int graph, const QString &itemName);
+
+// The data file.
+QString dataFileNotWrittenMessage(const QString &name); // `name` may be empty: a bare device
+QString dataFileTruncatedMessage(int line);
+QString dataFileInvalidBytesMessage(int line);
+QString dataFileTextTooLongMessage(int line);
+QString dataFileTooLargeMessage(const QString &name);
+QString cannotEncodeMessage(const QString &box, const QString &character);
+QString lineBreakMessage(const QString &box);
+QString quoteAtStartMessage(const QString &box);
+QString quoteWithCommaMessage(const QString &box);
+QString quoteWithBlankMessage(const QString &box);
+QString dataFileIncompleteMessage();
+QString dataFileSavedMessage();
+
+// The settings file.
+QString noSettingsFallbackMessage();
+QString windowPositionNotSavedMessage(const QString &besideError, const QString &fallbackError);
+
+// Code page 932.
+QString conversionNotOpenedMessage(const QString &from, const QString &to);
+
+} // namespace velmorquin

@@ -1,0 +1,64 @@
+#include "messages.h"
+
+#include <QDir>
+
+namespace velmorquin {
+
+QString unnamedPrinter()
+{
+    return QStringLiteral("プリンター");
+}
+
+QString quotedPrinterName(const QString &name)
+{
+    return QStringLiteral("「%1」").arg(name);
+}
+
+QString printNotStartedMessage(const QString &printer)
+{
+    return QStringLiteral("%1で印刷を始められませんでした。").arg(printer);
+}
+
+QString pageNotPrintedMessage(const QString &printer)
+{
+    return QStringLiteral("%1でページを印刷できませんでした。").arg(printer);
+}
+
+QString printFailedOnMessage(const QString &printer)
+{
+    return QStringLiteral("%1での印刷に失敗しました。").arg(printer);
+}
+
+QString chartPrintFailedMessage(const QString &reason)
+{
+    return QStringLiteral("グラフを印刷できませんでした。\r%1").arg(reason);
+}
+
+QString reportPrintNotStartedMessage(const QString &printer)
+{
+    return QStringLiteral("「%1」で印刷を始められません。").arg(printer);
+}
+
+QString reportPrintFailedOnMessage(const QString &printer)
+{
+    return QStringLiteral("「%1」への印刷が失敗しました。").arg(printer);
+}
+
+QString reportPrintFailedMessage(const QString &reason)
+{
+    return QStringLiteral("レポートを印刷できませんでした。\r%1").arg(reason);
+}
+
+QString helpMissingMessage()
+{
+    return QStringLiteral("ヘルプファイルが見つかりません。");
+}
+
+QString helpNotOpenedMessage(const QString &path)
+{
+    return QStringLiteral("ヘルプファイルを開けませんでした。\r%1\r\r"
+                          "テキストファイルを開くプログラムが見つからないか、起動できませんでした。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+} // namespace velmorquin

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Every sentence the windows show in a message box; the files layer's own are in
+// files/messages.h. A new one goes here.
+namespace velmorquin {
+
+// A printer without a name.
+QString unnamedPrinter();
+// A printer's or print file's name as the chart's print messages show it.
+QString quotedPrinterName(const QString &name);
+
+// The chart's print command; `printer` is unnamedPrinter() or quotedPrinterName().
+QString printNotStartedMessage(const QString &printer);
+QString pageNotPrintedMessage(const QString &printer);
+QString printFailedOnMessage(const QString &printer);
+// The box: the sentence and, on the next line, the reason above.
+QString chartPrintFailedMessage(const QString &reason);
+
+// The report's print command; `printer` is the bare name or unnamedPrinter().
+QString reportPrintNotStartedMessage(const QString &printer);
+QString reportPrintFailedOnMessage(const QString &printer);
+QString reportPrintFailedMessage(const QString &reason);
+
+// The help command.
+QString helpMissingMessage();
+QString helpNotOpenedMessage(const QString &path);
+
+} // namespace velmorquin
