@@ -14,6 +14,8 @@ data=$3
 version=1.2.0.13
 work=$(mktemp -d)
 installed=""
+stray=/usr/bin/velmorquin.ini
+left_stray=""
 xvfb_pid=""
 app_pid=""
 cleanup() {
@@ -23,6 +25,8 @@ cleanup() {
     DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 velmorquin \
       >"$work/purge.log" 2>&1 || { echo "install_test: could not remove the package:" >&2; cat "$work/purge.log" >&2; }
   fi
+  # A faulty program's file beside itself belongs to no package: the test takes it away.
+  if [ -n "$left_stray" ]; then rm -f "$stray"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -110,7 +114,9 @@ flock -w 900 9 || fail "another install test holds the lock"
 if dpkg-query -W -f='${Status}' velmorquin 2>/dev/null | grep -q 'install ok installed'; then
   fail "a velmorquin package is installed on this machine already; remove it first (apt-get purge velmorquin)"
 fi
+[ ! -e "$stray" ] || fail "$stray is there already, owned by no package; remove it first"
 installed=yes
+left_stray=yes
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "$deb" \
   >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get install"; }
 [ -x /usr/bin/velmorquin ] || fail "apt-get installed no /usr/bin/velmorquin"
@@ -156,8 +162,8 @@ app_pid=""
 [ "$rc" -eq 0 ] || fail "the installed program ended with $rc: $(cat "$work/app.log")"
 
 ini=$home/.config/Velmorquin/velmorquin.ini
+[ ! -e "$stray" ] || fail "the installed program wrote $stray"
 [ -f "$ini" ] || fail "no settings file in $home/.config: $(find "$home" -type f)"
 printf '[Left],[Top]\r\n' | cmp -s -n 14 - "$ini" || fail "settings file: $(od -An -c "$ini")"
-[ ! -e /usr/bin/velmorquin.ini ] || fail "the installed program wrote /usr/bin/velmorquin.ini"
 [ "$(ls -la --time-style=full-iso /usr/bin)" = "$before" ] || fail "the installed program changed /usr/bin"
 echo "install_test: installed, packed and apt-installed copies run; settings in $ini"
