@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Velmorquin needs.
 # Safe to run again: apt-get skips what is already there.
+#
+#   bash scripts/setup.sh            building, running and the tests
+#   bash scripts/setup.sh package    also lintian, which the install test runs on the .deb
+#   bash scripts/setup.sh bench      also what the benchmarks build against
 set -euo pipefail
 
 packages=(
   # build
   cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libpng-dev
-  libxcb-damage0-dev  # the start-up benchmark watches the first paint through the X server
   # runtime: the Japanese face the chart and the window are drawn in
   fonts-ipafont-gothic fonts-ipafont-mincho
   fonts-urw-base35  # the serif of the splash title, redrawn by tools/artwork
@@ -18,6 +21,14 @@ packages=(
   cups cups-client cups-bsd printer-driver-cups-pdf
   desktop-file-utils appstream valgrind
 )
+
+for group in "$@"; do
+  case $group in
+    package) packages+=(lintian) ;;
+    bench) packages+=(libxcb-damage0-dev) ;; # the start-up benchmark watches the first paint through the X server
+    *) echo "setup: no group '$group' (groups: package bench)" >&2; exit 2 ;;
+  esac
+done
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Velmorquin and runs every test; then runs the tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, each fuzz target for a minute,
-# and the format and clang-tidy checks. Any failure stops the run with its stage named.
+# Sets up the machine, builds Velmorquin and runs every test; builds the benchmarks; then
+# runs the tests again under AddressSanitizer and UndefinedBehaviorSanitizer, each fuzz
+# target for a minute, and the format and clang-tidy checks. Any failure stops the run
+# with its stage named.
 #
 #   bash scripts/test.sh              everything, in the order below
 #   bash scripts/test.sh tidy format  only the named stages (after the first three have run once)
@@ -46,8 +47,18 @@ stage_release_build() {
   cmake --build --preset release
 }
 
+# The install test checks the package with lintian, which nothing else needs.
 stage_tests() {
+  bash scripts/setup.sh package
   ctest --preset default
+}
+
+# The benchmarks are built in their own tree, so that they keep compiling; they are
+# timed by hand, never here.
+stage_bench_build() {
+  bash scripts/setup.sh bench
+  cmake --preset bench >build/bench-configure.log 2>&1 || { cat build/bench-configure.log; return 1; }
+  cmake --build --preset bench
 }
 
 # The sanitizer tree and the fuzz tree are independent, so they build side by side,
@@ -148,7 +159,7 @@ stage_tidy() {
   judge_findings "$out/failed" clang-tidy
 }
 
-all_stages=(setup build release_build tests instrumented_build sanitizer_tests fuzz format tidy)
+all_stages=(setup build release_build tests bench_build instrumented_build sanitizer_tests fuzz format tidy)
 if [ "$#" -gt 0 ]; then
   stages=("$@")
 else

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +56,23 @@ QString unwritableFolder(const QTemporaryDir &dir)
     writeAll(plainFile, "x");
     return plainFile + QStringLiteral("/program");
 }
+
+// Points the per-user configuration folder somewhere else for one test.
+class ConfigHome
+{
+public:
+    explicit ConfigHome(const QString &folder)
+        : m_old(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    }
+    ~ConfigHome() { qputenv("XDG_CONFIG_HOME", m_old); }
+    ConfigHome(const ConfigHome &) = delete;
+    ConfigHome &operator=(const ConfigHome &) = delete;
+
+private:
+    QByteArray m_old;
+};
 
 // A monotonic clock under the test's control; its sleep jumps to the deadline, or
 // only part of the way when `wakeEarly` is set, as a real sleep may.
@@ -107,6 +125,10 @@ private slots:
     void nowhereToWrite();
     void unreadableFileIsNamed_data();
     void unreadableFileIsNamed();
+    void installedFolder_data();
+    void installedFolder();
+    void whereKept_data();
+    void whereKept();
     void holdAcrossMidnight_data();
     void holdAcrossMidnight();
     void holdOnSteadyClock();
@@ -344,6 +366,99 @@ void TestSettings::unreadableFileIsNamed()
     StderrCapture err;
     QCOMPARE(readSettingsFile(path), std::nullopt);
     QCOMPARE(QString::fromUtf8(err.text()), said.isEmpty() ? said : said.arg(path));
+}
+
+void TestSettings::installedFolder_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("installed");
+    QTest::addColumn<bool>("same");
+
+    QTest::newRow("same") << "/usr/bin"
+                          << "/usr/bin" << true;
+    QTest::newRow("trailing slash") << "/usr/bin/"
+                                    << "/usr/bin" << true;
+    QTest::newRow("dots") << "/usr/./lib/../bin"
+                          << "/usr/bin" << true;
+    QTest::newRow("local prefix") << "/usr/local/bin"
+                                  << "/usr/bin" << false;
+    QTest::newRow("prefix itself") << "/usr"
+                                   << "/usr/bin" << false;
+    QTest::newRow("below") << "/usr/bin/velmorquin"
+                           << "/usr/bin" << false;
+    QTest::newRow("longer name") << "/usr/bin2"
+                                 << "/usr/bin" << false;
+    QTest::newRow("no program folder") << ""
+                                       << "/usr/bin" << false;
+    QTest::newRow("nothing installed") << "/usr/bin"
+                                       << "" << false;
+}
+
+void TestSettings::installedFolder()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, installed);
+    QFETCH(bool, same);
+    QCOMPARE(isInstalledFolder(program, installed), same);
+}
+
+void TestSettings::whereKept_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("installed");
+
+    // Relative to the test's folder, where "usr/bin" is the installed folder and
+    // "link" a link to "usr".
+    QTest::newRow("installed") << "usr/bin" << true;
+    QTest::newRow("installed, through a link") << "link/bin" << true;
+    QTest::newRow("elsewhere") << "opt/velmorquin" << false;
+    QTest::newRow("beside the installed folder") << "usr/sbin" << false;
+    QTest::newRow("elsewhere, not writable") << QString() << false;
+}
+
+// The installed program keeps its file in the configuration folder even where it could
+// write beside itself (the tests run as root, as the package's users may), and never
+// looks at a file there; anywhere else the file beside the program comes first.
+void TestSettings::whereKept()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, installed);
+
+    QTemporaryDir dir;
+    const QString installedFolder = dir.filePath(QStringLiteral("usr/bin"));
+    QVERIFY(QDir().mkpath(installedFolder));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("usr")), dir.filePath(QStringLiteral("link"))));
+    const bool locked = program.isEmpty();
+    const QString folder = locked ? unwritableFolder(dir) : dir.filePath(program);
+    if (!locked) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFileInfo(folder).isWritable());
+    }
+    const ConfigHome config(dir.filePath(QStringLiteral("config")));
+    const QString fallback
+        = settingsFilePath(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    QVERIFY2(fallback.startsWith(dir.filePath(QStringLiteral("config/"))), qPrintable(fallback));
+
+    const SettingsLocations locations = settingsLocations(folder, installedFolder);
+    QCOMPARE(locations.fallback, fallback);
+    QCOMPARE(locations.besideProgram, installed ? QString() : settingsFilePath(folder));
+
+    // A file left beside the program by some earlier copy.
+    const QString beside = settingsFilePath(folder);
+    const QByteArray old("[Left],[Top]\r\n45,60\r\n");
+    if (!locked)
+        writeAll(beside, old);
+    const std::optional<WindowPosition> oldPosition
+        = installed || locked ? std::nullopt : std::optional<WindowPosition>({ 45, 60 });
+    QCOMPARE(loadWindowPosition(locations), oldPosition);
+
+    const QString written = saveWindowPosition(locations, { 1200, 900 });
+    QCOMPARE(written, installed || locked ? fallback : beside);
+    QCOMPARE(readAll(written), QByteArray("[Left],[Top]\r\n1200,900\r\n"));
+    QCOMPARE(QFile::exists(fallback), written == fallback);
+    if (!locked)
+        QCOMPARE(readAll(beside), written == beside ? readAll(written) : old);
+    QCOMPARE(loadWindowPosition(locations), std::optional<WindowPosition>({ 1200, 900 }));
 }
 
 void TestSettings::holdAcrossMidnight_data()

@@ -207,9 +207,9 @@ QString noSettingsFallbackMessage()
     return QStringLiteral("保存先がありません");
 }
 
-QString windowPositionNotSavedMessage(const QString &besideError, const QString &fallbackError)
+QString windowPositionNotSavedMessage(const QStringList &errors)
 {
-    return QStringLiteral("ウィンドウの位置を保存できませんでした: %1 / %2").arg(besideError, fallbackError);
+    return QStringLiteral("ウィンドウの位置を保存できませんでした: ") + errors.join(QStringLiteral(" / "));
 }
 
 QString conversionNotOpenedMessage(const QString &from, const QString &to)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every sentence the files layer shows in a message box or writes to standard error:
 // reading and writing files, the data file, the settings file, images and code page
@@ -60,7 +61,8 @@ QString dataFileSavedMessage();
 
 // The settings file.
 QString noSettingsFallbackMessage();
-QString windowPositionNotSavedMessage(const QString &besideError, const QString &fallbackError);
+// Each error names its file; the installed program has only the one.
+QString windowPositionNotSavedMessage(const QStringList &errors);
 
 // Code page 932.
 QString conversionNotOpenedMessage(const QString &from, const QString &to);

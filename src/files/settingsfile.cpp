@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <cmath>
 
@@ -111,14 +112,36 @@ bool writeSettingsFile(const QString &path, WindowPosition position, QString *er
     return written.ok();
 }
 
-SettingsLocations settingsLocations(const QString &programFolder)
+QString installedProgramFolder()
+{
+    return QStringLiteral(VELMORQUIN_INSTALL_BINDIR);
+}
+
+bool isInstalledFolder(const QString &programFolder, const QString &installedFolder)
+{
+    if (programFolder.isEmpty() || installedFolder.isEmpty())
+        return false;
+    if (QDir::cleanPath(programFolder) == QDir::cleanPath(installedFolder))
+        return true;
+    // The program's folder comes with its links resolved; the prefix may have one.
+    const QString canonical = QFileInfo(installedFolder).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(programFolder).canonicalFilePath();
+}
+
+SettingsLocations settingsLocations(const QString &programFolder, const QString &installedFolder)
 {
     SettingsLocations locations;
-    locations.besideProgram = settingsFilePath(programFolder);
+    if (!isInstalledFolder(programFolder, installedFolder))
+        locations.besideProgram = settingsFilePath(programFolder);
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (!config.isEmpty())
         locations.fallback = settingsFilePath(config);
     return locations;
+}
+
+SettingsLocations settingsLocations(const QString &programFolder)
+{
+    return settingsLocations(programFolder, installedProgramFolder());
 }
 
 QString settingsFileToRead(const SettingsLocations &locations)
@@ -144,9 +167,13 @@ std::optional<WindowPosition> loadWindowPosition(const SettingsLocations &locati
 
 QString saveWindowPosition(const SettingsLocations &locations, WindowPosition position)
 {
-    QString besideError;
-    if (writeSettingsFile(locations.besideProgram, position, &besideError))
-        return locations.besideProgram;
+    QStringList errors;
+    if (!locations.besideProgram.isEmpty()) {
+        QString besideError;
+        if (writeSettingsFile(locations.besideProgram, position, &besideError))
+            return locations.besideProgram;
+        errors << besideError;
+    }
 
     QString fallbackError = noSettingsFallbackMessage();
     if (!locations.fallback.isEmpty()) {
@@ -154,8 +181,9 @@ QString saveWindowPosition(const SettingsLocations &locations, WindowPosition po
         if (writeSettingsFile(locations.fallback, position, &fallbackError))
             return locations.fallback;
     }
+    errors << fallbackError;
     // Each error names its file already.
-    writeErrorLine(windowPositionNotSavedMessage(besideError, fallbackError));
+    writeErrorLine(windowPositionNotSavedMessage(errors));
     return QString();
 }
 

@@ -41,15 +41,28 @@ std::optional<WindowPosition> readSettingsFile(const QString &path);
 // Replaces the file as a whole, so that a failed write leaves the old one in place.
 bool writeSettingsFile(const QString &path, WindowPosition position, QString *error = nullptr);
 
-// Where the file is kept. When the program's folder cannot be written (an installed
-// program), the same file goes to the user's configuration folder instead.
+// Where the file is kept. The program installed in the system's program folder (the bin
+// folder it was built for, compiled in) keeps it only in the user's configuration folder,
+// as "velmorquin.ini" in QStandardPaths::AppConfigLocation, whoever runs it, root
+// included: that folder belongs to the package, so nothing is read or written beside the
+// program there. Run from any other folder it keeps the file beside itself; when that
+// folder cannot be written, the same file goes to the configuration folder instead.
 struct SettingsLocations
 {
-    QString besideProgram;
+    QString besideProgram; // empty for the installed program
     QString fallback;
 };
 
-// The file beside `programFolder` and the fallback in the per-user configuration folder.
+// The bin folder the program is installed in.
+QString installedProgramFolder();
+
+// Whether `programFolder` is `installedFolder`, however either is spelled or linked.
+bool isInstalledFolder(const QString &programFolder, const QString &installedFolder);
+
+// The locations for a program in `programFolder`, counted as installed when that is
+// `installedFolder`.
+SettingsLocations settingsLocations(const QString &programFolder, const QString &installedFolder);
+// The same against installedProgramFolder().
 SettingsLocations settingsLocations(const QString &programFolder);
 
 // The file start-up reads: the one beside the program, unless the fallback is newer
@@ -58,7 +71,8 @@ SettingsLocations settingsLocations(const QString &programFolder);
 QString settingsFileToRead(const SettingsLocations &locations);
 std::optional<WindowPosition> loadWindowPosition(const SettingsLocations &locations);
 
-// Writes beside the program, or in the fallback when that fails. Returns the path
+// Writes beside the program, or in the fallback when that fails or there is no file
+// beside the program. Returns the path
 // written; when neither could be written, returns empty and puts one line on
 // standard error. The close goes on either way.
 QString saveWindowPosition(const SettingsLocations &locations, WindowPosition position);
