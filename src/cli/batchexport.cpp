@@ -3,7 +3,6 @@
 #include "chart/paintersurface.h"
 #include "chart/picturesize.h"
 #include "chart/radarchart.h"
-#include "files/chartexport.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"
 #include "items/itemtable.h"
@@ -88,17 +87,14 @@ void runJob(Job &job, RasterSurface &surface)
         for (const QString &line : text.split(QLatin1Char('\r')))
             complain(line);
     };
-    const QSize size = pictureInnerSize();
-    QByteArray bytes;
-    if (job.format == ChartFormat::Svg) {
-        bytes = renderSvg(inputs, size, kDefaultDpi, warn);
-    } else if (job.format == ChartFormat::Pdf) {
-        bytes = renderPdf(inputs, size, kDefaultDpi, warn);
-    } else {
-        RadarChart chart;
-        chart.DrawChart(surface, inputs, warn);
-        bytes = job.format == ChartFormat::Png ? encodePng(surface.image()) : encodeBmp(surface.image());
-    }
+    const ChartSource source{ inputs, pictureInnerSize(), kDefaultDpi,
+        [&] {
+            RadarChart chart;
+            chart.DrawChart(surface, inputs, warn);
+            return surface.image();
+        },
+        warn };
+    const QByteArray bytes = chartFormatRow(job.format).write(source);
     if (bytes.isEmpty()) {
         complain(QStringLiteral("グラフを書き出せませんでした。"));
         return;
@@ -133,7 +129,8 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
         const std::optional<ChartFormat> format
             = request.format ? request.format : chartFormatFromName(request.out);
         if (!format) {
-            err << "velmorquin: " << request.out << ": 出力形式が分かりません (bmp, png, svg, pdf)\n";
+            err << "velmorquin: " << request.out << ": 出力形式が分かりません ("
+                << chartFormatNames(QStringLiteral(", ")) << ")\n";
             status = 2;
             return {};
         }

@@ -3,12 +3,12 @@
 #include "chart/chartfont.h"
 #include "chart/paintersurface.h"
 #include "chart/picturesize.h"
+#include "files/pdfdocument.h"
 #include "items/appinfo.h"
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
 #include "items/palette.h"
 
-#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -279,17 +279,10 @@ QByteArray renderReport(const QList<ReportPage> &pages, QDate date)
 {
     if (pages.isEmpty())
         return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setCreator(applicationTitle());
-        writer.setTitle(applicationTitle() + QStringLiteral(" レポート"));
-        constexpr int kDpi = 1200;
-        writer.setResolution(kDpi);
-        writer.setPageLayout(QPageLayout(
-            QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    constexpr int kDpi = 1200;
+    const QPageLayout a4(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return pdfDocument(applicationTitle() + QStringLiteral(" レポート"), kDpi, a4, [&](QPdfWriter &writer) {
         QPainter painter(&writer);
         const int count = int(pages.size());
         for (int n = 0; n < count; ++n) {
@@ -297,8 +290,7 @@ QByteArray renderReport(const QList<ReportPage> &pages, QDate date)
                 writer.newPage();
             paintReportPage(painter, kDpi, pages[n], n + 1, count, date);
         }
-    }
-    return bytes;
+    });
 }
 
 } // namespace velmorquin

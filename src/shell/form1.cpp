@@ -133,8 +133,7 @@ void Form1::buildMenus()
     mnuAveSave = mnuFile->addAction(QStringLiteral("牛群平均値を保存する(&S)"));
     mnuAveSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator1"));
-    mnuPicSave = mnuFile->addAction(QStringLiteral("グラフをbmpファイルとして保存(&V)"));
-    mnuPicSave->setEnabled(false);
+    mnuPicSave = addSaveAction(ChartFormat::Bmp);
     mnuPicPrint = mnuFile->addAction(QStringLiteral("グラフの印刷(&P)"));
     mnuPicPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuPicPrint->setEnabled(false);
@@ -151,7 +150,6 @@ void Form1::buildMenus()
     const std::pair<QAction *, const char *> names[] = {
         { mnuAveOpen, "mnuAveOpen" },
         { mnuAveSave, "mnuAveSave" },
-        { mnuPicSave, "mnuPicSave" },
         { mnuPicPrint, "mnuPicPrint" },
         { mnuExit, "mnuExit" },
         { mnuShowHelp, "mnuShowHelp" },
@@ -162,7 +160,6 @@ void Form1::buildMenus()
 
     connect(mnuAveOpen, &QAction::triggered, this, &Form1::mnuAveOpen_Click);
     connect(mnuAveSave, &QAction::triggered, this, &Form1::mnuAveSave_Click);
-    connect(mnuPicSave, &QAction::triggered, this, &Form1::mnuPicSave_Click);
     connect(mnuPicPrint, &QAction::triggered, this, &Form1::mnuPicPrint_Click);
     connect(mnuExit, &QAction::triggered, this, &Form1::mnuExit_Click);
     connect(mnuShowHelp, &QAction::triggered, this, &Form1::mnuShowHelp_Click);

@@ -54,6 +54,8 @@ public:
     // The captions of Command2 in the two views.
     static QString drawCaption();
     static QString backCaption();
+    // The object name of the File menu item that saves the chart in `format`.
+    static QString saveActionName(ChartFormat format);
 
     // The window's outer width in twips, border included.
     int windowWidthTwips() const;
@@ -110,9 +112,6 @@ public slots:
     void mnuAveSave_Click();
     void mnuPicSave_Click();
     void mnuPicPrint_Click();
-    void mnuPicPng_Click();
-    void mnuPicSvg_Click();
-    void mnuPicPdf_Click();
     void mnuPicPreview_Click();
     void mnuPicCopy_Click();
     void mnuReportPdf_Click();
@@ -137,9 +136,17 @@ private:
     void buildOutputMenu();
     void setChartOutputEnabled(bool on);
     // A File menu item at the end, named, disabled until the chart view, run by `handler`.
-    QAction *addChartAction(const char *name, const QString &caption, void (Form1::*handler)());
+    QAction *addChartAction(const char *name, const QString &caption, const std::function<void()> &run);
+    QAction *addChartAction(const char *name, const QString &caption, void (Form1::*handler)())
+    {
+        return addChartAction(name, caption, [this, handler] { (this->*handler)(); });
+    }
+    // The File menu item that saves the chart in `format`, added at the menu's end.
+    QAction *addSaveAction(ChartFormat format);
     // The save dialog for one kind of file, then the bytes `encode` makes written there.
     void saveAs(ChartFormat format, const std::function<QByteArray()> &encode);
+    // The chart saved in `format` through its save dialog.
+    void saveChart(ChartFormat format);
     // The two report items after the chart's outputs.
     void buildReportMenu();
     // The page the report items save or print: the inputs and the last data file.
@@ -193,10 +200,9 @@ private:
     QAction *mnuAveSave = nullptr;
     QAction *mnuPicSave = nullptr;
     QAction *mnuPicPrint = nullptr;
-    // More ways out for the chart, after the items above; enabled with mnuPicSave.
-    QAction *mnuPicPng = nullptr;
-    QAction *mnuPicSvg = nullptr;
-    QAction *mnuPicPdf = nullptr;
+    // More ways out for the chart, after the items above; enabled with mnuPicSave. The
+    // other formats' save items come first, in the format table's order.
+    QList<QAction *> mnuPicSaveAs;
     QAction *mnuPicPreview = nullptr;
     QAction *mnuPicCopy = nullptr;
     // The current inputs as a one-page report, last in the File menu.

@@ -93,11 +93,7 @@ bool Form1::loadFile(const QString &path)
 
 void Form1::mnuAveOpen_Click()
 {
-    CommonDialog1.Filter = dataFileFilter();
-    CommonDialog1.FilterIndex = 1;
-    CommonDialog1.ShowOpen();
-    strDataFile = CommonDialog1.FileName;
-    CommonDialog1.FileName = QString();
+    strDataFile = CommonDialog1.chooseFile(CommonDialog::FileDialog::Open, dataFileFilter());
     if (strDataFile.isEmpty())
         return;
     loadFile(strDataFile);
@@ -117,11 +113,7 @@ void Form1::mnuAveSave_Click()
         return;
     }
 
-    CommonDialog1.Filter = dataFileFilter();
-    CommonDialog1.FilterIndex = 1;
-    CommonDialog1.ShowSave();
-    strDataFile = CommonDialog1.FileName;
-    CommonDialog1.FileName = QString();
+    strDataFile = CommonDialog1.chooseFile(CommonDialog::FileDialog::Save, dataFileFilter());
     if (strDataFile.isEmpty())
         return;
 
