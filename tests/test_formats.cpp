@@ -23,7 +23,7 @@ ChartInputs sampleInputs()
 {
     ChartInputs in = ChartInputs::startupDefaults();
     in.title = QStringLiteral("北の牧場");
-    in.legend1 = QStringLiteral("2026年");
+    in.dataSets[0].legend = QStringLiteral("2026年");
     return in;
 }
 

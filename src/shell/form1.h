@@ -31,6 +31,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QStyle;
 
 namespace velmorquin {
 
@@ -128,6 +129,12 @@ protected:
 
 private:
     void buildControls();
+    // buildControls' steps, in the order the controls are created, which is the order
+    // they paint in where they overlap.
+    void buildItemRows(QWidget *client, QStyle *controlStyle);
+    void buildTextPanel(QStyle *controlStyle);
+    void buildCommandAndPicture(QWidget *client, QStyle *controlStyle);
+    void buildLines(QWidget *client);
     void buildMenus();
     void chainTabOrder();
     void drawBranch();
@@ -159,6 +166,14 @@ private:
     // The local file a drop carries, when the window can load it now; else empty.
     QString droppableFile(const QMimeData *mime) const;
     bool handleDrop(QDropEvent *event);
+
+    // The legend box and the value boxes of one data set.
+    struct DataSetBoxes
+    {
+        QLineEdit *legend;
+        const std::array<QLineEdit *, kItemCount> *values;
+    };
+    DataSetBoxes dataSetBoxes(size_t set) const;
 
     // Sets the view and Command2's caption, which says which way the button goes.
     void setView(View view);
