@@ -105,6 +105,15 @@ QLineEdit *newTextBox(QWidget *container, const QString &name, const TwipsRect &
     return t;
 }
 
+QGroupBox *newFrame(QWidget *container, const char *name, const TwipsRect &r, double dpi, QStyle *style)
+{
+    auto *frame = new QGroupBox(container);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setGeometry(layout::toPx(r, dpi));
+    frame->setStyle(style);
+    return frame;
+}
+
 QRadioButton *newOption(QWidget *container, const char *name, const QString &caption, const TwipsRect &r,
     double dpi, QStyle *style)
 {
@@ -221,10 +230,7 @@ void Form1::buildItemRows(QWidget *client, QStyle *controlStyle)
 {
     using namespace layout;
     const double dpi = m_dpi;
-    Frame1 = new QGroupBox(client);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(toPx(kFrame1, dpi));
-    Frame1->setStyle(controlStyle);
+    Frame1 = newFrame(client, "Frame1", kFrame1, dpi, controlStyle);
 
     Label1 = newLabel(Frame1, "Label1", QStringLiteral("目標数値"), kLabel1, dpi);
     setTextColor(Label1, palette::kGreen);
@@ -270,10 +276,7 @@ void Form1::buildTextPanel(QStyle *controlStyle)
 {
     using namespace layout;
     const double dpi = m_dpi;
-    Frame2 = new QGroupBox(Frame1);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(toPx(kFrame2, dpi));
-    Frame2->setStyle(controlStyle);
+    Frame2 = newFrame(Frame1, "Frame2", kFrame2, dpi, controlStyle);
 
     // Created after Frame2 so that it paints over the frame's top edge it overlaps.
     Check2 = new QCheckBox(QStringLiteral("グラフを2本描く"), Frame1);
