@@ -16,12 +16,12 @@ namespace {
 HerdInputs fullFile()
 {
     HerdInputs in = startupInputs();
-    in.legend1 = QStringLiteral("2025年");
-    in.legend2 = QStringLiteral("2026年");
-    in.graph2 = true;
+    in.dataSets[0].legend = QStringLiteral("2025年");
+    in.dataSets[1].legend = QStringLiteral("2026年");
+    in.dataSets[1].on = true;
     const char *values2[] = { "17", "182", "55", "402", "26", "131", "2.1", "95" };
     for (int i = 0; i < kItemCount; ++i)
-        in.values2[i] = QString::fromLatin1(values2[i]);
+        in.dataSets[1].values[i] = QString::fromLatin1(values2[i]);
     return in;
 }
 

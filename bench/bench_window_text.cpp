@@ -38,13 +38,13 @@ DataFileContent herdWithTexts(qsizetype length, bool everyBox)
         c.title = QString(length, u'ア');
         return c;
     }
-    c.graph2 = true;
+    c.dataSets[1].on = true;
     c.title = QString(length, u'ア');
-    c.legend1 = QString(length, u'イ');
-    c.legend2 = QString(length, u'ウ');
+    c.dataSets[0].legend = QString(length, u'イ');
+    c.dataSets[1].legend = QString(length, u'ウ');
     for (int i = 0; i < kItemCount; ++i) {
-        c.values1[i] = QString(length, u'7');
-        c.values2[i] = QString(length, u'8');
+        c.dataSets[0].values[i] = QString(length, u'7');
+        c.dataSets[1].values[i] = QString(length, u'8');
     }
     return c;
 }

@@ -292,14 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const DataFileContent &content = *read.content;
     ChartInputs inputs = ChartInputs::startupDefaults();
-    inputs.values1 = content.values1;
-    inputs.values2 = content.values2;
-    inputs.title = content.title;
-    inputs.legend1 = content.legend1;
-    inputs.legend2 = content.legend2;
-    inputs.graph2 = content.graph2;
-    inputs.valueLabels = content.valueLabels;
-    inputs.itemLabels = content.itemLabels;
+    static_cast<HerdInputs &>(inputs) = content;
     if (!chartInputsComplete(inputs))
         return 0;
 

@@ -28,10 +28,10 @@ QString stored(const QString &text)
 // The inputs as they read back once saved.
 HerdInputs storedInputs(HerdInputs in)
 {
-    for (QString *text : { &in.title, &in.legend1, &in.legend2 })
-        *text = stored(*text);
-    for (auto *values : { &in.values1, &in.values2 }) {
-        for (QString &v : *values)
+    in.title = stored(in.title);
+    for (DataSetSlot &set : in.dataSets) {
+        set.legend = stored(set.legend);
+        for (QString &v : set.values)
             v = stored(v);
     }
     return in;

@@ -22,14 +22,14 @@ enum class Kind { DataFile, Bmp, Settings, BatchChart };
 inline DataFileContent dataContent(int variant)
 {
     DataFileContent c;
-    c.graph2 = true;
+    c.dataSets[1].on = true;
     // A long title makes a file of over a hundred kilobytes.
     c.title = QString(1 << 16, variant ? QChar(u'題') : QChar(u'表'));
-    c.legend1 = QStringLiteral("本年%1").arg(variant);
-    c.legend2 = QStringLiteral("前年%1").arg(variant);
+    c.dataSets[0].legend = QStringLiteral("本年%1").arg(variant);
+    c.dataSets[1].legend = QStringLiteral("前年%1").arg(variant);
     for (int i = 0; i < kItemCount; ++i) {
-        c.values1[i] = QString::number(100 + 10 * i + variant);
-        c.values2[i] = QString::number(200 + 10 * i + variant);
+        c.dataSets[0].values[i] = QString::number(100 + 10 * i + variant);
+        c.dataSets[1].values[i] = QString::number(200 + 10 * i + variant);
     }
     return c;
 }

@@ -93,11 +93,11 @@ int countColor(const QImage &image, const QRect &area, QColor color)
 ChartInputs twoGraphs()
 {
     ChartInputs in = ChartInputs::startupDefaults();
-    in.legend1 = QStringLiteral("2025年");
-    in.legend2 = QStringLiteral("2026年");
-    in.graph2 = true;
+    in.dataSets[0].legend = QStringLiteral("2025年");
+    in.dataSets[1].legend = QStringLiteral("2026年");
+    in.dataSets[1].on = true;
     for (int i = 0; i < kItemCount; ++i)
-        in.values2[i] = QString::number(itemTarget(i).toDouble() * 1.5);
+        in.dataSets[1].values[i] = QString::number(itemTarget(i).toDouble() * 1.5);
     return in;
 }
 
@@ -123,6 +123,7 @@ private slots:
     void warningText_data();
     void warningText();
     void warningsPerGraph();
+    void graphTwoOffIsLeftOut();
     void hugeValuesDoNotReachPainter();
     void farPointLinesKeepTheirDirection_data();
     void farPointLinesKeepTheirDirection();
@@ -226,9 +227,9 @@ void TestChart::legend()
 
     Drawn d;
     ChartInputs in = ChartInputs::startupDefaults();
-    in.legend1 = legend1;
-    in.legend2 = legend2;
-    in.graph2 = graph2;
+    in.dataSets[0].legend = legend1;
+    in.dataSets[1].legend = legend2;
+    in.dataSets[1].on = graph2;
     in.valueLabels = false;
     in.itemLabels = false;
     in.title.clear();
@@ -291,7 +292,7 @@ void TestChart::itemLabels()
     ChartInputs in = ChartInputs::startupDefaults();
     in.valueLabels = false;
     in.title.clear();
-    in.values1[0] = QStringLiteral("0");
+    in.dataSets[0].values[0] = QStringLiteral("0");
     draw(d, in);
     const QList<Op> prints = d.surface.ofKind(Op::Print);
     // 2 + 6 + 6 + 6 + 1 + 6 + 8 + 6 + 5 + 6 prints, in the table's order.
@@ -420,7 +421,7 @@ void TestChart::openChainWithoutItem0()
 {
     Drawn d;
     ChartInputs in = ChartInputs::startupDefaults();
-    in.values1[0] = QString();
+    in.dataSets[0].values[0] = QString();
     draw(d, in);
     const QList<Op> lines = opsInColor(d.surface, Op::Line, palette::kBlue);
     QCOMPARE(lines.size(), 7);
@@ -442,9 +443,9 @@ void TestChart::valueLabels()
     ChartInputs in = ChartInputs::startupDefaults();
     in.itemLabels = false;
     in.title.clear();
-    in.values1[3] = QStringLiteral("420");
-    in.values1[6] = QStringLiteral("1.23456789");
-    in.values1[4] = QStringLiteral("-3");
+    in.dataSets[0].values[3] = QStringLiteral("420");
+    in.dataSets[0].values[6] = QStringLiteral("1.23456789");
+    in.dataSets[0].values[4] = QStringLiteral("-3");
     draw(d, in);
     const QList<Op> labels = d.surface.ofKind(Op::Print);
     QCOMPARE(labels.size(), 8);
@@ -521,7 +522,7 @@ void TestChart::warningText()
     Drawn d;
     ChartInputs in = ChartInputs::startupDefaults();
     for (int i = 0; i < kItemCount; ++i)
-        in.values1[i] = values[i];
+        in.dataSets[0].values[i] = values[i];
     draw(d, in);
     if (text.isEmpty()) {
         QVERIFY(d.warnings.isEmpty());
@@ -534,8 +535,8 @@ void TestChart::warningsPerGraph()
 {
     Drawn d;
     ChartInputs in = twoGraphs();
-    in.values1[1] = QStringLiteral("500");
-    in.values2[2] = QStringLiteral("500");
+    in.dataSets[0].values[1] = QStringLiteral("500");
+    in.dataSets[1].values[2] = QStringLiteral("500");
     draw(d, in);
     QCOMPARE(d.warnings.size(), 2);
     QVERIFY(d.warnings[0].startsWith(QStringLiteral("[平均搾乳日数]\r")));
@@ -548,13 +549,33 @@ void TestChart::warningsPerGraph()
     QCOMPARE(d.opsAtWarning[1], int(d.surface.ops.size()));
 }
 
+// Graph 2's texts stay while Check2 is off, but nothing of them is drawn, checked or
+// warned about.
+void TestChart::graphTwoOffIsLeftOut()
+{
+    ChartInputs in = twoGraphs();
+    in.dataSets[1].values.fill(QStringLiteral("900"));
+    in.dataSets[1].values[3].clear();
+    in.dataSets[1].on = false;
+    QVERIFY(chartInputsComplete(in));
+    Drawn d;
+    draw(d, in);
+    QVERIFY(d.warnings.isEmpty());
+    for (const Op::Kind kind : { Op::Line, Op::Circle, Op::Print })
+        QVERIFY(opsInColor(d.surface, kind, palette::kRed).isEmpty());
+    QVERIFY(printsWithText(d.surface, in.dataSets[1].legend).isEmpty());
+
+    in.dataSets[1].on = true;
+    QVERIFY(!chartInputsComplete(in));
+}
+
 void TestChart::hugeValuesDoNotReachPainter()
 {
     ChartInputs in = ChartInputs::startupDefaults();
-    in.values1[0] = QStringLiteral("1e39");
-    in.values1[2] = QStringLiteral("-1e308");
-    in.values1[5] = QStringLiteral("1e999");
-    in.values1[3] = QStringLiteral("3e38");
+    in.dataSets[0].values[0] = QStringLiteral("1e39");
+    in.dataSets[0].values[2] = QStringLiteral("-1e308");
+    in.dataSets[0].values[5] = QStringLiteral("1e999");
+    in.dataSets[0].values[3] = QStringLiteral("3e38");
     RasterSurface surface(QSize(kPicturePx, kPicturePx));
     RadarChart chart;
     QStringList warnings;
@@ -597,7 +618,7 @@ void TestChart::farPointLinesKeepTheirDirection()
     in.title.clear();
     in.itemLabels = false;
     in.valueLabels = false;
-    in.values1[item] = value;
+    in.dataSets[0].values[item] = value;
     RasterSurface surface(QSize(kPicturePx, kPicturePx));
     RadarChart chart;
     chart.DrawChart(surface, in, {});
@@ -642,8 +663,8 @@ void TestChart::textsOfAnyLength()
     const auto render = [&field](const QString &t) {
         ChartInputs in = twoGraphs();
         (field == QLatin1String("title")            ? in.title
-                : field == QLatin1String("legend1") ? in.legend1
-                                                    : in.legend2)
+                : field == QLatin1String("legend1") ? in.dataSets[0].legend
+                                                    : in.dataSets[1].legend)
             = t;
         RasterSurface surface(QSize(kPicturePx, kPicturePx));
         RadarChart chart;
@@ -660,7 +681,7 @@ void TestChart::rasterColours()
     RasterSurface surface(QSize(kPicturePx, kPicturePx));
     RadarChart chart;
     ChartInputs in = twoGraphs();
-    in.values1[0] = QStringLiteral("15");
+    in.dataSets[0].values[0] = QStringLiteral("15");
     chart.DrawChart(surface, in, {});
     const QImage image = surface.image();
     QCOMPARE(image.size(), QSize(kPicturePx, kPicturePx));
@@ -713,7 +734,7 @@ void TestChart::redrawIsIdentical()
     chart.DrawChart(surface, twoGraphs(), {});
     const QImage first = surface.image().copy();
     ChartInputs other = ChartInputs::startupDefaults();
-    other.values1[1] = QStringLiteral("900");
+    other.dataSets[0].values[1] = QStringLiteral("900");
     other.title = QStringLiteral("別の牛群");
     chart.DrawChart(surface, other, {});
     chart.DrawChart(surface, twoGraphs(), {});

@@ -69,10 +69,10 @@ DataFileContent herd(const QString &title)
 {
     DataFileContent c;
     c.title = title;
-    c.legend1 = QStringLiteral("今年");
+    c.dataSets[0].legend = QStringLiteral("今年");
     const char *values[] = { "16", "175", "58", "395", "25", "120", "1.9", "85" };
     for (int i = 0; i < kItemCount; ++i)
-        c.values1[i] = QString::fromLatin1(values[i]);
+        c.dataSets[0].values[i] = QString::fromLatin1(values[i]);
     return c;
 }
 
@@ -90,7 +90,7 @@ QStringList writeHerds(const QTemporaryDir &dir, int count)
     QStringList files;
     for (int i = 0; i < count; ++i) {
         DataFileContent c = herd(QStringLiteral("牛群%1").arg(i));
-        c.values1[1] = QString::number(100 + 17 * i);
+        c.dataSets[0].values[1] = QString::number(100 + 17 * i);
         files.append(writeHerd(dir, QStringLiteral("h%1.dat").arg(i), c));
     }
     return files;
@@ -476,7 +476,7 @@ void TestCli::folderWithABadFile()
 void TestCli::refusedAndWarnedOnStandardError()
 {
     DataFileContent missing = herd(QStringLiteral("欠け"));
-    missing.values1[4] = QStringLiteral("abc");
+    missing.dataSets[0].values[4] = QStringLiteral("abc");
     const QString refused = writeHerd(m_dir, QStringLiteral("missing.dat"), missing);
     const Run r1
         = runProgram({ QStringLiteral("--export"), m_dir.filePath(QStringLiteral("m.bmp")), refused });
@@ -485,7 +485,7 @@ void TestCli::refusedAndWarnedOnStandardError()
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("m.bmp"))));
 
     DataFileContent over = herd(QStringLiteral("超過"));
-    over.values1[3] = QStringLiteral("800");
+    over.dataSets[0].values[3] = QStringLiteral("800");
     const QString warned = writeHerd(m_dir, QStringLiteral("over.dat"), over);
     const Run r2
         = runProgram({ QStringLiteral("--export"), m_dir.filePath(QStringLiteral("w.svg")), warned });
@@ -670,7 +670,7 @@ void TestCli::reportOfSeveralHerds()
     DataFileContent north = herd(QStringLiteral("北牧場"));
     const char *northValues[] = { "16", "400", "58", "395", "25", "120", "1.8", "200" };
     for (int i = 0; i < kItemCount; ++i)
-        north.values1[i] = QString::fromLatin1(northValues[i]);
+        north.dataSets[0].values[i] = QString::fromLatin1(northValues[i]);
     const QString a = writeHerd(inputs, QStringLiteral("north.dat"), north);
 
     const QString broken = inputs.filePath(QStringLiteral("broken.dat"));
@@ -680,15 +680,15 @@ void TestCli::reportOfSeveralHerds()
     f.close();
 
     DataFileContent gap = herd(QStringLiteral("欠け"));
-    gap.values1[3].clear();
+    gap.dataSets[0].values[3].clear();
     const QString incomplete = writeHerd(inputs, QStringLiteral("gap.dat"), gap);
 
     DataFileContent south = startupInputs();
     south.title = QStringLiteral("南牧場");
-    south.graph2 = true;
-    south.legend2 = QStringLiteral("昨年");
-    south.values2 = south.values1;
-    south.values2[3] = QStringLiteral("800");
+    south.dataSets[1].on = true;
+    south.dataSets[1].legend = QStringLiteral("昨年");
+    south.dataSets[1].values = south.dataSets[0].values;
+    south.dataSets[1].values[3] = QStringLiteral("800");
     const QString b = writeHerd(inputs, QStringLiteral("south.dat"), south);
 
     const QString out = m_dir.filePath(QStringLiteral("report.pdf"));
@@ -763,7 +763,7 @@ void TestCli::reportOfSeveralHerds()
 void TestCli::reportWithoutAGoodFileWritesNothing()
 {
     DataFileContent gap = herd(QStringLiteral("欠け"));
-    gap.values1[1].clear();
+    gap.dataSets[0].values[1].clear();
     const QString incomplete = writeHerd(m_dir, QStringLiteral("only-gap.dat"), gap);
     const QString out = m_dir.filePath(QStringLiteral("none.pdf"));
     const Run run = runProgram({ QStringLiteral("--report"), out, incomplete });

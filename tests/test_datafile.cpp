@@ -53,24 +53,25 @@ QByteArray cp(const QString &text)
 DataFileContent graph2Content()
 {
     DataFileContent c;
-    c.graph2 = true;
+    c.dataSets[1].on = true;
     c.title = QStringLiteral("髙橋牧場㈱ ①号舎");
-    c.legend1 = QStringLiteral("2023年 ～ 3月");
-    c.legend2 = QStringLiteral("2024年 ￢比較");
+    c.dataSets[0].legend = QStringLiteral("2023年 ～ 3月");
+    c.dataSets[1].legend = QStringLiteral("2024年 ￢比較");
     c.valueLabels = false;
-    c.values1 = { QString(), QStringLiteral("158"), QStringLiteral("1,5"), QStringLiteral(" 7"),
+    c.dataSets[0].values = { QString(), QStringLiteral("158"), QStringLiteral("1,5"), QStringLiteral(" 7"),
         QStringLiteral("ｶﾀｶﾅ"), QStringLiteral("－12"), QStringLiteral("∥"), QStringLiteral("81") };
-    c.values2 = { QStringLiteral("14.5"), QStringLiteral("170"), QStringLiteral("62"), QStringLiteral("401"),
-        QStringLiteral("25"), QStringLiteral("120"), QStringLiteral("2.1"), QStringLiteral("90日") };
+    c.dataSets[1].values
+        = { QStringLiteral("14.5"), QStringLiteral("170"), QStringLiteral("62"), QStringLiteral("401"),
+              QStringLiteral("25"), QStringLiteral("120"), QStringLiteral("2.1"), QStringLiteral("90日") };
     return c;
 }
 
 // The same content with graph 2 switched off as the reader leaves it.
 DataFileContent withoutGraph2(DataFileContent c)
 {
-    c.graph2 = false;
-    c.legend2.clear();
-    c.values2 = {};
+    c.dataSets[1].on = false;
+    c.dataSets[1].legend.clear();
+    c.dataSets[1].values = {};
     return c;
 }
 
@@ -78,7 +79,7 @@ DataFileContent withoutGraph2(DataFileContent c)
 void compareRead(const DataFileRead &read, const DataFileContent &expected)
 {
     QVERIFY(read.content);
-    QCOMPARE(read.graph2Read, expected.graph2);
+    QCOMPARE(read.graph2Read, expected.dataSets[1].on);
     QCOMPARE(*read.content, expected);
 }
 
@@ -148,60 +149,60 @@ void TestDataFile::roundTrip_data()
 
     DataFileContent c = startupInputs();
     c.title = QStringLiteral("～∥－￢①髙㈱");
-    c.legend1 = QStringLiteral("ﾃﾞｰﾀ ｶﾀｶﾅ");
-    c.values1[3] = QStringLiteral("①㈱髙");
-    c.values1[4] = QStringLiteral("－24～");
+    c.dataSets[0].legend = QStringLiteral("ﾃﾞｰﾀ ｶﾀｶﾅ");
+    c.dataSets[0].values[3] = QStringLiteral("①㈱髙");
+    c.dataSets[0].values[4] = QStringLiteral("－24～");
     QTest::newRow("windows characters") << c;
 
     c = startupInputs();
     c.title = QStringLiteral("a,b");
-    c.values1[1] = QStringLiteral("1,5");
-    c.values1[2] = QStringLiteral(",");
-    c.values1[3] = QStringLiteral("60,");
+    c.dataSets[0].values[1] = QStringLiteral("1,5");
+    c.dataSets[0].values[2] = QStringLiteral(",");
+    c.dataSets[0].values[3] = QStringLiteral("60,");
     QTest::newRow("commas") << c;
 
     c = startupInputs();
     c.title = QStringLiteral("\"年間\"");
-    c.legend1 = QStringLiteral("\"");
-    c.values1[2] = QStringLiteral("6\"0");
-    c.values1[3] = QStringLiteral("380\"");
+    c.dataSets[0].legend = QStringLiteral("\"");
+    c.dataSets[0].values[2] = QStringLiteral("6\"0");
+    c.dataSets[0].values[3] = QStringLiteral("380\"");
     QTest::newRow("quotes") << c;
 
     c = startupInputs();
     c.title = QStringLiteral("  年間  ");
-    c.legend1 = QStringLiteral(" ");
-    c.values1[1] = QStringLiteral(" ");
-    c.values1[2] = QStringLiteral("  60");
-    c.values1[3] = QStringLiteral("380  ");
-    c.values1[4] = QStringLiteral(" 2 4 ");
+    c.dataSets[0].legend = QStringLiteral(" ");
+    c.dataSets[0].values[1] = QStringLiteral(" ");
+    c.dataSets[0].values[2] = QStringLiteral("  60");
+    c.dataSets[0].values[3] = QStringLiteral("380  ");
+    c.dataSets[0].values[4] = QStringLiteral(" 2 4 ");
     QTest::newRow("blanks") << c;
 
     c = startupInputs();
-    c.values1[1] = QStringLiteral("\t160");
-    c.values1[2] = QStringLiteral("\u300060");
-    c.values1[3] = QStringLiteral("\\~");
+    c.dataSets[0].values[1] = QStringLiteral("\t160");
+    c.dataSets[0].values[2] = QStringLiteral("\u300060");
+    c.dataSets[0].values[3] = QStringLiteral("\\~");
     QTest::newRow("tab, ideographic space, ascii") << c;
 
     c = startupInputs();
-    c.values1[0].clear();
+    c.dataSets[0].values[0].clear();
     c.valueLabels = false;
     c.itemLabels = false;
     QTest::newRow("empty item 0, labels off") << c;
 
     c = graph2Content();
-    c.legend2 = QStringLiteral(" ,\"");
-    c.values2 = { QString(), QStringLiteral(" "), QStringLiteral("1,5"), QStringLiteral("a\"b"),
+    c.dataSets[1].legend = QStringLiteral(" ,\"");
+    c.dataSets[1].values = { QString(), QStringLiteral(" "), QStringLiteral("1,5"), QStringLiteral("a\"b"),
         QStringLiteral(" x "), QStringLiteral("ｶﾅ"), QStringLiteral("∥"), QStringLiteral("8 0") };
     QTest::newRow("graph 2 values") << c;
 
     c = graph2Content();
-    c.graph2 = false;
+    c.dataSets[1].on = false;
     QTest::newRow("graph 2 off") << c;
 
     c = startupInputs();
     c.title = QStringLiteral("\u0080\uf8f0\uf8f1\uf8f2\uf8f3");
-    c.legend1 = QStringLiteral("÷□");
-    c.values1[1] = QStringLiteral("1\uf8f06");
+    c.dataSets[0].legend = QStringLiteral("÷□");
+    c.dataSets[0].values[1] = QStringLiteral("1\uf8f06");
     QTest::newRow("single bytes 80, A0, FD-FF and their trail-byte twins") << c;
 
     QTest::newRow("all empty") << DataFileContent();
@@ -213,10 +214,10 @@ void TestDataFile::roundTrip()
 
     const DataFileBytes file = encodeDataFile(content);
     QVERIFY(file.status.ok());
-    QCOMPARE(linesOf(file.bytes).size(), content.graph2 ? 48 : 30);
+    QCOMPARE(linesOf(file.bytes).size(), content.dataSets[1].on ? 48 : 30);
     const DataFileRead read = readDataFile(file.bytes);
     QVERIFY(read.status.ok());
-    compareRead(read, content.graph2 ? content : withoutGraph2(content));
+    compareRead(read, content.dataSets[1].on ? content : withoutGraph2(content));
 }
 
 void TestDataFile::load_data()
@@ -258,24 +259,24 @@ void TestDataFile::load_data()
     QTest::newRow("title read whole") << withLine(fixture("datafile-startup.dat"), 6, cp(c.title)) << c;
 
     c = startup;
-    c.values1[1] = QStringLiteral("1,5");
+    c.dataSets[0].values[1] = QStringLiteral("1,5");
     QTest::newRow("quoted value") << withLine(fixture("datafile-startup.dat"), 16, "  \"1,5\"  ") << c;
-    c.values1[1] = QStringLiteral("16");
+    c.dataSets[0].values[1] = QStringLiteral("16");
     QTest::newRow("text after quote dropped")
         << withLine(fixture("datafile-startup.dat"), 16, "\"16\"0") << c;
-    c.values1[1] = QStringLiteral("16 ");
+    c.dataSets[0].values[1] = QStringLiteral("16 ");
     QTest::newRow("unclosed quote") << withLine(fixture("datafile-startup.dat"), 16, "\"16 ") << c;
-    c.values1[1].clear();
+    c.dataSets[0].values[1].clear();
     QTest::newRow("one blank") << withLine(fixture("datafile-startup.dat"), 16, " ") << c;
-    c.values1[1] = QStringLiteral("1 60");
+    c.dataSets[0].values[1] = QStringLiteral("1 60");
     QTest::newRow("blanks around") << withLine(fixture("datafile-startup.dat"), 16, "  1 60  ") << c;
 
     // The rest after the comma is read as the next item's header, so every later value
     // comes one line early: each one is the header that follows it.
     c = startup;
-    c.values1[1] = QStringLiteral("1");
+    c.dataSets[0].values[1] = QStringLiteral("1");
     for (int i = 2; i < kItemCount; ++i)
-        c.values1[i] = itemHeader(i);
+        c.dataSets[0].values[i] = itemHeader(i);
     QTest::newRow("comma shifts") << withLine(fixture("datafile-startup.dat"), 16, "1,5") << c;
 
     QTest::newRow("LF line ends") << joined(linesOf(fixture("datafile-graph2.dat")), "\n") << graph2;
@@ -376,7 +377,7 @@ void TestDataFile::inputMethodCharacters()
     const QString stored = QStringLiteral("～－∥―￠￡￢");
     DataFileContent c = startupInputs();
     c.title = typed;
-    c.values1[1] = typed + QStringLiteral(",");
+    c.dataSets[0].values[1] = typed + QStringLiteral(",");
 
     const DataFileBytes file = encodeDataFile(c);
     QVERIFY(file.status.ok());
@@ -384,7 +385,7 @@ void TestDataFile::inputMethodCharacters()
     const DataFileRead read = readDataFile(file.bytes);
     QVERIFY(read.status.ok());
     QCOMPARE(read.content->title, stored);
-    QCOMPARE(read.content->values1[1], stored + QStringLiteral(","));
+    QCOMPARE(read.content->dataSets[0].values[1], stored + QStringLiteral(","));
 }
 
 void TestDataFile::writeRefusals_data()
@@ -402,37 +403,37 @@ void TestDataFile::writeRefusals_data()
     QTest::newRow("emoji in title") << c << Code::CannotEncode << DataFileField::Title << -1 << 0x1F600u
                                     << QString();
     c = graph2Content();
-    c.legend2 = QStringLiteral("🐄");
+    c.dataSets[1].legend = QStringLiteral("🐄");
     QTest::newRow("emoji in legend 2")
         << c << Code::CannotEncode << DataFileField::Legend2 << -1 << 0x1F404u << QString();
-    c.graph2 = false;
+    c.dataSets[1].on = false;
     QTest::newRow("emoji in unused legend 2")
         << c << Code::Ok << DataFileField::None << -1 << 0u << QString();
     c = graph2Content();
-    c.values2[3] = QStringLiteral("4😀1");
+    c.dataSets[1].values[3] = QStringLiteral("4😀1");
     QTest::newRow("emoji in graph 2 item")
         << c << Code::CannotEncode << DataFileField::Value2 << 3 << 0x1F600u << QString();
     c = startupInputs();
-    c.values1[1] = QStringLiteral("¥160");
+    c.dataSets[0].values[1] = QStringLiteral("¥160");
     QTest::newRow("yen sign in item")
         << c << Code::CannotEncode << DataFileField::Value1 << 1 << 0xA5u << QString();
     c = startupInputs();
-    c.legend1 = QStringLiteral("a\nb");
+    c.dataSets[0].legend = QStringLiteral("a\nb");
     QTest::newRow("line break in legend")
         << c << Code::LineBreak << DataFileField::Legend1 << -1 << 0u << QString();
     c = startupInputs();
-    c.values1[5] = QStringLiteral("a\"b,c");
+    c.dataSets[0].values[5] = QStringLiteral("a\"b,c");
     QTest::newRow("quote and comma")
         << c << Code::QuoteWithComma << DataFileField::Value1 << 5 << 0u
         << QStringLiteral("グラフ1の「平均空胎日数」はカンマと「\"」を両方含むため保存できません。");
     c = startupInputs();
-    c.values1[0] = QStringLiteral("\"15");
+    c.dataSets[0].values[0] = QStringLiteral("\"15");
     QTest::newRow("leading quote") << c << Code::QuoteAtStart << DataFileField::Value1 << 0 << 0u
                                    << QStringLiteral(
                                           "グラフ1の「未経産牛初回受精平均月齢」は「\"」で始まるため保存"
                                           "できません。読み込むときに引用符と見なされます。");
     c = graph2Content();
-    c.values2[7] = QStringLiteral("9\"0 ");
+    c.dataSets[1].values[7] = QStringLiteral("9\"0 ");
     QTest::newRow("quote and blank")
         << c << Code::QuoteWithBlank << DataFileField::Value2 << 7 << 0u
         << QStringLiteral(
@@ -481,23 +482,23 @@ void TestDataFile::saveCheck_data()
 
     DataFileContent c = startupInputs();
     QTest::newRow("all filled") << c << DataFileField::None << -1;
-    c.values1[0].clear();
+    c.dataSets[0].values[0].clear();
     QTest::newRow("item 0 empty") << c << DataFileField::None << -1;
-    c.values1[3].clear();
-    c.values1[6].clear();
+    c.dataSets[0].values[3].clear();
+    c.dataSets[0].values[6].clear();
     QTest::newRow("item 3 empty") << c << DataFileField::Value1 << 3;
     c = startupInputs();
-    c.values1[7] = QStringLiteral(" ");
-    c.values1[1] = QStringLiteral("abc");
+    c.dataSets[0].values[7] = QStringLiteral(" ");
+    c.dataSets[0].values[1] = QStringLiteral("abc");
     QTest::newRow("blank and letters") << c << DataFileField::None << -1;
     c = startupInputs();
-    c.values2[2].clear();
+    c.dataSets[1].values[2].clear();
     QTest::newRow("graph 2 off") << c << DataFileField::None << -1;
     c = graph2Content();
-    c.values2[0].clear();
-    c.values2[4].clear();
+    c.dataSets[1].values[0].clear();
+    c.dataSets[1].values[4].clear();
     QTest::newRow("graph 2 item 4 empty") << c << DataFileField::Value2 << 4;
-    c.values1[7].clear();
+    c.dataSets[0].values[7].clear();
     QTest::newRow("graph 1 first") << c << DataFileField::Value1 << 7;
 }
 

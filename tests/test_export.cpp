@@ -28,7 +28,7 @@ QImage chartImage(bool valueLabels)
     ChartInputs in = ChartInputs::startupDefaults();
     in.itemLabels = false;
     in.valueLabels = valueLabels;
-    in.values1[3] = QStringLiteral("420");
+    in.dataSets[0].values[3] = QStringLiteral("420");
     chart.DrawChart(surface, in, {});
     return surface.image().copy();
 }

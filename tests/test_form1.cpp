@@ -415,12 +415,12 @@ void TestForm1::chartInputsReadTheControls()
 
     ChartInputs in = f.chartInputs();
     QCOMPARE(in.targets[6], itemTarget(6));
-    QCOMPARE(in.values1[0], QStringLiteral("14"));
-    QCOMPARE(in.values2[7], QStringLiteral("85"));
+    QCOMPARE(in.dataSets[0].values[0], QStringLiteral("14"));
+    QCOMPARE(in.dataSets[1].values[7], QStringLiteral("85"));
     QCOMPARE(in.title, QStringLiteral("題"));
-    QCOMPARE(in.legend1, QStringLiteral("一"));
-    QCOMPARE(in.legend2, QStringLiteral("二"));
-    QVERIFY(in.graph2);
+    QCOMPARE(in.dataSets[0].legend, QStringLiteral("一"));
+    QCOMPARE(in.dataSets[1].legend, QStringLiteral("二"));
+    QVERIFY(in.dataSets[1].on);
     QVERIFY(!in.valueLabels);
     QVERIFY(in.itemLabels);
     QCOMPARE(in.itemHeaders, buildItemHeaders());
@@ -429,7 +429,7 @@ void TestForm1::chartInputsReadTheControls()
     ui.Check2->setChecked(false);
     in = f.chartInputs();
     QVERIFY(!in.itemLabels);
-    QVERIFY(!in.graph2);
+    QVERIFY(!in.dataSets[1].on);
 }
 
 void TestForm1::warningHasExclamation()

@@ -42,12 +42,12 @@ using Icon = DialogBackend::Icon;
 DataFileContent unlike(const DataFileContent &c)
 {
     DataFileContent o;
-    o.graph2 = !c.graph2;
-    o.title = o.legend1 = o.legend2 = QStringLiteral("別の値");
+    o.dataSets[1].on = !c.dataSets[1].on;
+    o.title = o.dataSets[0].legend = o.dataSets[1].legend = QStringLiteral("別の値");
     o.valueLabels = !c.valueLabels;
     o.itemLabels = !c.itemLabels;
-    o.values1.fill(QStringLiteral("999"));
-    o.values2.fill(QStringLiteral("999"));
+    o.dataSets[0].values.fill(QStringLiteral("999"));
+    o.dataSets[1].values.fill(QStringLiteral("999"));
     return o;
 }
 
@@ -57,15 +57,15 @@ void setControls(Form1 &f, const DataFileContent &c)
     // Shown before the texts go in, so that no box is filled with a target afterwards.
     ui.Check2->setChecked(true);
     ui.Text8->setText(c.title);
-    ui.Text3->setText(c.legend1);
-    ui.Text4->setText(c.legend2);
+    ui.Text3->setText(c.dataSets[0].legend);
+    ui.Text4->setText(c.dataSets[1].legend);
     (c.valueLabels ? ui.Option1 : ui.Option2)->setChecked(true);
     (c.itemLabels ? ui.Option3 : ui.Option4)->setChecked(true);
     for (int i = 0; i < kItemCount; ++i) {
-        ui.Text2[i]->setText(c.values1[i]);
-        ui.Text7[i]->setText(c.values2[i]);
+        ui.Text2[i]->setText(c.dataSets[0].values[i]);
+        ui.Text7[i]->setText(c.dataSets[1].values[i]);
     }
-    ui.Check2->setChecked(c.graph2);
+    ui.Check2->setChecked(c.dataSets[1].on);
 }
 
 // Everything the input view shows or hides, hidden graph 2 texts included.
@@ -86,23 +86,23 @@ QStringList controlState(const Form1 &f)
 void compareControls(const Form1 &f, const DataFileContent &expected)
 {
     const Form1Controls ui(f);
-    QCOMPARE(ui.Check2->isChecked(), expected.graph2);
+    QCOMPARE(ui.Check2->isChecked(), expected.dataSets[1].on);
     QCOMPARE(ui.Text8->text(), expected.title);
-    QCOMPARE(ui.Text3->text(), expected.legend1);
+    QCOMPARE(ui.Text3->text(), expected.dataSets[0].legend);
     QCOMPARE(ui.Option1->isChecked(), expected.valueLabels);
     QCOMPARE(ui.Option2->isChecked(), !expected.valueLabels);
     QCOMPARE(ui.Option3->isChecked(), expected.itemLabels);
     QCOMPARE(ui.Option4->isChecked(), !expected.itemLabels);
     for (int i = 0; i < kItemCount; ++i) {
-        QCOMPARE(ui.Text2[i]->text(), expected.values1[i]);
-        QCOMPARE(ui.Text7[i]->isHidden(), !expected.graph2);
+        QCOMPARE(ui.Text2[i]->text(), expected.dataSets[0].values[i]);
+        QCOMPARE(ui.Text7[i]->isHidden(), !expected.dataSets[1].on);
     }
-    QCOMPARE(ui.Text4->isHidden(), !expected.graph2);
-    QCOMPARE(ui.Label12->isHidden(), !expected.graph2);
-    if (expected.graph2) {
-        QCOMPARE(ui.Text4->text(), expected.legend2);
+    QCOMPARE(ui.Text4->isHidden(), !expected.dataSets[1].on);
+    QCOMPARE(ui.Label12->isHidden(), !expected.dataSets[1].on);
+    if (expected.dataSets[1].on) {
+        QCOMPARE(ui.Text4->text(), expected.dataSets[1].legend);
         for (int i = 0; i < kItemCount; ++i)
-            QCOMPARE(ui.Text7[i]->text(), expected.values2[i]);
+            QCOMPARE(ui.Text7[i]->text(), expected.dataSets[1].values[i]);
     }
 }
 
@@ -204,26 +204,27 @@ void TestForm1DataFile::roundTrip_data()
     QTest::newRow("start-up") << startupInputs() << startupInputs() << fixture("datafile-startup.dat");
 
     DataFileContent c;
-    c.graph2 = true;
+    c.dataSets[1].on = true;
     c.title = QStringLiteral("\"髙橋\"牧場, ①号舎 ");
-    c.legend1 = QStringLiteral("ﾊﾝｶｸ ｶﾅ,");
-    c.legend2 = QStringLiteral(" 前年\"比較\"");
+    c.dataSets[0].legend = QStringLiteral("ﾊﾝｶｸ ｶﾅ,");
+    c.dataSets[1].legend = QStringLiteral(" 前年\"比較\"");
     c.valueLabels = false;
-    c.values1 = { QString(), QStringLiteral("1,5"), QStringLiteral(" 7"), QStringLiteral("6\"0"),
+    c.dataSets[0].values = { QString(), QStringLiteral("1,5"), QStringLiteral(" 7"), QStringLiteral("6\"0"),
         QStringLiteral("ｶﾀｶﾅ"), QStringLiteral(" "), QStringLiteral("420日"), QStringLiteral("1.8回 ") };
-    c.values2 = { QString(), QStringLiteral("170,5"), QStringLiteral("  62"), QStringLiteral("401  "),
-        QStringLiteral("２５"), QStringLiteral("120"), QStringLiteral("2.1"), QStringLiteral("90日") };
+    c.dataSets[1].values
+        = { QString(), QStringLiteral("170,5"), QStringLiteral("  62"), QStringLiteral("401  "),
+              QStringLiteral("２５"), QStringLiteral("120"), QStringLiteral("2.1"), QStringLiteral("90日") };
     QTest::newRow("japanese, kana, commas, quotes, blanks") << c << c << QByteArray();
 
     c = startupInputs();
     c.itemLabels = false;
     c.title = QStringLiteral("4月〜3月");
-    c.legend1 = QStringLiteral("〜");
-    c.values1[7] = QStringLiteral("80〜");
+    c.dataSets[0].legend = QStringLiteral("〜");
+    c.dataSets[0].values[7] = QStringLiteral("80〜");
     DataFileContent back = c;
     back.title = QStringLiteral("4月～3月");
-    back.legend1 = QStringLiteral("～");
-    back.values1[7] = QStringLiteral("80～");
+    back.dataSets[0].legend = QStringLiteral("～");
+    back.dataSets[0].values[7] = QStringLiteral("80～");
     QTest::newRow("wave dash") << c << back << QByteArray();
 }
 
@@ -505,7 +506,7 @@ void TestForm1DataFile::longLegendKeptWhole()
     writeAll(file, withLine(fixture("datafile-startup.dat"), 8, *cp932::encode(legend).bytes));
     QVERIFY(f.loadFile(file));
     QCOMPARE(ui.Text3->text(), legend);
-    QCOMPARE(f.inputs().legend1, legend);
+    QCOMPARE(f.inputs().dataSets[0].legend, legend);
 
     ui.Text3->setFocus();
     ui.Text3->end(false);
@@ -565,7 +566,11 @@ void TestForm1DataFile::loadedTextsKeptWhole()
     }
     QVERIFY(m_dialogs->messages.isEmpty());
     const DataFileContent shown = f.inputs();
-    QCOMPARE((line == 6 ? shown.title : line == 8 ? shown.legend1 : shown.values1[1]).size(), length);
+    QCOMPARE((line == 6          ? shown.title
+                     : line == 8 ? shown.dataSets[0].legend
+                                 : shown.dataSets[0].values[1])
+                 .size(),
+        length);
 
     const QString saved = path(QStringLiteral("saved.dat"));
     m_dialogs->answers = { saved };

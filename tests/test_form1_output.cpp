@@ -197,8 +197,12 @@ void TestForm1Output::fileNames()
 void TestForm1Output::cancelWritesNothing_data()
 {
     QTest::addColumn<QString>("action");
-    for (const char *name : { "mnuPicSave", "mnuPicPng", "mnuPicSvg", "mnuPicPdf", "mnuPicPrint" })
-        QTest::newRow(name) << QString::fromLatin1(name);
+    QStringList names;
+    for (const ChartFormatRow &row : chartFormats())
+        names.append(Form1::saveActionName(row.format));
+    names.append(QStringLiteral("mnuPicPrint"));
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 void TestForm1Output::cancelWritesNothing()
@@ -319,16 +323,16 @@ void TestForm1Output::otherFormats()
         return path;
     };
 
-    const QImage png(save(ui.mnuPicPng, "chart.png"), "PNG");
+    const QImage png(save(ui.saveAction(ChartFormat::Png), "chart.png"), "PNG");
     QCOMPARE(rgb(png), rgb(ui.Picture1->image()));
 
-    const QByteArray svg = readAll(save(ui.mnuPicSvg, "chart.svg"));
+    const QByteArray svg = readAll(save(ui.saveAction(ChartFormat::Svg), "chart.svg"));
     QVERIFY(svg.contains("<svg"));
     QVERIFY(svg.contains("<path"));
     QVERIFY(svg.contains("<text"));
     QVERIFY(!svg.contains("<image"));
 
-    const QString pdf = save(ui.mnuPicPdf, "chart.pdf");
+    const QString pdf = save(ui.saveAction(ChartFormat::Pdf), "chart.pdf");
     QVERIFY(readAll(pdf).startsWith("%PDF-"));
     QVERIFY(run(QStringLiteral("pdfinfo"), { pdf })
                 .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
@@ -478,9 +482,9 @@ void TestForm1Output::menuStates()
         QTest::mouseClick(ui.Command2, Qt::LeftButton);
 
     const bool chartView = clicks % 2 == 1;
-    QCOMPARE(ui.mnuPicSave->isEnabled(), chartView);
-    for (QAction *a : { ui.mnuPicPng, ui.mnuPicSvg, ui.mnuPicPdf, ui.mnuPicPreview, ui.mnuPicCopy,
-             ui.mnuReportPdf, ui.mnuReportPrint })
+    for (const ChartFormatRow &row : chartFormats())
+        QCOMPARE(ui.saveAction(row.format)->isEnabled(), chartView);
+    for (QAction *a : { ui.mnuPicPreview, ui.mnuPicCopy, ui.mnuReportPdf, ui.mnuReportPrint })
         QCOMPARE(a->isEnabled(), chartView);
 
     // The original items keep their places; the new ones follow a separator after 終了.

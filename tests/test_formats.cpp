@@ -27,7 +27,7 @@ ChartInputs sampleInputs()
 {
     ChartInputs in = ChartInputs::startupDefaults();
     in.title = QStringLiteral("北の牧場");
-    in.legend1 = QStringLiteral("2026年");
+    in.dataSets[0].legend = QStringLiteral("2026年");
     return in;
 }
 
@@ -91,7 +91,7 @@ DataFileContent herdTitled(const QString &title, const QString &legend)
 {
     DataFileContent herd = ChartInputs::startupDefaults();
     herd.title = title;
-    herd.legend1 = legend;
+    herd.dataSets[0].legend = legend;
     return herd;
 }
 
@@ -106,6 +106,8 @@ private slots:
 
     void formatFromName_data();
     void formatFromName();
+    void formatRows_data();
+    void formatRows();
     void pngHoldsTheImage();
     void svgIsVectors();
     void pdfIsVectors();
@@ -134,6 +136,54 @@ void TestFormats::formatFromName()
     QFETCH(int, format);
     const auto found = chartFormatFromName(name);
     QCOMPARE(found ? int(*found) : -1, format);
+}
+
+void TestFormats::formatRows_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::addColumn<bool>("fromImage"); // written from the persistent image, not drawn again
+
+    QTest::newRow("bmp") << int(ChartFormat::Bmp) << "bmp"
+                         << "BMP Files(*.bmp)|*.bmp|All Files(*.*)|*.*" << QByteArray("BM") << true;
+    QTest::newRow("png") << int(ChartFormat::Png) << "png"
+                         << "PNG Files(*.png)|*.png|All Files(*.*)|*.*" << QByteArray("\x89PNG") << true;
+    QTest::newRow("svg") << int(ChartFormat::Svg) << "svg"
+                         << "SVG Files(*.svg)|*.svg|All Files(*.*)|*.*" << QByteArray("<?xml") << false;
+    QTest::newRow("pdf") << int(ChartFormat::Pdf) << "pdf"
+                         << "PDF Files(*.pdf)|*.pdf|All Files(*.*)|*.*" << QByteArray("%PDF-") << false;
+}
+
+// Each row's suffix, filter and writer belong to its own format, and every caller
+// names the formats in the same order.
+void TestFormats::formatRows()
+{
+    QFETCH(int, format);
+    QFETCH(QString, suffix);
+    QFETCH(QString, filter);
+    QFETCH(QByteArray, magic);
+    QFETCH(bool, fromImage);
+
+    const ChartFormatRow &row = chartFormatRow(ChartFormat(format));
+    QCOMPARE(int(row.format), format);
+    QCOMPARE(QString::fromLatin1(row.suffix), suffix);
+    QCOMPARE(QString::fromLatin1(row.filter), filter);
+    QCOMPARE(chartFormatFromName(QStringLiteral("herd.") + suffix), std::optional(ChartFormat(format)));
+
+    const ChartInputs in = sampleInputs();
+    int drawn = 0;
+    const ChartSource source{ in, kPicture, 96.0,
+        [&] {
+            ++drawn;
+            return renderImage(in);
+        },
+        {} };
+    QVERIFY(row.write(source).startsWith(magic));
+    QCOMPARE(drawn, fromImage ? 1 : 0);
+
+    QCOMPARE(chartFormatNames(QStringLiteral(", ")), QStringLiteral("bmp, png, svg, pdf"));
 }
 
 void TestFormats::pngHoldsTheImage()
@@ -250,7 +300,7 @@ void TestFormats::svgHoldsUserTextAsText()
         m_ui->Text3->setText(legend);
         draw();
         m_dialogs->answers = { path };
-        m_ui->mnuPicSvg->trigger();
+        m_ui->saveAction(ChartFormat::Svg)->trigger();
         QVERIFY(m_dialogs->messages.isEmpty());
     } else {
         const QString data = m_dir->filePath(QStringLiteral("herd.dat"));

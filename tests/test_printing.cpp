@@ -52,7 +52,7 @@ QImage chartImage()
     RasterSurface surface(QSize(472, 472));
     RadarChart chart;
     ChartInputs in = ChartInputs::startupDefaults();
-    in.values1[3] = QStringLiteral("420");
+    in.dataSets[0].values[3] = QStringLiteral("420");
     chart.DrawChart(surface, in, {});
     return surface.image().copy();
 }

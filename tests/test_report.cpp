@@ -82,13 +82,13 @@ DataFileContent twoGraphHerd()
 {
     DataFileContent c = startupInputs();
     c.title = QStringLiteral("西牧場");
-    c.legend1 = QStringLiteral("今年");
-    c.graph2 = true;
-    c.legend2 = QStringLiteral("昨年");
-    c.values1[1] = QStringLiteral("330");
-    c.values2 = c.values1;
-    c.values2[1] = QStringLiteral("170");
-    c.values2[5] = QStringLiteral("250");
+    c.dataSets[0].legend = QStringLiteral("今年");
+    c.dataSets[1].on = true;
+    c.dataSets[1].legend = QStringLiteral("昨年");
+    c.dataSets[0].values[1] = QStringLiteral("330");
+    c.dataSets[1].values = c.dataSets[0].values;
+    c.dataSets[1].values[1] = QStringLiteral("170");
+    c.dataSets[1].values[5] = QStringLiteral("250");
     c.valueLabels = false;
     return c;
 }
@@ -97,15 +97,15 @@ DataFileContent twoGraphHerd()
 void type(Form1 &f, const DataFileContent &c)
 {
     const Form1Controls ui(f);
-    ui.Check2->setChecked(c.graph2);
+    ui.Check2->setChecked(c.dataSets[1].on);
     ui.Text8->setText(c.title);
-    ui.Text3->setText(c.legend1);
-    ui.Text4->setText(c.legend2);
+    ui.Text3->setText(c.dataSets[0].legend);
+    ui.Text4->setText(c.dataSets[1].legend);
     (c.valueLabels ? ui.Option1 : ui.Option2)->setChecked(true);
     (c.itemLabels ? ui.Option3 : ui.Option4)->setChecked(true);
     for (int i = 0; i < kItemCount; ++i) {
-        ui.Text2[i]->setText(c.values1[i]);
-        ui.Text7[i]->setText(c.values2[i]);
+        ui.Text2[i]->setText(c.dataSets[0].values[i]);
+        ui.Text7[i]->setText(c.dataSets[1].values[i]);
     }
 }
 
@@ -216,17 +216,17 @@ void TestReport::rowsFollowTheWarningRule()
     QFETCH(bool, beyond);
 
     ChartInputs in = ChartInputs::startupDefaults();
-    in.values1[1] = text;
-    in.graph2 = true;
-    in.values2[1] = text;
+    in.dataSets[0].values[1] = text;
+    in.dataSets[1].on = true;
+    in.dataSets[1].values[1] = text;
     const auto rows = reportRows(in);
     const ReportRow &row = rows[0]; // the first screen row shows item 1
     QCOMPARE(row.item, 1);
-    QCOMPARE(row.value1, value);
-    QCOMPARE(row.percent1, percent);
-    QCOMPARE(row.beyond1, beyond);
-    QCOMPARE(row.value2, value);
-    QCOMPARE(row.beyond2, beyond);
+    QCOMPARE(row.cells[0].value, value);
+    QCOMPARE(row.cells[0].percent, percent);
+    QCOMPARE(row.cells[0].beyond, beyond);
+    QCOMPARE(row.cells[1].value, value);
+    QCOMPARE(row.cells[1].beyond, beyond);
     // The page's warning says the same as the window's.
     const std::array<QString, 2> warnings = reportWarnings(in);
     QCOMPARE(warnings[0].startsWith(QStringLiteral("[平均搾乳日数]\r")), beyond);
@@ -242,7 +242,16 @@ void TestReport::rowOrderAndDate()
         QCOMPARE(rows[size_t(r)].item, expected[r]);
     QCOMPARE(rows[7].caption, QStringLiteral("未経産牛初回受精平均月齢"));
     QCOMPARE(rows[5].target, QStringLiteral("1.6"));
-    QVERIFY(rows[0].value2.isEmpty()); // graph 2 off
+    QVERIFY(rows[0].cells[1].value.isEmpty()); // graph 2 off
+
+    // Graph 2's kept texts, far beyond the scale, stay off the page while it is off.
+    ChartInputs off = ChartInputs::startupDefaults();
+    off.dataSets[1].values.fill(QStringLiteral("900"));
+    for (const ReportRow &row : reportRows(off)) {
+        QCOMPARE(row.cells[1], ReportCell());
+        QVERIFY(!row.beyond());
+    }
+    QCOMPARE(reportWarnings(off)[1], QString());
 
     QCOMPARE(reportDateText(QDate(2026, 12, 20)), QStringLiteral("2026年12月20日"));
     QCOMPARE(reportDateText(QDate(2027, 1, 5)), QStringLiteral("2027年1月5日"));

@@ -124,22 +124,21 @@ void TestSession::fullSession()
     dialogs.messages.clear();
 
     // The chart in every format the window writes.
-    const QString bmp = work.filePath(QStringLiteral("chart.bmp"));
-    const QString png = work.filePath(QStringLiteral("chart.png"));
-    const QString svg = work.filePath(QStringLiteral("chart.svg"));
-    const QString pdf = work.filePath(QStringLiteral("chart.pdf"));
-    const struct
-    {
-        QAction *action;
-        QString path;
-    } outputs[]
-        = { { ui.mnuPicSave, bmp }, { ui.mnuPicPng, png }, { ui.mnuPicSvg, svg }, { ui.mnuPicPdf, pdf } };
-    for (const auto &output : outputs) {
-        QVERIFY(output.action->isEnabled());
-        dialogs.answers = { output.path };
-        output.action->trigger();
-        QVERIFY2(QFile::exists(output.path), qPrintable(output.path));
+    const auto chartFile = [&work](const char *suffix) {
+        return work.filePath(QStringLiteral("chart.") + QLatin1String(suffix));
+    };
+    for (const ChartFormatRow &row : chartFormats()) {
+        QAction *action = ui.saveAction(row.format);
+        QVERIFY(action->isEnabled());
+        const QString path = chartFile(row.suffix);
+        dialogs.answers = { path };
+        action->trigger();
+        QVERIFY2(QFile::exists(path), qPrintable(path));
     }
+    const QString bmp = chartFile("bmp");
+    const QString png = chartFile("png");
+    const QString svg = chartFile("svg");
+    const QString pdf = chartFile("pdf");
     QVERIFY(dialogs.messages.isEmpty());
     const QImage shown = ui.Picture1->image().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(QImage(bmp).convertToFormat(QImage::Format_RGB32), shown);

@@ -15,11 +15,10 @@ namespace {
 constexpr float kSinglePi = 3.1415927F;
 
 // The chart's fixed drawing (its scale and target radius are RadarChart::kMaxVar and
-// kR): the line widths in pixels, the two graphs' colours and the font sizes.
+// kR, the data sets' colours and line styles kDataSetStyles): the line widths in
+// pixels and the font sizes.
 constexpr std::int16_t kAxisWidth = 1;
 constexpr std::int16_t kGraphWidth = 1;
-constexpr quint32 kGraph1Color = palette::kBlue;
-constexpr quint32 kGraph2Color = palette::kRed;
 constexpr int kSmallFontSize = 8; // legend and item labels
 constexpr int kValueFontSize = 12; // value labels
 
@@ -76,13 +75,11 @@ ChartInputs ChartInputs::of(const HerdInputs &herd)
 
 bool chartInputsComplete(const ChartInputs &inputs)
 {
-    for (int i = 1; i < kItemCount; ++i) {
-        if (leadingNumberValue(inputs.values1[i]) == 0)
-            return false;
-    }
-    if (inputs.graph2) {
+    for (const DataSetSlot &set : inputs.dataSets) {
+        if (!set.on)
+            continue;
         for (int i = 1; i < kItemCount; ++i) {
-            if (leadingNumberValue(inputs.values2[i]) == 0)
+            if (leadingNumberValue(set.values[i]) == 0)
                 return false;
         }
     }
@@ -148,53 +145,73 @@ void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Wa
     state.lngCircleColor = palette::kGreen;
 
     const double maxVar = state.intMaxVar;
-    const double r = state.intR;
     picture.setScale(toSingle(-maxVar), toSingle(maxVar), toSingle(maxVar), toSingle(-maxVar));
 
-    if (!inputs.title.isEmpty()) {
-        picture.setCurrentPoint(toSingle(0.1 - maxVar), toSingle(maxVar - 0.1));
-        picture.setFontUnderline(true);
-        picture.setTextColor(state.lngTitleColor);
-        picture.print(inputs.title);
-        picture.setFontUnderline(false);
-    }
-
-    if (!inputs.legend1.isEmpty()) {
-        picture.setFillStyle(Surface::FillSolid);
-        picture.setFontSize(kSmallFontSize);
-        const float dotRadius = toSingle(r / 40.0);
-        const auto entry = [&](double height, quint32 color, const QString &text, bool dot) {
-            const float y = toSingle(height);
-            picture.line(1.25F, y, 1.75F, y, color);
-            picture.setCurrentPoint(
-                toSingle(double(picture.currentX()) + 0.05), toSingle(double(picture.currentY()) + 0.05));
-            picture.setTextColor(color);
-            picture.print(text);
-            if (dot) {
-                picture.setFillColor(color);
-                picture.circle(1.5F, y, dotRadius, color);
-            }
-        };
-        entry(maxVar - 0.2, state.lngCircleColor, QStringLiteral("目標"), false);
-        entry(maxVar - 0.45, kGraph1Color, inputs.legend1, true);
-        if (inputs.graph2 && !inputs.legend2.isEmpty()) {
-            picture.setLineStyle(Surface::Dotted);
-            entry(maxVar - 0.7, kGraph2Color, inputs.legend2, true);
-        }
-    }
-
+    DrawTitle(picture, inputs);
+    DrawLegend(picture, inputs);
     if (inputs.itemLabels)
         DrawItemLabels(picture);
+    DrawAxes(picture);
+    DrawDataSets(picture, inputs, warn);
+}
 
+void RadarChart::DrawTitle(Surface &picture, const ChartInputs &inputs)
+{
+    if (inputs.title.isEmpty())
+        return;
+    const double maxVar = state.intMaxVar;
+    picture.setCurrentPoint(toSingle(0.1 - maxVar), toSingle(maxVar - 0.1));
+    picture.setFontUnderline(true);
+    picture.setTextColor(state.lngTitleColor);
+    picture.print(inputs.title);
+    picture.setFontUnderline(false);
+}
+
+// The target's line, then a line with a dot for each data set that is on and has a
+// legend. Without graph 1's legend there is no legend at all.
+void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs)
+{
+    if (inputs.dataSets[0].legend.isEmpty())
+        return;
+    const double maxVar = state.intMaxVar;
+    picture.setFillStyle(Surface::FillSolid);
+    picture.setFontSize(kSmallFontSize);
+    const float dotRadius = toSingle(double(state.intR) / 40.0);
+    const auto entry = [&](double height, quint32 color, const QString &text, bool dot) {
+        const float y = toSingle(height);
+        picture.line(1.25F, y, 1.75F, y, color);
+        picture.setCurrentPoint(
+            toSingle(double(picture.currentX()) + 0.05), toSingle(double(picture.currentY()) + 0.05));
+        picture.setTextColor(color);
+        picture.print(text);
+        if (dot) {
+            picture.setFillColor(color);
+            picture.circle(1.5F, y, dotRadius, color);
+        }
+    };
+    entry(maxVar - 0.2, state.lngCircleColor, QStringLiteral("目標"), false);
+    for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
+        const DataSetSlot &set = inputs.dataSets[k];
+        if (!set.on || set.legend.isEmpty())
+            continue;
+        const DataSetStyle &style = kDataSetStyles[k];
+        picture.setLineStyle(style.lineStyle);
+        entry(maxVar - style.legendDrop, style.color, set.legend, true);
+    }
+}
+
+// The target circle, then the axes. The vertical axis stops short of the title; the
+// diagonals run from one item's spoke end to the opposite item's.
+void RadarChart::DrawAxes(Surface &picture)
+{
+    const double maxVar = state.intMaxVar;
     picture.setLineStyle(Surface::Solid);
     picture.setFillStyle(Surface::FillTransparent);
     picture.setFontSize(kValueFontSize);
     picture.setLineWidth(state.intAxisWidth);
 
-    picture.circle(0, 0, toSingle(r), state.lngCircleColor);
+    picture.circle(0, 0, toSingle(double(state.intR)), state.lngCircleColor);
 
-    // The vertical axis stops short of the title; the diagonals run from one item's
-    // spoke end to the opposite item's.
     picture.line(0, toSingle(maxVar - 0.5), 0, toSingle(-maxVar), state.lngAxisColor);
     picture.line(toSingle(-maxVar), 0, toSingle(maxVar), 0, state.lngAxisColor);
     const auto spokeEnd = [maxVar](int item) {
@@ -208,15 +225,17 @@ void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Wa
     };
     diagonal(3, 7);
     diagonal(1, 5);
+}
 
-    state.lngGraphColor = kGraph1Color;
-    sngValue = valuesOf(inputs.values1);
-    DrawGraph(picture, inputs, warn);
-
-    if (inputs.graph2) {
-        state.intLineStyle = Surface::Dotted;
-        state.lngGraphColor = kGraph2Color;
-        sngValue = valuesOf(inputs.values2);
+void RadarChart::DrawDataSets(Surface &picture, const ChartInputs &inputs, const Warn &warn)
+{
+    for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
+        const DataSetSlot &set = inputs.dataSets[k];
+        if (!set.on)
+            continue;
+        state.intLineStyle = std::int16_t(kDataSetStyles[k].lineStyle);
+        state.lngGraphColor = kDataSetStyles[k].color;
+        sngValue = valuesOf(set.values);
         DrawGraph(picture, inputs, warn);
     }
 }

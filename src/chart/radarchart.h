@@ -2,6 +2,7 @@
 
 #include "items/herdinputs.h"
 #include "items/itemtable.h"
+#include "items/palette.h"
 #include "surface.h"
 
 #include <QString>
@@ -29,8 +30,22 @@ struct ChartInputs : HerdInputs
     static ChartInputs startupDefaults() { return of(startupInputs()); }
 };
 
-// The draw command's check: items 1 to 7 of graph 1, and of graph 2 when it is on,
-// need a non-zero leading-number value. Item 0 is optional.
+// How each data set is drawn, by slot: its colour (0x00BBGGRR), which the input view's
+// boxes and legend labels share, its line style, and how far its legend line stands
+// below the scale's top, in chart units.
+struct DataSetStyle
+{
+    quint32 color;
+    int lineStyle; // Surface::LineStyle
+    double legendDrop;
+};
+inline constexpr std::array<DataSetStyle, kDataSetCount> kDataSetStyles{ {
+    { palette::kBlue, Surface::Solid, 0.45 },
+    { palette::kRed, Surface::Dotted, 0.7 },
+} };
+
+// The draw command's check: items 1 to 7 of every data set that is on need a non-zero
+// leading-number value. Item 0 is optional.
 bool chartInputsComplete(const ChartInputs &inputs);
 // The draw command's refusal.
 QString missingValueMessage();
@@ -53,8 +68,8 @@ struct ChartState
 inline constexpr std::array<double, kItemCount> dblLabelX{ 0.15, 0, -0.15, -0.4, -0.45, -0.4, -0.15, 0.1 };
 inline constexpr std::array<double, kItemCount> dblLabelY{ 0.3, 0.35, 0.4, 0.4, 0.3, -0.1, -0.15, -0.1 };
 
-// The radar chart: title, legend, item labels, target circle, axes and one or two data
-// sets. Shows the problem warning through `warn` (a modal box on screen, standard
+// The radar chart: title, legend, item labels, target circle, axes and every data set
+// that is on. Shows the problem warning through `warn` (a modal box on screen, standard
 // error in batch) and returns only after it has been answered.
 class RadarChart
 {
@@ -89,7 +104,12 @@ public:
     std::array<float, kItemCount> sngRadius{};
 
 private:
+    void DrawTitle(Surface &picture, const ChartInputs &inputs);
+    void DrawLegend(Surface &picture, const ChartInputs &inputs);
     void DrawItemLabels(Surface &picture);
+    void DrawAxes(Surface &picture);
+    // Each data set that is on, in its own colour and line style, in slot order.
+    void DrawDataSets(Surface &picture, const ChartInputs &inputs, const Warn &warn);
     void DrawGraph(Surface &picture, const ChartInputs &inputs, const Warn &warn);
 };
 

@@ -6,7 +6,6 @@
 #include "chart/picturesize.h"
 #include "chart/radarchart.h"
 #include "cli/messages.h"
-#include "files/chartexport.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"
 #include "items/itemtable.h"
@@ -90,17 +89,14 @@ void runJob(Job &job, RasterSurface &surface)
         for (const QString &line : text.split(QLatin1Char('\r')))
             complain(line);
     };
-    const QSize size = pictureInnerSize();
-    QByteArray bytes;
-    if (job.format == ChartFormat::Svg) {
-        bytes = renderSvg(inputs, size, kDefaultDpi, warn);
-    } else if (job.format == ChartFormat::Pdf) {
-        bytes = renderPdf(inputs, size, kDefaultDpi, warn);
-    } else {
-        RadarChart chart;
-        chart.DrawChart(surface, inputs, warn);
-        bytes = job.format == ChartFormat::Png ? encodePng(surface.image()) : encodeBmp(surface.image());
-    }
+    const ChartSource source{ inputs, pictureInnerSize(), kDefaultDpi,
+        [&] {
+            RadarChart chart;
+            chart.DrawChart(surface, inputs, warn);
+            return surface.image();
+        },
+        warn };
+    const QByteArray bytes = chartFormatRow(job.format).write(source);
     if (bytes.isEmpty()) {
         complain(chartNotWrittenMessage());
         return;

@@ -24,16 +24,6 @@ struct OptionRow
     QString description;
 };
 
-// The chart formats' names, in the order the formats are declared.
-QStringList formatNames()
-{
-    QStringList names;
-    for (const ChartFormat format :
-        { ChartFormat::Bmp, ChartFormat::Png, ChartFormat::Svg, ChartFormat::Pdf })
-        names.append(chartFormatSuffix(format));
-    return names;
-}
-
 const QList<OptionRow> &optionTable()
 {
     static const QList<OptionRow> table{
@@ -47,7 +37,7 @@ const QList<OptionRow> &optionTable()
         { Option::Report, { QStringLiteral("report") }, QStringLiteral("OUT"),
             QStringLiteral("ウィンドウを開かずに、データファイルごとに1ページのレポートを PDF ファイル OUT に"
                            "書き出す。") },
-        { Option::Format, { QStringLiteral("format") }, formatNames().join(QLatin1Char('|')),
+        { Option::Format, { QStringLiteral("format") }, chartFormatNames(QStringLiteral("|")),
             QStringLiteral("書き出す形式 (既定: OUT の拡張子、フォルダには bmp)。") },
         { Option::Threads, { QStringLiteral("threads") }, QStringLiteral("N"),
             QStringLiteral("書き出しに使うスレッド数 (既定: コア数)。") },
@@ -259,7 +249,7 @@ CommandLine exportCommand(const Given &given)
         request.format = chartFormatFromName(given.value(Option::Format));
         if (!request.format)
             return usageError(QStringLiteral("--format: %1 のいずれかを指定してください")
-                                  .arg(formatNames().join(QStringLiteral(", "))));
+                                  .arg(chartFormatNames(QStringLiteral(", "))));
     }
     if (given.has(Option::Threads)) {
         bool ok = false;

@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "files/chartformats.h"
+
 namespace velmorquin {
 
 QString fileProblem(const QString &path, const QString &text)
@@ -24,7 +26,8 @@ QString standardOutputTakesOneChartMessage()
 
 QString unknownFormatMessage(const QString &target)
 {
-    return fileProblem(target, QStringLiteral("出力形式が分かりません (bmp, png, svg, pdf)"));
+    return fileProblem(
+        target, QStringLiteral("出力形式が分かりません (%1)").arg(chartFormatNames(QStringLiteral(", "))));
 }
 
 QString folderNotMadeMessage(const QString &folder)

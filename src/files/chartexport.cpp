@@ -66,11 +66,6 @@ void packBgrRow(const QRgb *line, quint32 width, uchar *out, quint32 stride)
 
 } // namespace
 
-QString imageSaveFilter(const QString &suffix)
-{
-    return QStringLiteral("%1 Files(*.%2)|*.%2|All Files(*.*)|*.*").arg(suffix.toUpper(), suffix);
-}
-
 QString fileNameWithSuffix(const QString &chosen, const QString &suffix)
 {
     if (chosen.isEmpty())

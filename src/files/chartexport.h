@@ -6,14 +6,6 @@
 
 namespace velmorquin {
 
-// The save dialog's filter list for one kind of file, named by its lower-case suffix
-// ("bmp"): that kind first, then all files.
-QString imageSaveFilter(const QString &suffix);
-inline QString bmpSaveFilter()
-{
-    return imageSaveFilter(QStringLiteral("bmp"));
-}
-
 // The name a file is saved under: "." and the suffix are appended unless the name
 // already ends in exactly them (case-sensitive; a name shorter than the extension is
 // compared whole). The empty name, a cancelled dialog, stays empty.

@@ -2,16 +2,19 @@
 
 #include "app/appinfo.h"
 #include "chart/paintersurface.h"
+#include "files/chartexport.h"
+#include "files/pdfdocument.h"
 
 #include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringList>
 #include <QSvgGenerator>
 
 #include <png.h>
 
-#include <vector>
+#include <algorithm>
 
 namespace velmorquin {
 
@@ -124,34 +127,52 @@ void drawOnDevice(QPaintDevice &device, const ChartInputs &inputs, QSize logical
 
 } // namespace
 
+std::span<const ChartFormatRow> chartFormats()
+{
+    static const ChartFormatRow rows[] = {
+        { ChartFormat::Bmp, "bmp", "BMP Files(*.bmp)|*.bmp|All Files(*.*)|*.*",
+            [](const ChartSource &s) { return encodeBmp(s.image()); } },
+        { ChartFormat::Png, "png", "PNG Files(*.png)|*.png|All Files(*.*)|*.*",
+            [](const ChartSource &s) { return encodePng(s.image()); } },
+        { ChartFormat::Svg, "svg", "SVG Files(*.svg)|*.svg|All Files(*.*)|*.*",
+            [](const ChartSource &s) { return renderSvg(s.inputs, s.logicalSize, s.logicalDpi, s.warn); } },
+        { ChartFormat::Pdf, "pdf", "PDF Files(*.pdf)|*.pdf|All Files(*.*)|*.*",
+            [](const ChartSource &s) { return renderPdf(s.inputs, s.logicalSize, s.logicalDpi, s.warn); } },
+    };
+    return rows;
+}
+
+const ChartFormatRow &chartFormatRow(ChartFormat format)
+{
+    const auto rows = chartFormats();
+    const auto row = std::find_if(
+        rows.begin(), rows.end(), [format](const ChartFormatRow &r) { return r.format == format; });
+    Q_ASSERT(row != rows.end());
+    return *row;
+}
+
 std::optional<ChartFormat> chartFormatFromName(const QString &nameOrSuffix)
 {
     const qsizetype dot = nameOrSuffix.lastIndexOf(QLatin1Char('.'));
     const QString suffix = (dot >= 0 ? nameOrSuffix.mid(dot + 1) : nameOrSuffix).toLower();
-    if (suffix == QLatin1String("bmp"))
-        return ChartFormat::Bmp;
-    if (suffix == QLatin1String("png"))
-        return ChartFormat::Png;
-    if (suffix == QLatin1String("svg"))
-        return ChartFormat::Svg;
-    if (suffix == QLatin1String("pdf"))
-        return ChartFormat::Pdf;
+    for (const ChartFormatRow &row : chartFormats()) {
+        if (suffix == QLatin1String(row.suffix))
+            return row.format;
+    }
     return std::nullopt;
 }
 
 QString chartFormatSuffix(ChartFormat format)
 {
-    switch (format) {
-    case ChartFormat::Bmp:
-        return QStringLiteral("bmp");
-    case ChartFormat::Png:
-        return QStringLiteral("png");
-    case ChartFormat::Svg:
-        return QStringLiteral("svg");
-    case ChartFormat::Pdf:
-        return QStringLiteral("pdf");
-    }
-    return QString();
+    return QString::fromLatin1(chartFormatRow(format).suffix);
+}
+
+QString chartFormatNames(const QString &separator)
+{
+    QStringList names;
+    for (const ChartFormatRow &row : chartFormats())
+        names.append(QString::fromLatin1(row.suffix));
+    return names.join(separator);
 }
 
 QByteArray encodePng(const QImage &image)
@@ -211,8 +232,8 @@ QByteArray renderSvg(
     // The writer escapes the texts it draws, but writes every character as it is.
     ChartInputs drawn = inputs;
     drawn.title = xmlCharacters(inputs.title);
-    drawn.legend1 = xmlCharacters(inputs.legend1);
-    drawn.legend2 = xmlCharacters(inputs.legend2);
+    for (DataSetSlot &set : drawn.dataSets)
+        set.legend = xmlCharacters(set.legend);
     drawOnDevice(generator, drawn, logicalSize, logicalDpi, warn);
     return bytes;
 }
@@ -220,21 +241,11 @@ QByteArray renderSvg(
 QByteArray renderPdf(
     const ChartInputs &inputs, QSize logicalSize, double logicalDpi, const RadarChart::Warn &warn)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setCreator(applicationTitle());
-        writer.setTitle(documentTitle(inputs.title));
-        writer.setResolution(int(logicalDpi));
-        const QSizeF points(
-            logicalSize.width() * 72.0 / logicalDpi, logicalSize.height() * 72.0 / logicalDpi);
-        writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        drawOnDevice(writer, inputs, logicalSize, logicalDpi, warn);
-    }
-    return bytes;
+    const QSizeF points(logicalSize.width() * 72.0 / logicalDpi, logicalSize.height() * 72.0 / logicalDpi);
+    const QPageLayout page(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return pdfDocument(documentTitle(inputs.title), int(logicalDpi), page,
+        [&](QPdfWriter &writer) { drawOnDevice(writer, inputs, logicalSize, logicalDpi, warn); });
 }
 
 } // namespace velmorquin

@@ -7,7 +7,9 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <span>
 
 namespace velmorquin {
 
@@ -15,10 +17,37 @@ namespace velmorquin {
 // PDF draw the chart again through the same drawing code onto a vector device.
 enum class ChartFormat { Bmp, Png, Svg, Pdf };
 
+// What a chart file is written from: the inputs drawn at the picture's logical size,
+// and, for the formats that hold it, the persistent image at one pixel a logical pixel.
+struct ChartSource
+{
+    const ChartInputs &inputs;
+    QSize logicalSize;
+    double logicalDpi = 96.0;
+    std::function<QImage()> image;
+    RadarChart::Warn warn; // the drawing's problem warnings, if wanted
+};
+
+// One format as every caller sees it: the command line, its help, the window's menu and
+// save dialog, and the batch export. A new format is a row here and its writer.
+struct ChartFormatRow
+{
+    ChartFormat format;
+    const char *suffix; // lower case, without the dot
+    const char *filter; // the save dialog's filter list: this format first, then all files
+    QByteArray (*write)(const ChartSource &source); // empty when nothing could be made
+};
+
+// Every format, in the order they are named to the user.
+std::span<const ChartFormatRow> chartFormats();
+const ChartFormatRow &chartFormatRow(ChartFormat format);
+
 // The format named by a file name's extension or by a bare format name ("png",
 // "chart.PNG"); nullopt when it names none.
 std::optional<ChartFormat> chartFormatFromName(const QString &nameOrSuffix);
 QString chartFormatSuffix(ChartFormat format);
+// Every format's suffix in table order, joined: "bmp, png, svg, pdf" with ", ".
+QString chartFormatNames(const QString &separator);
 
 // PNG of the image, unfiltered at zlib level 3: a chart is mostly flat colour, so
 // filtering and stronger levels cost time and save little.

@@ -340,13 +340,15 @@ QString DataFileStatus::message() const
 
 std::optional<DataFileBox> firstEmptyValue(const DataFileContent &content)
 {
+    const DataSetSlot &graph1 = content.dataSets[0];
+    const DataSetSlot &graph2 = content.dataSets[1];
     for (int i = 1; i < kItemCount; ++i) {
-        if (content.values1[i].isEmpty())
+        if (graph1.values[i].isEmpty())
             return DataFileBox{ DataFileField::Value1, i };
     }
-    if (content.graph2) {
+    if (graph2.on) {
         for (int i = 1; i < kItemCount; ++i) {
-            if (content.values2[i].isEmpty())
+            if (graph2.values[i].isEmpty())
                 return DataFileBox{ DataFileField::Value2, i };
         }
     }
@@ -355,6 +357,8 @@ std::optional<DataFileBox> firstEmptyValue(const DataFileContent &content)
 
 DataFileBytes encodeDataFile(const DataFileContent &content)
 {
+    const DataSetSlot &graph1 = content.dataSets[0];
+    const DataSetSlot &graph2 = content.dataSets[1];
     Writer w;
     const auto done = [&w]() {
         return DataFileBytes{ w.status().ok() ? w.bytes() : QByteArray(), w.status() };
@@ -363,12 +367,12 @@ DataFileBytes encodeDataFile(const DataFileContent &content)
     w.fixed(QStringLiteral("#  ") + applicationTitle() + QStringLiteral("用データ  #"));
     w.fixed(QString());
     w.fixed(kGraphCountHeader);
-    w.fixed(printForm(content.graph2 ? 1 : 0));
+    w.fixed(printForm(graph2.on ? 1 : 0));
     w.fixed(kTitleHeader);
     if (!w.box(content.title, { DataFileField::Title }, false))
         return done();
     w.fixed(kLegend1Header);
-    if (!w.box(content.legend1, { DataFileField::Legend1 }, false))
+    if (!w.box(graph1.legend, { DataFileField::Legend1 }, false))
         return done();
     w.fixed(kValueLabelHeader);
     w.fixed(content.valueLabels ? kTrue : kFalse);
@@ -376,16 +380,16 @@ DataFileBytes encodeDataFile(const DataFileContent &content)
     w.fixed(content.itemLabels ? kTrue : kFalse);
     for (int i = 0; i < kItemCount; ++i) {
         w.fixed(itemHeader(i));
-        if (!w.box(content.values1[i], { DataFileField::Value1, i }, true))
+        if (!w.box(graph1.values[i], { DataFileField::Value1, i }, true))
             return done();
     }
-    if (content.graph2) {
+    if (graph2.on) {
         w.fixed(kLegend2Header);
-        if (!w.box(content.legend2, { DataFileField::Legend2 }, false))
+        if (!w.box(graph2.legend, { DataFileField::Legend2 }, false))
             return done();
         for (int i = 0; i < kItemCount; ++i) {
             w.fixed(itemHeader(i));
-            if (!w.box(content.values2[i], { DataFileField::Value2, i }, true))
+            if (!w.box(graph2.values[i], { DataFileField::Value2, i }, true))
                 return done();
         }
     }
@@ -490,6 +494,8 @@ DataFileRead readDataFile(QByteArrayView bytes, qsizetype longestText)
     ValueReader v(bytes, longestText);
     Reader &r = v.reader();
     DataFileContent c;
+    DataSetSlot &graph1 = c.dataSets[0];
+    DataSetSlot &graph2 = c.dataSets[1];
     const auto stopped = [&v]() { return DataFileRead{ std::nullopt, v.status() }; };
 
     for (int i = 0; i < 3; ++i) {
@@ -499,27 +505,28 @@ DataFileRead readDataFile(QByteArrayView bytes, qsizetype longestText)
     const std::optional<QString> graphCount = r.field();
     if (!graphCount)
         return stopped();
-    c.graph2 = *graphCount == QStringLiteral("1");
+    graph2.on = *graphCount == QStringLiteral("1");
 
     QString valueLabels;
     QString itemLabels;
-    if (!v.line(c.title) || !v.line(c.legend1) || !v.line(valueLabels, false) || !v.line(itemLabels, false))
+    if (!v.line(c.title) || !v.line(graph1.legend) || !v.line(valueLabels, false)
+        || !v.line(itemLabels, false))
         return stopped();
     c.valueLabels = valueLabels == kTrue;
     c.itemLabels = itemLabels == kTrue;
     for (int i = 0; i < kItemCount; ++i) {
-        if (!v.field(c.values1[i]))
+        if (!v.field(graph1.values[i]))
             return stopped();
     }
-    if (c.graph2) {
-        if (!v.line(c.legend2))
+    if (graph2.on) {
+        if (!v.line(graph2.legend))
             return stopped();
         for (int i = 0; i < kItemCount; ++i) {
-            if (!v.field(c.values2[i]))
+            if (!v.field(graph2.values[i]))
                 return stopped();
         }
     }
-    return { c, DataFileStatus(), c.graph2 };
+    return { c, DataFileStatus(), graph2.on };
 }
 
 DataFileRead loadDataFile(const QString &path, qsizetype longestText)

@@ -79,8 +79,8 @@ struct DataFileRead
 {
     std::optional<DataFileContent> content; // set only when status.ok()
     DataFileStatus status;
-    // Set when legend2 and values2 were taken from the file. When it is false they are
-    // empty and must leave the graph 2 boxes as they are.
+    // Set when graph 2's legend and values were taken from the file. When it is false
+    // they are empty and must leave the graph 2 boxes as they are.
     bool graph2Read = false;
 };
 

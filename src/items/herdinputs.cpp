@@ -7,7 +7,7 @@ HerdInputs startupInputs()
     HerdInputs inputs;
     inputs.title = QStringLiteral("年間管理情報");
     for (int i = 0; i < kItemCount; ++i)
-        inputs.values1[i] = itemTarget(i);
+        inputs.dataSets[0].values[i] = itemTarget(i);
     return inputs;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataset.h"
 #include "itemtable.h"
 
 #include <QString>
@@ -13,14 +14,12 @@ namespace velmorquin {
 // command line all pass this one value, so a new input is added here once.
 struct HerdInputs
 {
-    bool graph2 = false; // Check2
     QString title; // Text8
-    QString legend1; // Text3
-    QString legend2; // Text4; written and read only with graph2
     bool valueLabels = true; // Option1 selected (show), else Option2
     bool itemLabels = true; // Option3 selected (show), else Option4
-    std::array<QString, kItemCount> values1; // Text2, by item
-    std::array<QString, kItemCount> values2; // Text7, by item; written and read only with graph2
+    // Graph 1 (Text3, Text2 by item), always on, and graph 2 (Text4, Text7 by item), on
+    // with Check2. The data file writes and reads graph 2's texts only while it is on.
+    std::array<DataSetSlot, kDataSetCount> dataSets{ { DataSetSlot{ {}, true }, DataSetSlot{} } };
 
     friend bool operator==(const HerdInputs &, const HerdInputs &) = default;
 };

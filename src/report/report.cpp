@@ -4,16 +4,17 @@
 #include "chart/chartfont.h"
 #include "chart/paintersurface.h"
 #include "chart/picturesize.h"
+#include "files/pdfdocument.h"
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
 #include "items/palette.h"
 
-#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmorquin {
@@ -131,10 +132,22 @@ void paintChart(QPainter &painter, const Sheet &sheet, const ChartInputs &inputs
     painter.restore();
 }
 
+// The table's heading over a data set's value column; its percentages are headed "目標比".
+QString valueHeading(size_t set)
+{
+    return set == 0 ? QStringLiteral("牛群平均値") : QStringLiteral("グラフ%1").arg(set + 1);
+}
+
 // Returns the bottom of the table in millimetres.
 double paintTable(Sheet &sheet, const ChartInputs &inputs)
 {
-    const int numberColumns = inputs.graph2 ? 5 : 3;
+    // The data sets that are on, each a column of values and one of percentages.
+    QList<size_t> shown;
+    for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
+        if (inputs.dataSets[k].on)
+            shown.append(k);
+    }
+    const int numberColumns = 1 + 2 * int(shown.size());
     const double width = kCaptionWidth + numberColumns * kNumberWidth;
     const double left = (kPageWidth - width) / 2;
     const QColor rule(0x80, 0x80, 0x80);
@@ -149,10 +162,9 @@ double paintTable(Sheet &sheet, const ChartInputs &inputs)
     };
 
     double top = kTableTop;
-    QStringList headings{ QStringLiteral("項目"), QStringLiteral("目標数値"), QStringLiteral("牛群平均値"),
-        QStringLiteral("目標比") };
-    if (inputs.graph2)
-        headings << QStringLiteral("グラフ2") << QStringLiteral("目標比");
+    QStringList headings{ QStringLiteral("項目"), QStringLiteral("目標数値") };
+    for (const size_t k : shown)
+        headings << valueHeading(k) << QStringLiteral("目標比");
     for (int c = 0; c < headings.size(); ++c)
         cell(c, top, headings[c], true, palette::kBlack);
     sheet.hline(left, left + width, top, 0.4, Qt::black);
@@ -161,17 +173,16 @@ double paintTable(Sheet &sheet, const ChartInputs &inputs)
 
     bool anyBeyond = false;
     for (const ReportRow &row : reportRows(inputs)) {
-        const bool beyond = row.beyond1 || row.beyond2;
+        const bool beyond = row.beyond();
         anyBeyond = anyBeyond || beyond;
         const auto colorFor = [](bool on) { return on ? palette::kRed : palette::kBlack; };
         cell(0, top, beyond ? kMark + QLatin1Char(' ') + row.caption : row.caption, beyond, colorFor(beyond));
         cell(1, top, row.target, false, palette::kGreen);
-        cell(2, top, row.value1, row.beyond1, colorFor(row.beyond1));
-        cell(3, top, row.beyond1 ? kMark + row.percent1 : row.percent1, row.beyond1, colorFor(row.beyond1));
-        if (inputs.graph2) {
-            cell(4, top, row.value2, row.beyond2, colorFor(row.beyond2));
-            cell(5, top, row.beyond2 ? kMark + row.percent2 : row.percent2, row.beyond2,
-                colorFor(row.beyond2));
+        int column = 2;
+        for (const size_t k : shown) {
+            const ReportCell &c = row.cells[k];
+            cell(column++, top, c.value, c.beyond, colorFor(c.beyond));
+            cell(column++, top, c.beyond ? kMark + c.percent : c.percent, c.beyond, colorFor(c.beyond));
         }
         top += kRowHeight;
         sheet.hline(left, left + width, top, 0.1, rule);
@@ -189,13 +200,15 @@ double paintTable(Sheet &sheet, const ChartInputs &inputs)
 // The warnings side by side when there are two, each under the name of its graph.
 void paintWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
 {
-    const std::array<QString, 2> warnings = reportWarnings(inputs);
-    const int shown = int(!warnings[0].isEmpty()) + int(!warnings[1].isEmpty());
+    const std::array<QString, kDataSetCount> warnings = reportWarnings(inputs);
+    const auto shown
+        = std::count_if(warnings.begin(), warnings.end(), [](const QString &w) { return !w.isEmpty(); });
     if (shown == 0)
         return;
-    const double columnWidth = shown == 2 ? (kContentWidth - kWarningColumnGap) / 2 : kContentWidth;
+    const double columnWidth
+        = shown > 1 ? (kContentWidth - kWarningColumnGap * double(shown - 1)) / double(shown) : kContentWidth;
     double left = kMargin;
-    for (int g = 0; g < 2; ++g) {
+    for (size_t g = 0; g < warnings.size(); ++g) {
         if (warnings[g].isEmpty())
             continue;
         double y = top;
@@ -212,13 +225,13 @@ void paintWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
 
 } // namespace
 
+bool ReportRow::beyond() const
+{
+    return std::any_of(cells.begin(), cells.end(), [](const ReportCell &c) { return c.beyond; });
+}
+
 std::array<ReportRow, kItemCount> reportRows(const ChartInputs &inputs)
 {
-    const auto values1 = RadarChart::valuesOf(inputs.values1);
-    const auto values2 = RadarChart::valuesOf(inputs.values2);
-    const auto radii1 = RadarChart::radiiOf(values1, inputs.targets, RadarChart::kR);
-    const auto radii2 = RadarChart::radiiOf(values2, inputs.targets, RadarChart::kR);
-
     std::array<ReportRow, kItemCount> rows;
     for (int r = 0; r < kItemCount; ++r) {
         const int i = itemInRow(r + 1);
@@ -226,25 +239,34 @@ std::array<ReportRow, kItemCount> reportRows(const ChartInputs &inputs)
         row.item = i;
         row.caption = withoutColon(itemCaption(i));
         row.target = inputs.targets[i];
-        row.value1 = plainForm(double(values1[i]));
-        row.percent1 = percentOf(values1[i], inputs.targets[i]);
-        row.beyond1 = RadarChart::beyondScale(radii1[i], RadarChart::kMaxVar);
-        if (inputs.graph2) {
-            row.value2 = plainForm(double(values2[i]));
-            row.percent2 = percentOf(values2[i], inputs.targets[i]);
-            row.beyond2 = RadarChart::beyondScale(radii2[i], RadarChart::kMaxVar);
+    }
+    for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
+        const DataSetSlot &set = inputs.dataSets[k];
+        if (!set.on)
+            continue;
+        const auto values = RadarChart::valuesOf(set.values);
+        const auto radii = RadarChart::radiiOf(values, inputs.targets, RadarChart::kR);
+        for (ReportRow &row : rows) {
+            const int i = row.item;
+            row.cells[k] = { plainForm(double(values[i])), percentOf(values[i], inputs.targets[i]),
+                RadarChart::beyondScale(radii[i], RadarChart::kMaxVar) };
         }
     }
     return rows;
 }
 
-std::array<QString, 2> reportWarnings(const ChartInputs &inputs)
+std::array<QString, kDataSetCount> reportWarnings(const ChartInputs &inputs)
 {
-    const auto warningFor = [&inputs](const std::array<QString, kItemCount> &texts) {
-        const auto radii = RadarChart::radiiOf(RadarChart::valuesOf(texts), inputs.targets, RadarChart::kR);
-        return RadarChart::problemWarning(radii, RadarChart::kMaxVar, inputs.itemHeaders);
-    };
-    return { warningFor(inputs.values1), inputs.graph2 ? warningFor(inputs.values2) : QString() };
+    std::array<QString, kDataSetCount> warnings;
+    for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
+        const DataSetSlot &set = inputs.dataSets[k];
+        if (!set.on)
+            continue;
+        const auto radii
+            = RadarChart::radiiOf(RadarChart::valuesOf(set.values), inputs.targets, RadarChart::kR);
+        warnings[k] = RadarChart::problemWarning(radii, RadarChart::kMaxVar, inputs.itemHeaders);
+    }
+    return warnings;
 }
 
 QString reportDateText(QDate date)
@@ -279,17 +301,10 @@ QByteArray renderReport(const QList<ReportPage> &pages, QDate date)
 {
     if (pages.isEmpty())
         return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setCreator(applicationTitle());
-        writer.setTitle(applicationTitle() + QStringLiteral(" レポート"));
-        constexpr int kDpi = 1200;
-        writer.setResolution(kDpi);
-        writer.setPageLayout(QPageLayout(
-            QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    constexpr int kDpi = 1200;
+    const QPageLayout a4(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return pdfDocument(applicationTitle() + QStringLiteral(" レポート"), kDpi, a4, [&](QPdfWriter &writer) {
         QPainter painter(&writer);
         const int count = int(pages.size());
         for (int n = 0; n < count; ++n) {
@@ -297,8 +312,7 @@ QByteArray renderReport(const QList<ReportPage> &pages, QDate date)
                 writer.newPage();
             paintReportPage(painter, kDpi, pages[n], n + 1, count, date);
         }
-    }
-    return bytes;
+    });
 }
 
 } // namespace velmorquin

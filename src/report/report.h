@@ -23,26 +23,34 @@ struct ReportPage
     QString fileName; // shown under the heading; empty for inputs that have no file
 };
 
+// One data set's cells in a line of the page's table; all empty for a set that is off.
+struct ReportCell
+{
+    QString value;
+    QString percent; // of the target, to one decimal: "104.2%"
+    bool beyond = false; // more than twice the target
+
+    friend bool operator==(const ReportCell &, const ReportCell &) = default;
+};
+
 // One line of the page's table, for the item shown in one screen row.
 struct ReportRow
 {
     int item = 0;
     QString caption; // the row label without its colon
     QString target;
-    QString value1;
-    QString percent1; // of the target, to one decimal: "104.2%"
-    bool beyond1 = false; // more than twice the target
-    QString value2; // empty when graph 2 is off
-    QString percent2;
-    bool beyond2 = false;
+    std::array<ReportCell, kDataSetCount> cells; // by data set
+
+    // Beyond twice the target in some data set.
+    bool beyond() const;
 };
 
 // The table in the input view's row order, item 0 last.
 std::array<ReportRow, kItemCount> reportRows(const ChartInputs &inputs);
 
-// The warnings the window shows for these inputs: graph 1's, then graph 2's when it
-// is on; either may be empty.
-std::array<QString, 2> reportWarnings(const ChartInputs &inputs);
+// The warnings the window shows for these inputs, by data set: empty for a set that is
+// off or within the scale.
+std::array<QString, kDataSetCount> reportWarnings(const ChartInputs &inputs);
 
 // "2026年12月20日".
 QString reportDateText(QDate date);

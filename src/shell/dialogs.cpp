@@ -140,6 +140,19 @@ void CommonDialog::ShowSave()
     FileName = dialogBackend().saveFileName(m_parent, Filter, FilterIndex, FileName);
 }
 
+QString CommonDialog::chooseFile(FileDialog dialog, const QString &filter)
+{
+    Filter = filter;
+    FilterIndex = 1;
+    if (dialog == FileDialog::Open)
+        ShowOpen();
+    else
+        ShowSave();
+    QString chosen = FileName;
+    FileName = QString();
+    return chosen;
+}
+
 bool CommonDialog::ShowPrinter(QPrinter &printer)
 {
     return dialogBackend().printDialog(m_parent, printer, Flags);

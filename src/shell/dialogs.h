@@ -59,6 +59,12 @@ public:
     void ShowSave();
     bool ShowPrinter(QPrinter &printer);
 
+    // What each file command runs: `filter` with its first entry preselected, the open or
+    // save dialog, then the chosen name, empty after a cancel. FileName is cleared for
+    // the next dialog.
+    enum class FileDialog { Open, Save };
+    QString chooseFile(FileDialog dialog, const QString &filter);
+
 private:
     QWidget *m_parent;
 };

@@ -85,6 +85,45 @@ QRect centredOnDesign(QWidget *widget, const TwipsRect &r, double dpi)
     return px;
 }
 
+QLabel *newLabel(QWidget *container, const char *name, const QString &caption, const TwipsRect &r, double dpi)
+{
+    auto *l = new QLabel(caption, container);
+    l->setObjectName(QString::fromLatin1(name));
+    l->move(layout::toPx(r, dpi).topLeft());
+    l->adjustSize();
+    return l;
+}
+
+// A box's own typing limit, held as for the legends after a longer loaded text.
+QLineEdit *newTextBox(QWidget *container, const QString &name, const TwipsRect &r, double dpi,
+    int typingLimit = kDefaultTypingLimit)
+{
+    auto *t = new QLineEdit(container);
+    t->setObjectName(name);
+    t->setGeometry(layout::toPx(r, dpi));
+    limitTyping(t, typingLimit);
+    return t;
+}
+
+QGroupBox *newFrame(QWidget *container, const char *name, const TwipsRect &r, double dpi, QStyle *style)
+{
+    auto *frame = new QGroupBox(container);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setGeometry(layout::toPx(r, dpi));
+    frame->setStyle(style);
+    return frame;
+}
+
+QRadioButton *newOption(QWidget *container, const char *name, const QString &caption, const TwipsRect &r,
+    double dpi, QStyle *style)
+{
+    auto *o = new QRadioButton(caption, container);
+    o->setObjectName(QString::fromLatin1(name));
+    o->setStyle(style);
+    o->setGeometry(centredOnDesign(o, r, dpi));
+    return o;
+}
+
 } // namespace
 
 QString Form1::drawCaption()
@@ -133,8 +172,7 @@ void Form1::buildMenus()
     mnuAveSave = mnuFile->addAction(QStringLiteral("牛群平均値を保存する(&S)"));
     mnuAveSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator1"));
-    mnuPicSave = mnuFile->addAction(QStringLiteral("グラフをbmpファイルとして保存(&V)"));
-    mnuPicSave->setEnabled(false);
+    mnuPicSave = addSaveAction(ChartFormat::Bmp);
     mnuPicPrint = mnuFile->addAction(QStringLiteral("グラフの印刷(&P)"));
     mnuPicPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuPicPrint->setEnabled(false);
@@ -151,7 +189,6 @@ void Form1::buildMenus()
     const std::pair<QAction *, const char *> names[] = {
         { mnuAveOpen, "mnuAveOpen" },
         { mnuAveSave, "mnuAveSave" },
-        { mnuPicSave, "mnuPicSave" },
         { mnuPicPrint, "mnuPicPrint" },
         { mnuExit, "mnuExit" },
         { mnuShowHelp, "mnuShowHelp" },
@@ -162,7 +199,6 @@ void Form1::buildMenus()
 
     connect(mnuAveOpen, &QAction::triggered, this, &Form1::mnuAveOpen_Click);
     connect(mnuAveSave, &QAction::triggered, this, &Form1::mnuAveSave_Click);
-    connect(mnuPicSave, &QAction::triggered, this, &Form1::mnuPicSave_Click);
     connect(mnuPicPrint, &QAction::triggered, this, &Form1::mnuPicPrint_Click);
     connect(mnuExit, &QAction::triggered, this, &Form1::mnuExit_Click);
     connect(mnuShowHelp, &QAction::triggered, this, &Form1::mnuShowHelp_Click);
@@ -171,57 +207,41 @@ void Form1::buildMenus()
 
 void Form1::buildControls()
 {
-    using namespace layout;
-    const double dpi = m_dpi;
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
-
-    const auto label
-        = [dpi](QWidget *container, const char *name, const QString &caption, const TwipsRect &r) {
-              auto *l = new QLabel(caption, container);
-              l->setObjectName(QString::fromLatin1(name));
-              l->move(toPx(r, dpi).topLeft());
-              l->adjustSize();
-              return l;
-          };
-    const auto textBox = [dpi](QWidget *container, const QString &name, const TwipsRect &r,
-                             int typingLimit = kDefaultTypingLimit) {
-        auto *t = new QLineEdit(container);
-        t->setObjectName(name);
-        t->setGeometry(toPx(r, dpi));
-        // A box's own typing limit, held as for the legends after a longer loaded text.
-        limitTyping(t, typingLimit);
-        return t;
-    };
     // Exact colours for the button and the frames, and captions level with the labels.
     // On the style the rest of the window has, not the platform's default one.
     auto *controlStyle = new ControlStyle(QStyleFactory::create(style()->name()));
     controlStyle->setParent(this);
-    const auto option = [dpi, controlStyle](QWidget *container, const char *name, const QString &caption,
-                            const TwipsRect &r) {
-        auto *o = new QRadioButton(caption, container);
-        o->setObjectName(QString::fromLatin1(name));
-        o->setStyle(controlStyle);
-        o->setGeometry(centredOnDesign(o, r, dpi));
-        return o;
-    };
 
-    Frame1 = new QGroupBox(client);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(toPx(kFrame1, dpi));
-    Frame1->setStyle(controlStyle);
+    buildItemRows(client, controlStyle);
+    buildTextPanel(controlStyle);
+    buildCommandAndPicture(client, controlStyle);
+    buildLines(client);
 
-    Label1 = label(Frame1, "Label1", QStringLiteral("目標数値"), kLabel1);
+    setInputs(startupInputs());
+    Text2[itemInRow(1)]->setFocus();
+}
+
+// Frame1 with its two column labels and, for every item, its caption, its target and
+// a value box for each data set.
+void Form1::buildItemRows(QWidget *client, QStyle *controlStyle)
+{
+    using namespace layout;
+    const double dpi = m_dpi;
+    Frame1 = newFrame(client, "Frame1", kFrame1, dpi, controlStyle);
+
+    Label1 = newLabel(Frame1, "Label1", QStringLiteral("目標数値"), kLabel1, dpi);
     setTextColor(Label1, palette::kGreen);
-    Label2 = label(Frame1, "Label2", QStringLiteral("牛群平均値"), kLabel2);
+    Label2 = newLabel(Frame1, "Label2", QStringLiteral("牛群平均値"), kLabel2, dpi);
 
     const QFont valueFont = programFont(kValueFontPoints, false, dpi);
     for (int i = 0; i < kItemCount; ++i) {
         const ItemInfo &item = itemTable()[i];
         const int top = rowTop(item.screenRow);
         const RowLabel &size = kRowLabels[item.screenRow - 1];
-        QLabel *caption = label(Frame1, item.label, itemCaption(i), { kItemLabelLeft, top, 0, 0 });
+        QLabel *caption = newLabel(Frame1, item.label, itemCaption(i), { kItemLabelLeft, top, 0, 0 }, dpi);
         caption->setToolTip(itemMeaning(i));
         if (size.wraps) {
             caption->setWordWrap(true);
@@ -230,8 +250,8 @@ void Form1::buildControls()
         }
 
         const auto valueBox = [&](const char *array, int left, quint32 color) {
-            QLineEdit *box = textBox(Frame1, QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(i),
-                { left, top, kValueBoxWidth, kValueBoxHeight });
+            QLineEdit *box = newTextBox(Frame1, QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(i),
+                { left, top, kValueBoxWidth, kValueBoxHeight }, dpi);
             box->setFont(valueFont);
             box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             // The box was sized for narrower digits than this face has; giving back the
@@ -245,30 +265,33 @@ void Form1::buildControls()
         Text1[i]->setReadOnly(true);
         // The targets never change, so Tab passes them by; a click still selects.
         Text1[i]->setFocusPolicy(Qt::ClickFocus);
-        Text2[i] = valueBox("Text2", kText2Left, palette::kBlue);
-        Text7[i] = valueBox("Text7", kText7Left, palette::kRed);
+        Text2[i] = valueBox("Text2", kText2Left, kDataSetStyles[0].color);
+        Text7[i] = valueBox("Text7", kText7Left, kDataSetStyles[1].color);
         Text7[i]->hide();
     }
+}
 
-    Frame2 = new QGroupBox(Frame1);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(toPx(kFrame2, dpi));
-    Frame2->setStyle(controlStyle);
+// Frame2 with Check2, the title and the legends, then the two option groups.
+void Form1::buildTextPanel(QStyle *controlStyle)
+{
+    using namespace layout;
+    const double dpi = m_dpi;
+    Frame2 = newFrame(Frame1, "Frame2", kFrame2, dpi, controlStyle);
 
     // Created after Frame2 so that it paints over the frame's top edge it overlaps.
     Check2 = new QCheckBox(QStringLiteral("グラフを2本描く"), Frame1);
     Check2->setObjectName(QStringLiteral("Check2"));
     Check2->setGeometry(fitted(Check2, kCheck2, dpi));
 
-    Label15 = label(Frame2, "Label15", QStringLiteral("タイトル："), kLabel15);
-    Text8 = textBox(Frame2, QStringLiteral("Text8"), kText8);
-    Label11 = label(Frame2, "Label11", QStringLiteral("グラフ1の説明："), kLabel11);
-    setTextColor(Label11, palette::kBlue);
-    Text3 = textBox(Frame2, QStringLiteral("Text3"), kText3, kLegendMaxLength);
-    Label12 = label(Frame2, "Label12", QStringLiteral("グラフ2の説明："), kLabel12);
-    setTextColor(Label12, palette::kRed);
+    Label15 = newLabel(Frame2, "Label15", QStringLiteral("タイトル："), kLabel15, dpi);
+    Text8 = newTextBox(Frame2, QStringLiteral("Text8"), kText8, dpi);
+    Label11 = newLabel(Frame2, "Label11", QStringLiteral("グラフ1の説明："), kLabel11, dpi);
+    setTextColor(Label11, kDataSetStyles[0].color);
+    Text3 = newTextBox(Frame2, QStringLiteral("Text3"), kText3, dpi, kLegendMaxLength);
+    Label12 = newLabel(Frame2, "Label12", QStringLiteral("グラフ2の説明："), kLabel12, dpi);
+    setTextColor(Label12, kDataSetStyles[1].color);
     Label12->hide();
-    Text4 = textBox(Frame2, QStringLiteral("Text4"), kText4, kLegendMaxLength);
+    Text4 = newTextBox(Frame2, QStringLiteral("Text4"), kText4, dpi, kLegendMaxLength);
     Text4->hide();
 
     // The two option groups: a borderless frame, its label, then "show" and "hide".
@@ -292,11 +315,16 @@ void Form1::buildControls()
         auto *frame = new QWidget(Frame2);
         frame->setObjectName(QString::fromLatin1(g.frame));
         frame->setGeometry(toPx(g.place, dpi));
-        g.label = label(frame, g.labelName, QString::fromUtf8(g.caption), kOptionLabel);
-        g.show = option(frame, g.showName, QStringLiteral("表示"), kOptionShow);
-        g.hide = option(frame, g.hideName, QStringLiteral("非表示"), kOptionHide);
+        g.label = newLabel(frame, g.labelName, QString::fromUtf8(g.caption), kOptionLabel, dpi);
+        g.show = newOption(frame, g.showName, QStringLiteral("表示"), kOptionShow, dpi, controlStyle);
+        g.hide = newOption(frame, g.hideName, QStringLiteral("非表示"), kOptionHide, dpi, controlStyle);
     }
+}
 
+void Form1::buildCommandAndPicture(QWidget *client, QStyle *controlStyle)
+{
+    using namespace layout;
+    const double dpi = m_dpi;
     Command2 = new QPushButton(client);
     setView(View::Input);
     Command2->setObjectName(QStringLiteral("Command2"));
@@ -309,7 +337,13 @@ void Form1::buildControls()
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(toPx(kPicture1, dpi));
     Picture1->setFont(programFont(kValueFontPoints, true, dpi));
+}
 
+// The sunken separators: a dark line with a light one beside it, under the menu and
+// left of the picture.
+void Form1::buildLines(QWidget *client)
+{
+    using namespace layout;
     const auto line = [&](const char *name, QPalette::ColorRole colour, const TwipsLine &l) {
         auto *f = new QFrame(client);
         f->setObjectName(QString::fromLatin1(name));
@@ -318,16 +352,13 @@ void Form1::buildControls()
         pal.setColor(QPalette::Window, palette().color(colour));
         f->setPalette(pal);
         f->setAutoFillBackground(true);
-        f->setGeometry(lineToPx(l, dpi));
+        f->setGeometry(lineToPx(l, m_dpi));
         return f;
     };
     Line1 = line("Line1", QPalette::Dark, kLine1);
     Line2 = line("Line2", QPalette::Light, kLine2);
     Line3 = line("Line3", QPalette::Dark, kLine3);
     Line4 = line("Line4", QPalette::Light, kLine4);
-
-    setInputs(startupInputs());
-    Text2[itemInRow(1)]->setFocus();
 }
 
 void Form1::chainTabOrder()

@@ -31,6 +31,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QStyle;
 
 namespace velmorquin {
 
@@ -54,6 +55,8 @@ public:
     // The captions of Command2 in the two views.
     static QString drawCaption();
     static QString backCaption();
+    // The object name of the File menu item that saves the chart in `format`.
+    static QString saveActionName(ChartFormat format);
 
     // The window's outer width in twips, border included.
     int windowWidthTwips() const;
@@ -110,9 +113,6 @@ public slots:
     void mnuAveSave_Click();
     void mnuPicSave_Click();
     void mnuPicPrint_Click();
-    void mnuPicPng_Click();
-    void mnuPicSvg_Click();
-    void mnuPicPdf_Click();
     void mnuPicPreview_Click();
     void mnuPicCopy_Click();
     void mnuReportPdf_Click();
@@ -129,6 +129,12 @@ protected:
 
 private:
     void buildControls();
+    // buildControls' steps, in the order the controls are created, which is the order
+    // they paint in where they overlap.
+    void buildItemRows(QWidget *client, QStyle *controlStyle);
+    void buildTextPanel(QStyle *controlStyle);
+    void buildCommandAndPicture(QWidget *client, QStyle *controlStyle);
+    void buildLines(QWidget *client);
     void buildMenus();
     void chainTabOrder();
     void drawBranch();
@@ -137,9 +143,17 @@ private:
     void buildOutputMenu();
     void setChartOutputEnabled(bool on);
     // A File menu item at the end, named, disabled until the chart view, run by `handler`.
-    QAction *addChartAction(const char *name, const QString &caption, void (Form1::*handler)());
+    QAction *addChartAction(const char *name, const QString &caption, const std::function<void()> &run);
+    QAction *addChartAction(const char *name, const QString &caption, void (Form1::*handler)())
+    {
+        return addChartAction(name, caption, [this, handler] { (this->*handler)(); });
+    }
+    // The File menu item that saves the chart in `format`, added at the menu's end.
+    QAction *addSaveAction(ChartFormat format);
     // The save dialog for one kind of file, then the bytes `encode` makes written there.
     void saveAs(ChartFormat format, const std::function<QByteArray()> &encode);
+    // The chart saved in `format` through its save dialog.
+    void saveChart(ChartFormat format);
     // The two report items after the chart's outputs.
     void buildReportMenu();
     // The page the report items save or print: the inputs and the last data file.
@@ -152,6 +166,14 @@ private:
     // The local file a drop carries, when the window can load it now; else empty.
     QString droppableFile(const QMimeData *mime) const;
     bool handleDrop(QDropEvent *event);
+
+    // The legend box and the value boxes of one data set.
+    struct DataSetBoxes
+    {
+        QLineEdit *legend;
+        const std::array<QLineEdit *, kItemCount> *values;
+    };
+    DataSetBoxes dataSetBoxes(size_t set) const;
 
     // Sets the view and Command2's caption, which says which way the button goes.
     void setView(View view);
@@ -193,10 +215,9 @@ private:
     QAction *mnuAveSave = nullptr;
     QAction *mnuPicSave = nullptr;
     QAction *mnuPicPrint = nullptr;
-    // More ways out for the chart, after the items above; enabled with mnuPicSave.
-    QAction *mnuPicPng = nullptr;
-    QAction *mnuPicSvg = nullptr;
-    QAction *mnuPicPdf = nullptr;
+    // More ways out for the chart, after the items above; enabled with mnuPicSave. The
+    // other formats' save items come first, in the format table's order.
+    QList<QAction *> mnuPicSaveAs;
     QAction *mnuPicPreview = nullptr;
     QAction *mnuPicCopy = nullptr;
     // The current inputs as a one-page report, last in the File menu.

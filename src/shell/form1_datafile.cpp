@@ -45,35 +45,41 @@ QString loadProblemText(const DataFileStatus &status, const QString &path)
 
 } // namespace
 
+Form1::DataSetBoxes Form1::dataSetBoxes(size_t set) const
+{
+    return set == 0 ? DataSetBoxes{ Text3, &Text2 } : DataSetBoxes{ Text4, &Text7 };
+}
+
 HerdInputs Form1::inputs() const
 {
     HerdInputs in;
-    in.graph2 = Check2->isChecked();
     in.title = Text8->text();
-    in.legend1 = Text3->text();
-    in.legend2 = Text4->text();
     in.valueLabels = Option1->isChecked();
     in.itemLabels = Option3->isChecked();
-    for (int i = 0; i < kItemCount; ++i) {
-        in.values1[i] = Text2[i]->text();
-        in.values2[i] = Text7[i]->text();
+    in.dataSets[1].on = Check2->isChecked();
+    for (size_t k = 0; k < in.dataSets.size(); ++k) {
+        const DataSetBoxes boxes = dataSetBoxes(k);
+        DataSetSlot &set = in.dataSets[k];
+        set.legend = boxes.legend->text();
+        for (int i = 0; i < kItemCount; ++i)
+            set.values[i] = (*boxes.values)[i]->text();
     }
     return in;
 }
 
 void Form1::setInputs(const HerdInputs &in, bool graph2Values)
 {
-    Check2->setChecked(in.graph2);
+    Check2->setChecked(in.dataSets[1].on);
     setWholeText(Text8, in.title);
-    setWholeText(Text3, in.legend1);
     (in.valueLabels ? Option1 : Option2)->setChecked(true);
     (in.itemLabels ? Option3 : Option4)->setChecked(true);
-    for (int i = 0; i < kItemCount; ++i)
-        setWholeText(Text2[i], in.values1[i]);
-    if (graph2Values) {
-        setWholeText(Text4, in.legend2);
+    for (size_t k = 0; k < in.dataSets.size(); ++k) {
+        if (k > 0 && !graph2Values)
+            continue;
+        const DataSetBoxes boxes = dataSetBoxes(k);
+        setWholeText(boxes.legend, in.dataSets[k].legend);
         for (int i = 0; i < kItemCount; ++i)
-            setWholeText(Text7[i], in.values2[i]);
+            setWholeText((*boxes.values)[i], in.dataSets[k].values[i]);
     }
 }
 
@@ -93,11 +99,7 @@ bool Form1::loadFile(const QString &path)
 
 void Form1::mnuAveOpen_Click()
 {
-    CommonDialog1.Filter = dataFileFilter();
-    CommonDialog1.FilterIndex = 1;
-    CommonDialog1.ShowOpen();
-    strDataFile = CommonDialog1.FileName;
-    CommonDialog1.FileName = QString();
+    strDataFile = CommonDialog1.chooseFile(CommonDialog::FileDialog::Open, dataFileFilter());
     if (strDataFile.isEmpty())
         return;
     loadFile(strDataFile);
@@ -117,11 +119,7 @@ void Form1::mnuAveSave_Click()
         return;
     }
 
-    CommonDialog1.Filter = dataFileFilter();
-    CommonDialog1.FilterIndex = 1;
-    CommonDialog1.ShowSave();
-    strDataFile = CommonDialog1.FileName;
-    CommonDialog1.FileName = QString();
+    strDataFile = CommonDialog1.chooseFile(CommonDialog::FileDialog::Save, dataFileFilter());
     if (strDataFile.isEmpty())
         return;
 

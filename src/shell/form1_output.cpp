@@ -14,6 +14,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <algorithm>
 #include <functional>
 
 namespace velmorquin {
@@ -46,7 +47,42 @@ QImage logicalImage(const Form1 &form, const PictureBox &picture)
     return surface.image();
 }
 
+// The File menu's save item of each format, by its row in the format table. BMP's
+// stands with the print item; the others follow the separator after Exit.
+struct SaveItem
+{
+    ChartFormat format;
+    const char *name;
+    const char *caption;
+};
+
+constexpr SaveItem kSaveItems[] = {
+    { ChartFormat::Bmp, "mnuPicSave", "グラフをbmpファイルとして保存(&V)" },
+    { ChartFormat::Png, "mnuPicPng", "グラフをpngファイルとして保存(&G)" },
+    { ChartFormat::Svg, "mnuPicSvg", "グラフをsvgファイルとして保存(&E)" },
+    { ChartFormat::Pdf, "mnuPicPdf", "グラフをpdfファイルとして保存(&D)" },
+};
+
+const SaveItem &saveItem(ChartFormat format)
+{
+    const auto *item = std::find_if(std::begin(kSaveItems), std::end(kSaveItems),
+        [format](const SaveItem &i) { return i.format == format; });
+    Q_ASSERT(item != std::end(kSaveItems));
+    return *item;
+}
+
 } // namespace
+
+QString Form1::saveActionName(ChartFormat format)
+{
+    return QString::fromLatin1(saveItem(format).name);
+}
+
+QAction *Form1::addSaveAction(ChartFormat format)
+{
+    const SaveItem &item = saveItem(format);
+    return addChartAction(item.name, QString::fromUtf8(item.caption), [this, format] { saveChart(format); });
+}
 
 void Form1::buildOutputMenu()
 {
@@ -54,45 +90,35 @@ void Form1::buildOutputMenu()
     const auto add = [this](const char *name, const QString &caption, void (Form1::*handler)()) {
         return addChartAction(name, caption, handler);
     };
-    mnuPicPng
-        = add("mnuPicPng", QStringLiteral("グラフをpngファイルとして保存(&G)"), &Form1::mnuPicPng_Click);
-    mnuPicSvg
-        = add("mnuPicSvg", QStringLiteral("グラフをsvgファイルとして保存(&E)"), &Form1::mnuPicSvg_Click);
-    mnuPicPdf
-        = add("mnuPicPdf", QStringLiteral("グラフをpdfファイルとして保存(&D)"), &Form1::mnuPicPdf_Click);
+    for (const ChartFormatRow &row : chartFormats()) {
+        if (row.format != ChartFormat::Bmp)
+            mnuPicSaveAs.append(addSaveAction(row.format));
+    }
     mnuPicPreview = add("mnuPicPreview", QStringLiteral("印刷プレビュー(&R)"), &Form1::mnuPicPreview_Click);
     mnuPicCopy = add("mnuPicCopy", QStringLiteral("グラフをコピー(&C)"), &Form1::mnuPicCopy_Click);
     mnuPicCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
 }
 
-QAction *Form1::addChartAction(const char *name, const QString &caption, void (Form1::*handler)())
+QAction *Form1::addChartAction(const char *name, const QString &caption, const std::function<void()> &run)
 {
     QAction *action = mnuFile->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
     action->setEnabled(false);
-    connect(action, &QAction::triggered, this, handler);
+    connect(action, &QAction::triggered, this, run);
     return action;
 }
 
 void Form1::setChartOutputEnabled(bool on)
 {
-    for (QAction *action :
-        { mnuPicPng, mnuPicSvg, mnuPicPdf, mnuPicPreview, mnuPicCopy, mnuReportPdf, mnuReportPrint })
+    for (QAction *action : mnuPicSaveAs)
+        action->setEnabled(on);
+    for (QAction *action : { mnuPicPreview, mnuPicCopy, mnuReportPdf, mnuReportPrint })
         action->setEnabled(on);
 }
 
 void Form1::mnuPicSave_Click()
 {
-    CommonDialog1.Filter = bmpSaveFilter();
-    CommonDialog1.FilterIndex = 1;
-    CommonDialog1.ShowSave();
-    const QString chosen = CommonDialog1.FileName;
-    CommonDialog1.FileName = QString();
-    if (chosen.isEmpty())
-        return;
-    const SaveResult saved = saveBmp(bmpFileName(chosen), logicalImage(*this, *Picture1));
-    if (!saved.ok())
-        showMessage(this, saved.error, DialogBackend::Icon::Critical);
+    saveChart(ChartFormat::Bmp);
 }
 
 void Form1::mnuPicPrint_Click()
@@ -107,34 +133,25 @@ void Form1::mnuPicPrint_Click()
 // the chosen name with the format's extension added as for BMP files.
 void Form1::saveAs(ChartFormat format, const std::function<QByteArray()> &encode)
 {
-    const QString suffix = chartFormatSuffix(format);
-    CommonDialog1.Filter = imageSaveFilter(suffix);
-    CommonDialog1.FilterIndex = 1;
-    CommonDialog1.ShowSave();
-    const QString chosen = CommonDialog1.FileName;
-    CommonDialog1.FileName = QString();
+    const ChartFormatRow &row = chartFormatRow(format);
+    const QString chosen
+        = CommonDialog1.chooseFile(CommonDialog::FileDialog::Save, QString::fromLatin1(row.filter));
     if (chosen.isEmpty())
         return;
-    const SaveResult saved = saveImageBytes(fileNameWithSuffix(chosen, suffix), encode());
+    const SaveResult saved
+        = saveImageBytes(fileNameWithSuffix(chosen, QString::fromLatin1(row.suffix)), encode());
     if (!saved.ok())
         showMessage(this, saved.error, DialogBackend::Icon::Critical);
 }
 
-void Form1::mnuPicPng_Click()
+void Form1::saveChart(ChartFormat format)
 {
-    saveAs(ChartFormat::Png, [this] { return encodePng(logicalImage(*this, *Picture1)); });
-}
-
-void Form1::mnuPicSvg_Click()
-{
-    saveAs(ChartFormat::Svg,
-        [this] { return renderSvg(chartInputs(), innerLogicalSize(*Picture1), Picture1->logicalDpiY()); });
-}
-
-void Form1::mnuPicPdf_Click()
-{
-    saveAs(ChartFormat::Pdf,
-        [this] { return renderPdf(chartInputs(), innerLogicalSize(*Picture1), Picture1->logicalDpiY()); });
+    saveAs(format, [this, format] {
+        const ChartInputs inputs = chartInputs();
+        const ChartSource source{ inputs, innerLogicalSize(*Picture1), double(Picture1->logicalDpiY()),
+            [this] { return logicalImage(*this, *Picture1); }, {} };
+        return chartFormatRow(format).write(source);
+    });
 }
 
 void Form1::mnuPicPreview_Click()

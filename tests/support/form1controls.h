@@ -66,14 +66,14 @@ public:
     QAction *mnuPicSave = find<QAction>("mnuPicSave");
     QAction *mnuPicPrint = find<QAction>("mnuPicPrint");
     QAction *mnuExit = find<QAction>("mnuExit");
-    QAction *mnuPicPng = find<QAction>("mnuPicPng");
-    QAction *mnuPicSvg = find<QAction>("mnuPicSvg");
-    QAction *mnuPicPdf = find<QAction>("mnuPicPdf");
     QAction *mnuPicPreview = find<QAction>("mnuPicPreview");
     QAction *mnuPicCopy = find<QAction>("mnuPicCopy");
     QAction *mnuReportPdf = find<QAction>("mnuReportPdf");
     QAction *mnuReportPrint = find<QAction>("mnuReportPrint");
     QAction *mnuShowAbout = find<QAction>("mnuShowAbout");
+
+    // The File menu item that saves the chart in `format`: mnuPicSave for BMP.
+    QAction *saveAction(ChartFormat format) const { return find<QAction>(Form1::saveActionName(format)); }
 
 private:
     template <class T> T *find(const QString &name) const
