@@ -154,13 +154,13 @@ QString userSetNameProblem(const QString &name)
         return QStringLiteral("目標セットの名前は%1文字以内にしてください。").arg(kLongestName);
     if (name.contains(u'/'))
         return QStringLiteral("目標セットの名前に「/」は使えません。");
-    for (const uint c : characters) {
-        if (QChar::category(char32_t(c)) == QChar::Other_Control)
-            return QStringLiteral("目標セットの名前に制御文字は使えません。");
-        // A lone surrogate cannot be written into a file name.
-        if (QChar::isSurrogate(char32_t(c)))
-            return QStringLiteral("目標セットの名前に使えない文字があります。");
-    }
+    const bool control = std::any_of(characters.begin(), characters.end(),
+        [](uint c) { return QChar::category(char32_t(c)) == QChar::Other_Control; });
+    if (control)
+        return QStringLiteral("目標セットの名前に制御文字は使えません。");
+    // A lone surrogate cannot be written into a file name.
+    if (!name.isValidUtf16())
+        return QStringLiteral("目標セットの名前に使えない文字があります。");
     if (name.startsWith(u'.'))
         return QStringLiteral("目標セットの名前を「.」で始めることはできません。");
     if (isBuiltInSetName(name))
