@@ -116,30 +116,63 @@ void TestTargets::itemRules_data()
     QTest::addColumn<QString>("message"); // empty: the values are good
 
     const QString dry = "「平均乾乳日数」の";
-    QTest::newRow("goal only") << 2 << "60" << "" << "" << "";
-    QTest::newRow("both levels") << 2 << "60" << "70" << "40" << "";
-    QTest::newRow("goal with a unit") << 2 << "60日" << "70日" << "40日" << "";
-    QTest::newRow("levels close by") << 6 << "1.6" << "1.6000001" << "1.5999999" << "";
-    QTest::newRow("goal 0") << 0 << "0" << "" << ""
+    QTest::newRow("goal only") << 2 << "60"
+                               << ""
+                               << ""
+                               << "";
+    QTest::newRow("both levels") << 2 << "60"
+                                 << "70"
+                                 << "40"
+                                 << "";
+    QTest::newRow("goal with a unit") << 2 << "60日"
+                                      << "70日"
+                                      << "40日"
+                                      << "";
+    QTest::newRow("levels close by") << 6 << "1.6"
+                                     << "1.6000001"
+                                     << "1.5999999"
+                                     << "";
+    QTest::newRow("goal 0") << 0 << "0"
+                            << ""
+                            << ""
                             << "「未経産牛初回受精平均月齢」の目標は0より大きい数にしてください。";
-    QTest::newRow("goal no number") << 2 << "abc" << "" << "" << dry + "目標は0より大きい数にしてください。";
-    QTest::newRow("goal empty") << 2 << "" << "" << "" << dry + "目標は0より大きい数にしてください。";
-    QTest::newRow("goal negative") << 2 << "-60" << "" << "" << dry + "目標は0より大きい数にしてください。";
-    QTest::newRow("goal infinite") << 2 << "1e999" << "" << "" << dry + "目標は0より大きい数にしてください。";
-    QTest::newRow("intervention at goal") << 2 << "60" << "60" << ""
-                                          << dry + "要注意水準は目標より大きい値にしてください。";
-    QTest::newRow("intervention below goal") << 2 << "60" << "50" << ""
-                                             << dry + "要注意水準は目標より大きい値にしてください。";
-    QTest::newRow("intervention no number") << 2 << "60" << "高い" << ""
-                                            << dry + "要注意水準が数として読めません。";
-    QTest::newRow("intervention infinite") << 2 << "60" << "1e999" << ""
-                                           << dry + "要注意水準が数として読めません。";
-    QTest::newRow("lower at goal") << 2 << "60" << "" << "60" << dry + "下限は目標より小さい値にしてください。";
-    QTest::newRow("lower above goal") << 2 << "60" << "70" << "65"
-                                      << dry + "下限は目標より小さい値にしてください。";
-    QTest::newRow("lower no number") << 2 << "60" << "" << "-" << dry + "下限が数として読めません。";
+    QTest::newRow("goal no number") << 2 << "abc"
+                                    << ""
+                                    << "" << dry + "目標は0より大きい数にしてください。";
+    QTest::newRow("goal empty") << 2 << ""
+                                << ""
+                                << "" << dry + "目標は0より大きい数にしてください。";
+    QTest::newRow("goal negative") << 2 << "-60"
+                                   << ""
+                                   << "" << dry + "目標は0より大きい数にしてください。";
+    QTest::newRow("goal infinite") << 2 << "1e999"
+                                   << ""
+                                   << "" << dry + "目標は0より大きい数にしてください。";
+    QTest::newRow("intervention at goal") << 2 << "60"
+                                          << "60"
+                                          << "" << dry + "要注意水準は目標より大きい値にしてください。";
+    QTest::newRow("intervention below goal") << 2 << "60"
+                                             << "50"
+                                             << "" << dry + "要注意水準は目標より大きい値にしてください。";
+    QTest::newRow("intervention no number") << 2 << "60"
+                                            << "高い"
+                                            << "" << dry + "要注意水準が数として読めません。";
+    QTest::newRow("intervention infinite") << 2 << "60"
+                                           << "1e999"
+                                           << "" << dry + "要注意水準が数として読めません。";
+    QTest::newRow("lower at goal") << 2 << "60"
+                                   << ""
+                                   << "60" << dry + "下限は目標より小さい値にしてください。";
+    QTest::newRow("lower above goal") << 2 << "60"
+                                      << "70"
+                                      << "65" << dry + "下限は目標より小さい値にしてください。";
+    QTest::newRow("lower no number") << 2 << "60"
+                                     << ""
+                                     << "-" << dry + "下限が数として読めません。";
     // A blank alone is a value that is no number, not a missing level.
-    QTest::newRow("lower a blank") << 2 << "60" << "" << " " << dry + "下限が数として読めません。";
+    QTest::newRow("lower a blank") << 2 << "60"
+                                   << ""
+                                   << " " << dry + "下限が数として読めません。";
 }
 
 void TestTargets::itemRules()
@@ -219,21 +252,31 @@ void TestTargets::names_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message"); // empty: a good name
 
-    QTest::newRow("plain") << "高橋牧場 2024" << "";
-    QTest::newRow("dot inside") << "a.b" << "";
+    QTest::newRow("plain") << "高橋牧場 2024"
+                           << "";
+    QTest::newRow("dot inside") << "a.b"
+                                << "";
     QTest::newRow("64 characters") << QString(64, u'あ') << "";
     // Characters, not UTF-16 units: 64 emoji are 128 units.
     QTest::newRow("64 emoji") << QString::fromUcs4(std::u32string(64, U'🐄').c_str()) << "";
     QTest::newRow("65 characters") << QString(65, u'あ') << "目標セットの名前は64文字以内にしてください。";
-    QTest::newRow("empty") << "" << "目標セットの名前を入力してください。";
-    QTest::newRow("slash") << "a/b" << "目標セットの名前に「/」は使えません。";
-    QTest::newRow("tab") << "a\tb" << "目標セットの名前に制御文字は使えません。";
-    QTest::newRow("line feed") << "a\nb" << "目標セットの名前に制御文字は使えません。";
-    QTest::newRow("delete") << "a\x7f" << "目標セットの名前に制御文字は使えません。";
+    QTest::newRow("empty") << ""
+                           << "目標セットの名前を入力してください。";
+    QTest::newRow("slash") << "a/b"
+                           << "目標セットの名前に「/」は使えません。";
+    QTest::newRow("tab") << "a\tb"
+                         << "目標セットの名前に制御文字は使えません。";
+    QTest::newRow("line feed") << "a\nb"
+                               << "目標セットの名前に制御文字は使えません。";
+    QTest::newRow("delete") << "a\x7f"
+                            << "目標セットの名前に制御文字は使えません。";
     QTest::newRow("C1 control") << QString("a") + QChar(0x85) << "目標セットの名前に制御文字は使えません。";
-    QTest::newRow("lone surrogate") << QString(QChar(0xd800)) + "a" << "目標セットの名前に使えない文字があります。";
-    QTest::newRow("leading dot") << ".hidden" << "目標セットの名前を「.」で始めることはできません。";
-    QTest::newRow("standard") << "標準" << "「標準」は組み込みの目標セットの名前のため使えません。";
+    QTest::newRow("lone surrogate") << QString(QChar(0xd800)) + "a"
+                                    << "目標セットの名前に使えない文字があります。";
+    QTest::newRow("leading dot") << ".hidden"
+                                 << "目標セットの名前を「.」で始めることはできません。";
+    QTest::newRow("standard") << "標準"
+                              << "「標準」は組み込みの目標セットの名前のため使えません。";
     QTest::newRow("example") << "参考例（介入水準つき）"
                              << "「参考例（介入水準つき）」は組み込みの目標セットの名前のため使えません。";
 }
@@ -365,22 +408,26 @@ void TestTargets::refusals_data()
 
     QTest::newRow("empty file") << QByteArray() << Code::BadHeader << 1
                                 << "目標ファイルの1行目が見出し「項目,目標,要注意,下限」ではありません。";
-    QTest::newRow("only a byte-order mark") << QByteArray("\xef\xbb\xbf") << Code::BadHeader << 1
-                                            << "目標ファイルの1行目が見出し「項目,目標,要注意,下限」ではありません。";
+    QTest::newRow("only a byte-order mark")
+        << QByteArray("\xef\xbb\xbf") << Code::BadHeader << 1
+        << "目標ファイルの1行目が見出し「項目,目標,要注意,下限」ではありません。";
     QTest::newRow("wrong header") << withRow(0, "項目,目標,上限,下限") << Code::BadHeader << 1
                                   << "目標ファイルの1行目が見出し「項目,目標,要注意,下限」ではありません。";
-    QTest::newRow("header cut short") << withRow(0, "項目,目標,要注意") << Code::BadHeader << 1
-                                      << "目標ファイルの1行目が見出し「項目,目標,要注意,下限」ではありません。";
+    QTest::newRow("header cut short")
+        << withRow(0, "項目,目標,要注意") << Code::BadHeader << 1
+        << "目標ファイルの1行目が見出し「項目,目標,要注意,下限」ではありません。";
     QTest::newRow("no header") << csv(exampleRows()) << Code::BadHeader << 1
                                << "目標ファイルの1行目が見出し「項目,目標,要注意,下限」ではありません。";
     QStringList lateHeader = withHeader(exampleRows());
     lateHeader.prepend("");
     lateHeader[1] = "項目,目標";
-    QTest::newRow("header after an empty line") << csv(lateHeader) << Code::BadHeader << 2
-                                                << "目標ファイルの2行目が見出し「項目,目標,要注意,下限」ではありません。";
+    QTest::newRow("header after an empty line")
+        << csv(lateHeader) << Code::BadHeader << 2
+        << "目標ファイルの2行目が見出し「項目,目標,要注意,下限」ではありません。";
 
-    QTest::newRow("caption with colon") << withRow(2, "平均乾乳日数：,60,70,40") << Code::UnknownItem << 3
-                                        << "目標ファイルの3行目の「平均乾乳日数：」は項目の名前ではありません。";
+    QTest::newRow("caption with colon")
+        << withRow(2, "平均乾乳日数：,60,70,40") << Code::UnknownItem << 3
+        << "目標ファイルの3行目の「平均乾乳日数：」は項目の名前ではありません。";
     QTest::newRow("unknown item") << withRow(8, "乳量,30,,") << Code::UnknownItem << 9
                                   << "目標ファイルの9行目の「乳量」は項目の名前ではありません。";
     QTest::newRow("header twice") << withRow(4, "項目,目標,要注意,下限") << Code::UnknownItem << 5
@@ -398,32 +445,35 @@ void TestTargets::refusals_data()
     QTest::newRow("header alone") << csv(withHeader({})) << Code::MissingItem << 0
                                   << "目標ファイルに「平均搾乳日数」の行がありません。";
 
-    QTest::newRow("goal empty") << withRow(5, "平均空胎日数,,160,") << Code::BadValue << 6
-                                << "目標ファイルの6行目：「平均空胎日数」の目標は0より大きい数にしてください。";
-    QTest::newRow("lower above goal") << withRow(2, "平均乾乳日数,60,70,65") << Code::BadValue << 3
-                                      << "目標ファイルの3行目：「平均乾乳日数」の下限は目標より小さい値にしてください。";
+    QTest::newRow("goal empty")
+        << withRow(5, "平均空胎日数,,160,") << Code::BadValue << 6
+        << "目標ファイルの6行目：「平均空胎日数」の目標は0より大きい数にしてください。";
+    QTest::newRow("lower above goal")
+        << withRow(2, "平均乾乳日数,60,70,65") << Code::BadValue << 3
+        << "目標ファイルの3行目：「平均乾乳日数」の下限は目標より小さい値にしてください。";
     QTest::newRow("intervention below goal")
         << withRow(7, "分娩後初回受精平均日数,80,70,") << Code::BadValue << 8
         << "目標ファイルの8行目：「分娩後初回受精平均日数」の要注意水準は目標より大きい値にしてください。";
 
     QTest::newRow("quote inside a cell") << withRow(2, "平均乾乳日数,6\"0,70,40") << Code::BadQuotes << 3
                                          << "目標ファイルの3行目の「\"」の使い方が正しくありません。";
-    QTest::newRow("text after a closing quote") << withRow(1, "平均搾乳日数,\"160\"x,180,") << Code::BadQuotes << 2
-                                                << "目標ファイルの2行目の「\"」の使い方が正しくありません。";
+    QTest::newRow("text after a closing quote")
+        << withRow(1, "平均搾乳日数,\"160\"x,180,") << Code::BadQuotes << 2
+        << "目標ファイルの2行目の「\"」の使い方が正しくありません。";
     QStringList open = withHeader(exampleRows());
     open.append("\"平均乾乳日数,60");
-    QTest::newRow("quote never closed") << csv(open) << Code::BadQuotes << 10
-                                        << "目標ファイルの10行目の「\"」の使い方が正しくありません。";
+    QTest::newRow("quote never closed")
+        << csv(open) << Code::BadQuotes << 10 << "目標ファイルの10行目の「\"」の使い方が正しくありません。";
 
     QByteArray badUtf8 = csv(withHeader(exampleRows()));
     badUtf8.replace("100,160", "100,16\xff");
-    QTest::newRow("invalid UTF-8 after a byte-order mark") << badUtf8 << Code::InvalidBytes << 6
-                                                           << "目標ファイルの6行目に読めない文字があります。";
+    QTest::newRow("invalid UTF-8 after a byte-order mark")
+        << badUtf8 << Code::InvalidBytes << 6 << "目標ファイルの6行目に読めない文字があります。";
     // A lead byte that ends the cell: the file is code page 932, and the cell is not.
     QByteArray badCp932 = fixture("targets-cp932.csv");
     badCp932.replace("380,440", "380,44\x81");
-    QTest::newRow("lead byte alone in code page 932") << badCp932 << Code::InvalidBytes << 4
-                                                      << "目標ファイルの4行目に読めない文字があります。";
+    QTest::newRow("lead byte alone in code page 932")
+        << badCp932 << Code::InvalidBytes << 4 << "目標ファイルの4行目に読めない文字があります。";
 
     // Rows keep their own lines when a quoted cell holds line breaks.
     QStringList multiLine = withHeader(exampleRows());
@@ -572,8 +622,9 @@ void TestTargets::warnings_data()
     QTest::newRow("at the levels") << exampleSet() << with({ { 2, "40" }, { 5, "160" }, { 4, "22" } })
                                    << QStringList();
     // Far beyond twice the goal: the level's line as well.
-    QTest::newRow("beyond twice the goal") << exampleSet() << with({ { 6, "4" } })
-                                           << QStringList{ "[受胎までに要した平均受精回数] 4 は要注意水準 2 を超えています。" };
+    QTest::newRow("beyond twice the goal")
+        << exampleSet() << with({ { 6, "4" } })
+        << QStringList{ "[受胎までに要した平均受精回数] 4 は要注意水準 2 を超えています。" };
     // In single precision 2.00000001 is 2, which is not above the level 2.0.
     QTest::newRow("single precision") << exampleSet() << with({ { 6, "2.00000001" } }) << QStringList();
     QTest::newRow("written as the value labels")
@@ -585,7 +636,8 @@ void TestTargets::warnings_data()
     item0.items[0] = { "15", "18", "12.50" };
     QTest::newRow("item 0 at 0 has no value") << item0 << with({ { 0, "" } }) << QStringList();
     QTest::newRow("item 0 below its lower limit")
-        << item0 << with({ { 0, "11" } }) << QStringList{ "[未経産牛初回受精平均月齢] 11 は下限 12.5 を下回っています。" };
+        << item0 << with({ { 0, "11" } })
+        << QStringList{ "[未経産牛初回受精平均月齢] 11 は下限 12.5 を下回っています。" };
     QTest::newRow("other items at 0") << exampleSet() << with({ { 2, "0" } })
                                       << QStringList{ "[平均乾乳日数] 0 は下限 40 を下回っています。" };
     QTest::newRow("negative value") << exampleSet() << with({ { 4, "-3" } })

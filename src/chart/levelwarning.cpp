@@ -27,7 +27,8 @@ QStringList levelWarningLines(
         if (!targets.intervention.isEmpty()) {
             const auto level = float(leadingNumberValue(targets.intervention));
             if (value > level)
-                lines.append(head + QStringLiteral(" は要注意水準 %1 を超えています。").arg(labelText(level)));
+                lines.append(
+                    head + QStringLiteral(" は要注意水準 %1 を超えています。").arg(labelText(level)));
         }
         if (!targets.lower.isEmpty()) {
             const auto level = float(leadingNumberValue(targets.lower));

@@ -32,7 +32,8 @@ constexpr qsizetype kColumns = 4;
 
 QStringList headerCells()
 {
-    return { QStringLiteral("項目"), QStringLiteral("目標"), QStringLiteral("要注意"), QStringLiteral("下限") };
+    return { QStringLiteral("項目"), QStringLiteral("目標"), QStringLiteral("要注意"),
+        QStringLiteral("下限") };
 }
 
 QString itemName(int item)
@@ -78,7 +79,8 @@ public:
                 m_inRow = true;
                 m_rowLine = m_line;
             }
-            if (csv_parse(&parser, line.data(), size_t(line.size()), endField, endRow, this) != size_t(line.size())) {
+            if (csv_parse(&parser, line.data(), size_t(line.size()), endField, endRow, this)
+                != size_t(line.size())) {
                 result = csv_error(&parser) == CSV_EPARSE ? Result::BadQuotes : Result::OutOfMemory;
                 break;
             }
@@ -112,7 +114,8 @@ private:
     // What libcsv passes over outside a row: blanks, tabs and line ends.
     static bool blank(QByteArrayView line)
     {
-        return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+        return std::all_of(
+            line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
     }
 
     static void endField(void *text, size_t size, void *data)
@@ -163,7 +166,8 @@ public:
             const std::optional<QString> text = decodeFileText(cell, m_utf8);
             if (!text) {
                 return fail(TargetFileStatus::Code::InvalidBytes,
-                    QStringLiteral("%1の%2行目に読めない文字があります。").arg(m_where).arg(row.line), row.line);
+                    QStringLiteral("%1の%2行目に読めない文字があります。").arg(m_where).arg(row.line),
+                    row.line);
             }
             cells.append(*text);
         }
@@ -177,7 +181,10 @@ public:
         const int item = itemNamed(cells[0]);
         if (item < 0) {
             return fail(TargetFileStatus::Code::UnknownItem,
-                QStringLiteral("%1の%2行目の「%3」は項目の名前ではありません。").arg(m_where).arg(row.line).arg(cells[0]),
+                QStringLiteral("%1の%2行目の「%3」は項目の名前ではありません。")
+                    .arg(m_where)
+                    .arg(row.line)
+                    .arg(cells[0]),
                 row.line);
         }
         if (m_lineOf[item] != 0) {
@@ -192,7 +199,8 @@ public:
         const ItemTargets targets{ cells[1], cells[2], cells[3] };
         if (const std::optional<TargetProblem> problem = itemProblem(targets, item)) {
             return fail(TargetFileStatus::Code::BadValue,
-                QStringLiteral("%1の%2行目：%3").arg(m_where).arg(row.line).arg(problem->message()), row.line);
+                QStringLiteral("%1の%2行目：%3").arg(m_where).arg(row.line).arg(problem->message()),
+                row.line);
         }
         m_set.items[item] = targets;
         m_lineOf[item] = row.line;
@@ -262,7 +270,9 @@ TargetFileRead parse(QByteArrayView bytes, const QString &name, const QString &w
     case RowReader::Result::BadQuotes:
         return { std::nullopt,
             failed(TargetFileStatus::Code::BadQuotes,
-                QStringLiteral("%1の%2行目の「\"」の使い方が正しくありません。").arg(where).arg(reader.line()),
+                QStringLiteral("%1の%2行目の「\"」の使い方が正しくありません。")
+                    .arg(where)
+                    .arg(reader.line()),
                 reader.line()) };
     case RowReader::Result::OutOfMemory:
         return { std::nullopt,
@@ -294,7 +304,8 @@ QByteArray cellBytes(const QString &text)
         || bytes.contains('\n') || (!bytes.isEmpty() && (edge(bytes.front()) || edge(bytes.back())));
     if (!quoted)
         return bytes;
-    QByteArray out(qsizetype(csv_write(nullptr, 0, bytes.constData(), size_t(bytes.size()))), Qt::Uninitialized);
+    QByteArray out(
+        qsizetype(csv_write(nullptr, 0, bytes.constData(), size_t(bytes.size()))), Qt::Uninitialized);
     csv_write(out.data(), size_t(out.size()), bytes.constData(), size_t(bytes.size()));
     return out;
 }
@@ -340,8 +351,8 @@ std::optional<TargetFileStatus> userNameRefusal(const QString &name)
     if (!problem.isEmpty())
         return failed(TargetFileStatus::Code::BadName, problem);
     if (userTargetFolder().isEmpty()) {
-        return failed(
-            TargetFileStatus::Code::WriteFailed, QStringLiteral("目標セットを置く利用者のデータフォルダーがわかりません。"));
+        return failed(TargetFileStatus::Code::WriteFailed,
+            QStringLiteral("目標セットを置く利用者のデータフォルダーがわかりません。"));
     }
     return std::nullopt;
 }
@@ -398,7 +409,8 @@ TargetFileRead loadTargetFile(const QString &path)
     }
     const ReadResult file = readWholeFile(path);
     if (!file.ok())
-        return { std::nullopt, TargetFileStatus{ TargetFileStatus::Code::ReadFailed, 0, file.sentence(), file.reason } };
+        return { std::nullopt,
+            TargetFileStatus{ TargetFileStatus::Code::ReadFailed, 0, file.sentence(), file.reason } };
     return parse(file.bytes, name, fileLabel(path));
 }
 
@@ -505,8 +517,8 @@ TargetFileStatus removeUserTargetSet(const QString &name)
         const int error = errno;
         if (error == ENOENT)
             return failed(TargetFileStatus::Code::NotFound, missingSetMessage(name));
-        TargetFileStatus status = failed(
-            TargetFileStatus::Code::WriteFailed, QStringLiteral("目標セット「%1」を削除できませんでした。").arg(name));
+        TargetFileStatus status = failed(TargetFileStatus::Code::WriteFailed,
+            QStringLiteral("目標セット「%1」を削除できませんでした。").arg(name));
         status.detail = systemReason(error);
         return status;
     }
