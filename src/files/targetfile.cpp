@@ -298,7 +298,7 @@ QString fileLabel(const QString &path)
 // a tab).
 QByteArray cellBytes(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
+    QByteArray bytes = text.toUtf8();
     const auto edge = [](char c) { return c == ' ' || c == '\t'; };
     const bool quoted = bytes.contains(',') || bytes.contains('"') || bytes.contains('\r')
         || bytes.contains('\n') || (!bytes.isEmpty() && (edge(bytes.front()) || edge(bytes.back())));
