@@ -475,6 +475,11 @@ void TestTargets::refusals_data()
     QTest::newRow("lead byte alone in code page 932")
         << badCp932 << Code::InvalidBytes << 4 << "目標ファイルの4行目に読めない文字があります。";
 
+    QStringList brokenCell = withHeader(exampleRows());
+    brokenCell[2] = "平均乾乳日数,60,\"7\r\n0\",40";
+    QTest::newRow("row with a line break in a cell")
+        << csv(brokenCell) << Code::BadValue << 3
+        << "目標ファイルの3行目：「平均乾乳日数」の要注意水準は目標より大きい値にしてください。";
     // Rows keep their own lines when a quoted cell holds line breaks.
     QStringList multiLine = withHeader(exampleRows());
     multiLine[2] = "平均乾乳日数,60,70,\"4\r\n\r\n0\"";
@@ -506,6 +511,8 @@ void TestTargets::loadFromFile()
     QVERIFY(saveTargetFile(path, exampleSet()).ok());
     QCOMPARE(readAll(path), *encodeTargetFile(exampleSet()));
     QCOMPARE(targetSetNameOf(path), QStringLiteral("牧場A"));
+    QCOMPARE(targetSetNameOf("sets/2024.春.csv"), QStringLiteral("2024.春"));
+    QCOMPARE(targetSetNameOf("sets/notes.txt"), QStringLiteral("notes.txt"));
     QCOMPARE(loadTargetFile(path).set, named(exampleSet(), "牧場A"));
 
     // The file's messages name the file.
@@ -627,6 +634,10 @@ void TestTargets::warnings_data()
         << QStringList{ "[受胎までに要した平均受精回数] 4 は要注意水準 2 を超えています。" };
     // In single precision 2.00000001 is 2, which is not above the level 2.0.
     QTest::newRow("single precision") << exampleSet() << with({ { 6, "2.00000001" } }) << QStringList();
+    TargetSet fine = exampleSet();
+    // The level too: 1.99999999 is 2 in single precision, so 2 is not above it.
+    fine.items[6].intervention = "1.99999999";
+    QTest::newRow("level in single precision") << fine << with({ { 6, "2" } }) << QStringList();
     QTest::newRow("written as the value labels")
         << exampleSet() << with({ { 6, "2.3333333333" }, { 3, "440.000001e0" }, { 7, "100.05日" } })
         << QStringList{ "[受胎までに要した平均受精回数] 2.333333 は要注意水準 2 を超えています。",
