@@ -1,0 +1,42 @@
+#include "levelwarning.h"
+
+#include "items/leadingnumber.h"
+#include "items/numbertext.h"
+
+namespace velmorquin {
+
+namespace {
+
+QString labelText(float value)
+{
+    return printForm(double(value)).trimmed();
+}
+
+} // namespace
+
+QStringList levelWarningLines(
+    const std::array<float, kItemCount> &values, const TargetSet &set, const QStringList &headers)
+{
+    QStringList lines;
+    for (int i = 0; i < kItemCount; ++i) {
+        const float value = values[size_t(i)];
+        if (i == 0 && value == 0)
+            continue;
+        const ItemTargets &targets = set.items[size_t(i)];
+        const QString head = headers.value(i) + QLatin1Char(' ') + labelText(value);
+        if (!targets.intervention.isEmpty()) {
+            const auto level = float(leadingNumberValue(targets.intervention));
+            if (value > level)
+                lines.append(
+                    head + QStringLiteral(" は要注意水準 %1 を超えています。").arg(labelText(level)));
+        }
+        if (!targets.lower.isEmpty()) {
+            const auto level = float(leadingNumberValue(targets.lower));
+            if (value < level)
+                lines.append(head + QStringLiteral(" は下限 %1 を下回っています。").arg(labelText(level)));
+        }
+    }
+    return lines;
+}
+
+} // namespace velmorquin

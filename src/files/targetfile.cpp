@@ -1,0 +1,528 @@
+#include "targetfile.h"
+
+#include "files/datafile.h"
+#include "files/filereader.h"
+#include "files/filewriter.h"
+#include "files/messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QStandardPaths>
+
+#include <csv.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <algorithm>
+#include <functional>
+
+namespace velmorquin {
+
+namespace {
+
+constexpr QByteArrayView kUtf8Bom("\xef\xbb\xbf");
+const QString kSuffix = QStringLiteral(".csv");
+// The columns read; any after them are passed over unread.
+constexpr qsizetype kColumns = 4;
+
+QStringList headerCells()
+{
+    return { QStringLiteral("項目"), QStringLiteral("目標"), QStringLiteral("要注意"),
+        QStringLiteral("下限") };
+}
+
+QString itemName(int item)
+{
+    return withoutColon(itemCaption(item));
+}
+
+TargetFileStatus failed(TargetFileStatus::Code code, const QString &message, int line = 0)
+{
+    return TargetFileStatus{ code, line, message, {} };
+}
+
+// One row of the file: the line it starts on and its first kColumns cells, undecoded.
+struct CsvRow
+{
+    int line = 0;
+    QList<QByteArray> cells;
+};
+
+// Runs libcsv over the bytes one line at a time, so that each row knows the line it
+// starts on: a row can only end at a line end, and the next row starts on the first
+// line after it that holds more than blanks. `onRow` returns false to stop.
+class RowReader
+{
+public:
+    using OnRow = std::function<bool(const CsvRow &)>;
+
+    enum class Result { Done, Stopped, BadQuotes, OutOfMemory };
+
+    Result read(QByteArrayView bytes, const OnRow &onRow)
+    {
+        m_onRow = &onRow;
+        csv_parser parser{};
+        if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
+            return Result::OutOfMemory;
+        Result result = Result::Done;
+        qsizetype start = 0;
+        while (start < bytes.size() && !m_stopped) {
+            const qsizetype end = lineEnd(bytes, start);
+            const QByteArrayView line = bytes.sliced(start, end - start);
+            ++m_line;
+            if (!m_inRow && !blank(line)) {
+                m_inRow = true;
+                m_rowLine = m_line;
+            }
+            if (csv_parse(&parser, line.data(), size_t(line.size()), endField, endRow, this)
+                != size_t(line.size())) {
+                result = csv_error(&parser) == CSV_EPARSE ? Result::BadQuotes : Result::OutOfMemory;
+                break;
+            }
+            start = end;
+        }
+        if (result == Result::Done && !m_stopped && csv_fini(&parser, endField, endRow, this) != 0) {
+            m_line = m_rowLine;
+            result = Result::BadQuotes;
+        }
+        csv_free(&parser);
+        return m_stopped ? Result::Stopped : result;
+    }
+
+    // The line being read when the parse stopped.
+    int line() const { return m_line; }
+
+private:
+    // Past the line's end: CR LF, LF or CR, as the data file splits its lines.
+    static qsizetype lineEnd(QByteArrayView bytes, qsizetype start)
+    {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        if (end < bytes.size() && bytes[end] == '\r')
+            ++end;
+        if (end < bytes.size() && bytes[end] == '\n')
+            ++end;
+        return end;
+    }
+
+    // What libcsv passes over outside a row: blanks, tabs and line ends.
+    static bool blank(QByteArrayView line)
+    {
+        return std::all_of(
+            line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    }
+
+    static void endField(void *text, size_t size, void *data)
+    {
+        auto *self = static_cast<RowReader *>(data);
+        if (!self->m_stopped && self->m_row.cells.size() < kColumns)
+            self->m_row.cells.append(QByteArray(static_cast<const char *>(text), qsizetype(size)));
+    }
+
+    static void endRow(int, void *data)
+    {
+        auto *self = static_cast<RowReader *>(data);
+        if (self->m_stopped)
+            return;
+        self->m_row.line = self->m_rowLine;
+        if (!(*self->m_onRow)(self->m_row))
+            self->m_stopped = true;
+        self->m_row.cells.clear();
+        self->m_inRow = false;
+    }
+
+    const OnRow *m_onRow = nullptr;
+    CsvRow m_row;
+    int m_line = 0;
+    int m_rowLine = 0;
+    bool m_inRow = false;
+    bool m_stopped = false;
+};
+
+// The rows as a target set, checked one by one as they come.
+class SetBuilder
+{
+public:
+    SetBuilder(bool utf8, QString where)
+        : m_utf8(utf8)
+        , m_where(std::move(where))
+    { }
+
+    TargetFileStatus status() const { return m_status; }
+    TargetSet set() const { return m_set; }
+
+    bool row(const CsvRow &row)
+    {
+        if (std::all_of(row.cells.begin(), row.cells.end(), [](const QByteArray &c) { return c.isEmpty(); }))
+            return true; // a spreadsheet's empty row
+        QStringList cells;
+        for (const QByteArray &cell : row.cells) {
+            const std::optional<QString> text = decodeFileText(cell, m_utf8);
+            if (!text) {
+                return fail(TargetFileStatus::Code::InvalidBytes,
+                    QStringLiteral("%1の%2行目に読めない文字があります。").arg(m_where).arg(row.line),
+                    row.line);
+            }
+            cells.append(*text);
+        }
+        while (cells.size() < kColumns)
+            cells.append(QString());
+
+        if (!m_headerSeen) {
+            m_headerSeen = true;
+            return cells == headerCells() || failHeader(row.line);
+        }
+        const int item = itemNamed(cells[0]);
+        if (item < 0) {
+            return fail(TargetFileStatus::Code::UnknownItem,
+                QStringLiteral("%1の%2行目の「%3」は項目の名前ではありません。")
+                    .arg(m_where)
+                    .arg(row.line)
+                    .arg(cells[0]),
+                row.line);
+        }
+        if (m_lineOf[item] != 0) {
+            return fail(TargetFileStatus::Code::DuplicateItem,
+                QStringLiteral("%1の%2行目の「%3」は%4行目にもあります。")
+                    .arg(m_where)
+                    .arg(row.line)
+                    .arg(cells[0])
+                    .arg(m_lineOf[item]),
+                row.line);
+        }
+        const ItemTargets targets{ cells[1], cells[2], cells[3] };
+        if (const std::optional<TargetProblem> problem = itemProblem(targets, item)) {
+            return fail(TargetFileStatus::Code::BadValue,
+                QStringLiteral("%1の%2行目：%3").arg(m_where).arg(row.line).arg(problem->message()),
+                row.line);
+        }
+        m_set.items[item] = targets;
+        m_lineOf[item] = row.line;
+        return true;
+    }
+
+    // After the last row: the header and every item are there.
+    bool finish()
+    {
+        if (!m_headerSeen)
+            return failHeader(1);
+        for (int r = 1; r <= kItemCount; ++r) {
+            const int item = itemInRow(r);
+            if (m_lineOf[item] == 0) {
+                return fail(TargetFileStatus::Code::MissingItem,
+                    QStringLiteral("%1に「%2」の行がありません。").arg(m_where, itemName(item)));
+            }
+        }
+        return true;
+    }
+
+private:
+    static int itemNamed(const QString &name)
+    {
+        for (int i = 0; i < kItemCount; ++i) {
+            if (itemName(i) == name)
+                return i;
+        }
+        return -1;
+    }
+
+    bool failHeader(int line)
+    {
+        return fail(TargetFileStatus::Code::BadHeader,
+            QStringLiteral("%1の%2行目が見出し「%3」ではありません。")
+                .arg(m_where)
+                .arg(line)
+                .arg(headerCells().join(QLatin1Char(','))),
+            line);
+    }
+
+    bool fail(TargetFileStatus::Code code, const QString &message, int line = 0)
+    {
+        m_status = failed(code, message, line);
+        return false;
+    }
+
+    bool m_utf8;
+    QString m_where;
+    bool m_headerSeen = false;
+    std::array<int, kItemCount> m_lineOf{};
+    TargetSet m_set;
+    TargetFileStatus m_status;
+};
+
+TargetFileRead parse(QByteArrayView bytes, const QString &name, const QString &where)
+{
+    const bool utf8 = isUtf8File(bytes);
+    if (bytes.startsWith(kUtf8Bom))
+        bytes = bytes.sliced(kUtf8Bom.size());
+
+    SetBuilder builder(utf8, where);
+    RowReader reader;
+    switch (reader.read(bytes, [&builder](const CsvRow &row) { return builder.row(row); })) {
+    case RowReader::Result::Stopped:
+        return { std::nullopt, builder.status() };
+    case RowReader::Result::BadQuotes:
+        return { std::nullopt,
+            failed(TargetFileStatus::Code::BadQuotes,
+                QStringLiteral("%1の%2行目の「\"」の使い方が正しくありません。")
+                    .arg(where)
+                    .arg(reader.line()),
+                reader.line()) };
+    case RowReader::Result::OutOfMemory:
+        return { std::nullopt,
+            failed(TargetFileStatus::Code::ReadFailed,
+                QStringLiteral("%1を読み込むためのメモリが足りません。").arg(where)) };
+    case RowReader::Result::Done:
+        break;
+    }
+    if (!builder.finish())
+        return { std::nullopt, builder.status() };
+    TargetSet set = builder.set();
+    set.name = name;
+    return { set, {} };
+}
+
+QString fileLabel(const QString &path)
+{
+    return QStringLiteral("目標ファイル「%1」").arg(QDir::toNativeSeparators(path));
+}
+
+// A cell as RFC 4180 writes it: in quotes, each quote doubled, when it holds a comma, a
+// quote or a line end, or begins or ends with what an unquoted cell loses (a blank or
+// a tab).
+QByteArray cellBytes(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    const auto edge = [](char c) { return c == ' ' || c == '\t'; };
+    const bool quoted = bytes.contains(',') || bytes.contains('"') || bytes.contains('\r')
+        || bytes.contains('\n') || (!bytes.isEmpty() && (edge(bytes.front()) || edge(bytes.back())));
+    if (!quoted)
+        return bytes;
+    QByteArray out(
+        qsizetype(csv_write(nullptr, 0, bytes.constData(), size_t(bytes.size()))), Qt::Uninitialized);
+    csv_write(out.data(), size_t(out.size()), bytes.constData(), size_t(bytes.size()));
+    return out;
+}
+
+QString missingSetMessage(const QString &name)
+{
+    return QStringLiteral("目標セット「%1」はありません。").arg(name);
+}
+
+QString takenMessage(const QString &name)
+{
+    return QStringLiteral("目標セット「%1」はすでにあります。").arg(name);
+}
+
+// Renames `from` to `to` unless `to` exists, in one step where the file system can; else
+// through a second link, which refuses an existing name as well. errno tells why not.
+bool renameWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+}
+
+TargetFileStatus builtInRefusal(const QString &name)
+{
+    return failed(TargetFileStatus::Code::BuiltIn,
+        QStringLiteral("「%1」は組み込みの目標セットのため、変更も削除もできません。").arg(name));
+}
+
+// The checks every change of a user's set starts with: not a built-in set, a good name.
+std::optional<TargetFileStatus> userNameRefusal(const QString &name)
+{
+    if (isBuiltInSetName(name))
+        return builtInRefusal(name);
+    const QString problem = userSetNameProblem(name);
+    if (!problem.isEmpty())
+        return failed(TargetFileStatus::Code::BadName, problem);
+    if (userTargetFolder().isEmpty()) {
+        return failed(TargetFileStatus::Code::WriteFailed,
+            QStringLiteral("目標セットを置く利用者のデータフォルダーがわかりません。"));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString TargetFileStatus::boxText() const
+{
+    return detail.isEmpty() ? message : message + QLatin1Char('\r') + detail;
+}
+
+std::optional<QByteArray> encodeTargetFile(const TargetSet &set)
+{
+    QByteArray bytes(kUtf8Bom.data(), kUtf8Bom.size());
+    const auto addRow = [&bytes](const QStringList &cells) {
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            if (c > 0)
+                bytes += ',';
+            bytes += cellBytes(cells[c]);
+        }
+        bytes += "\r\n";
+    };
+    addRow(headerCells());
+    for (int r = 1; r <= kItemCount; ++r) {
+        const int item = itemInRow(r);
+        const ItemTargets &t = set.items[item];
+        // UTF-8 cannot hold a lone surrogate; writing U+FFFD instead would change the text.
+        if (!t.goal.isValidUtf16() || !t.intervention.isValidUtf16() || !t.lower.isValidUtf16())
+            return std::nullopt;
+        addRow({ itemName(item), t.goal, t.intervention, t.lower });
+    }
+    return bytes;
+}
+
+TargetFileRead readTargetFile(QByteArrayView bytes, const QString &name)
+{
+    return parse(bytes, name, QStringLiteral("目標ファイル"));
+}
+
+QString targetSetNameOf(const QString &path)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    return fileName.endsWith(kSuffix) ? fileName.chopped(kSuffix.size()) : fileName;
+}
+
+TargetFileRead loadTargetFile(const QString &path)
+{
+    const QString name = targetSetNameOf(path);
+    const QString problem = userSetNameProblem(name);
+    if (!problem.isEmpty()) {
+        return { std::nullopt,
+            failed(TargetFileStatus::Code::BadName,
+                QStringLiteral("%1は読み込めません。%2").arg(fileLabel(path), problem)) };
+    }
+    const ReadResult file = readWholeFile(path);
+    if (!file.ok())
+        return { std::nullopt,
+            TargetFileStatus{ TargetFileStatus::Code::ReadFailed, 0, file.sentence(), file.reason } };
+    return parse(file.bytes, name, fileLabel(path));
+}
+
+TargetFileStatus saveTargetFile(const QString &path, const TargetSet &set)
+{
+    if (const std::optional<TargetProblem> problem = targetSetProblem(set))
+        return failed(TargetFileStatus::Code::BadValue, problem->message());
+    const std::optional<QByteArray> bytes = encodeTargetFile(set);
+    if (!bytes) {
+        return failed(TargetFileStatus::Code::CannotEncode,
+            QStringLiteral("目標セット「%1」に保存できない文字があります。").arg(set.name));
+    }
+    const WriteResult written = writeFile(path, *bytes);
+    if (!written.ok())
+        return TargetFileStatus{ TargetFileStatus::Code::WriteFailed, 0, written.sentence(), written.reason };
+    return {};
+}
+
+QString userTargetFolder()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return data.isEmpty() ? QString() : data + QStringLiteral("/targets");
+}
+
+QString userTargetPath(const QString &name)
+{
+    return userTargetFolder() + QLatin1Char('/') + name + kSuffix;
+}
+
+QStringList userTargetSetNames()
+{
+    const QString folder = userTargetFolder();
+    if (folder.isEmpty())
+        return {};
+    QStringList names;
+    const QStringList files = QDir(folder).entryList(
+        { QStringLiteral("*") + kSuffix }, QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+    for (const QString &file : files) {
+        const QString name = targetSetNameOf(file);
+        if (file.endsWith(kSuffix) && userSetNameProblem(name).isEmpty())
+            names.append(name);
+    }
+    names.sort();
+    return names;
+}
+
+TargetFileRead loadTargetSet(const QString &name)
+{
+    if (std::optional<TargetSet> set = builtInSet(name))
+        return { std::move(set), {} };
+    const QString problem = userSetNameProblem(name);
+    if (!problem.isEmpty())
+        return { std::nullopt, failed(TargetFileStatus::Code::BadName, problem) };
+    const QString path = userTargetPath(name);
+    if (userTargetFolder().isEmpty() || !QFileInfo::exists(path))
+        return { std::nullopt, failed(TargetFileStatus::Code::NotFound, missingSetMessage(name)) };
+    return loadTargetFile(path);
+}
+
+TargetFileStatus saveUserTargetSet(const TargetSet &set)
+{
+    if (const std::optional<TargetFileStatus> refusal = userNameRefusal(set.name))
+        return *refusal;
+    const QString folder = userTargetFolder();
+    if (!QDir().mkpath(folder)) {
+        return failed(TargetFileStatus::Code::WriteFailed,
+            QStringLiteral("フォルダー「%1」を作れませんでした。").arg(QDir::toNativeSeparators(folder)));
+    }
+    return saveTargetFile(userTargetPath(set.name), set);
+}
+
+TargetFileStatus renameUserTargetSet(const QString &from, const QString &to)
+{
+    if (isBuiltInSetName(from))
+        return builtInRefusal(from);
+    if (const std::optional<TargetFileStatus> refusal = userNameRefusal(to))
+        return *refusal;
+    const QString source = userTargetPath(from);
+    if (!userSetNameProblem(from).isEmpty() || !QFileInfo::exists(source))
+        return failed(TargetFileStatus::Code::NotFound, missingSetMessage(from));
+    if (from == to)
+        return {};
+    const QString target = userTargetPath(to);
+    if (QFileInfo::exists(target))
+        return failed(TargetFileStatus::Code::NameTaken, takenMessage(to));
+    if (!renameWithoutReplacing(source, target)) {
+        const int error = errno;
+        if (error == EEXIST)
+            return failed(TargetFileStatus::Code::NameTaken, takenMessage(to));
+        TargetFileStatus status = failed(TargetFileStatus::Code::WriteFailed,
+            QStringLiteral("目標セット「%1」の名前を変えられませんでした。").arg(from));
+        status.detail = systemReason(error);
+        return status;
+    }
+    return {};
+}
+
+TargetFileStatus removeUserTargetSet(const QString &name)
+{
+    if (const std::optional<TargetFileStatus> refusal = userNameRefusal(name))
+        return *refusal;
+    const QString path = userTargetPath(name);
+    if (::unlink(QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return failed(TargetFileStatus::Code::NotFound, missingSetMessage(name));
+        TargetFileStatus status = failed(TargetFileStatus::Code::WriteFailed,
+            QStringLiteral("目標セット「%1」を削除できませんでした。").arg(name));
+        status.detail = systemReason(error);
+        return status;
+    }
+    return {};
+}
+
+} // namespace velmorquin

@@ -1,0 +1,171 @@
+#include "targetset.h"
+
+#include "items/leadingnumber.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmorquin {
+
+namespace {
+
+// Long enough for any real name, short enough that "<name>.csv" stays within the 255
+// bytes a file name may have, even with every character taking four bytes.
+constexpr qsizetype kLongestName = 64;
+
+std::optional<double> finiteNumber(const QString &text)
+{
+    const std::optional<double> value = leadingNumber(text);
+    if (!value || !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+bool TargetSet::hasLevels() const
+{
+    return std::any_of(items.begin(), items.end(),
+        [](const ItemTargets &item) { return !item.intervention.isEmpty() || !item.lower.isEmpty(); });
+}
+
+QString TargetProblem::message() const
+{
+    const QString name = withoutColon(itemCaption(item));
+    switch (rule) {
+    case Rule::GoalNotPositive:
+        return QStringLiteral("「%1」の目標は0より大きい数にしてください。").arg(name);
+    case Rule::InterventionNotNumber:
+        return QStringLiteral("「%1」の要注意水準が数として読めません。").arg(name);
+    case Rule::InterventionNotAbove:
+        return QStringLiteral("「%1」の要注意水準は目標より大きい値にしてください。").arg(name);
+    case Rule::LowerNotNumber:
+        return QStringLiteral("「%1」の下限が数として読めません。").arg(name);
+    case Rule::LowerNotBelow:
+        return QStringLiteral("「%1」の下限は目標より小さい値にしてください。").arg(name);
+    }
+    return QString();
+}
+
+std::optional<TargetProblem> itemProblem(const ItemTargets &targets, int item)
+{
+    using Rule = TargetProblem::Rule;
+    // A goal that is no number reads as 0, as everywhere else, and so is refused here.
+    const double goal = leadingNumberValue(targets.goal);
+    if (!(goal > 0) || !std::isfinite(goal))
+        return TargetProblem{ item, Rule::GoalNotPositive };
+    if (!targets.intervention.isEmpty()) {
+        const std::optional<double> level = finiteNumber(targets.intervention);
+        if (!level)
+            return TargetProblem{ item, Rule::InterventionNotNumber };
+        if (!(*level > goal))
+            return TargetProblem{ item, Rule::InterventionNotAbove };
+    }
+    if (!targets.lower.isEmpty()) {
+        const std::optional<double> level = finiteNumber(targets.lower);
+        if (!level)
+            return TargetProblem{ item, Rule::LowerNotNumber };
+        if (!(*level < goal))
+            return TargetProblem{ item, Rule::LowerNotBelow };
+    }
+    return std::nullopt;
+}
+
+std::optional<TargetProblem> targetSetProblem(const TargetSet &set)
+{
+    for (int i = 0; i < kItemCount; ++i) {
+        if (std::optional<TargetProblem> problem = itemProblem(set.items[i], i))
+            return problem;
+    }
+    return std::nullopt;
+}
+
+QString standardSetName()
+{
+    return QStringLiteral("標準");
+}
+
+QString exampleSetName()
+{
+    return QStringLiteral("参考例（介入水準つき）");
+}
+
+QStringList builtInSetNames()
+{
+    return { standardSetName(), exampleSetName() };
+}
+
+bool isBuiltInSetName(const QString &name)
+{
+    return builtInSetNames().contains(name);
+}
+
+TargetSet standardSet()
+{
+    TargetSet set{ standardSetName(), {} };
+    for (int i = 0; i < kItemCount; ++i)
+        set.items[i].goal = itemTarget(i);
+    return set;
+}
+
+TargetSet exampleSet()
+{
+    // Goal, intervention level and lower limit by item; docs/targets-format.md says where
+    // each comes from.
+    struct Row
+    {
+        const char *goal;
+        const char *intervention;
+        const char *lower;
+    };
+    constexpr std::array<Row, kItemCount> kRows{ {
+        { "15", "", "" },
+        { "160", "180", "" },
+        { "60", "70", "40" },
+        { "380", "440", "" },
+        { "24", "26", "22" },
+        { "100", "160", "" },
+        { "1.6", "2.0", "" },
+        { "80", "100", "" },
+    } };
+    TargetSet set{ exampleSetName(), {} };
+    for (int i = 0; i < kItemCount; ++i) {
+        set.items[i] = { QString::fromUtf8(kRows[i].goal), QString::fromUtf8(kRows[i].intervention),
+            QString::fromUtf8(kRows[i].lower) };
+    }
+    return set;
+}
+
+std::optional<TargetSet> builtInSet(const QString &name)
+{
+    if (name == standardSetName())
+        return standardSet();
+    if (name == exampleSetName())
+        return exampleSet();
+    return std::nullopt;
+}
+
+QString userSetNameProblem(const QString &name)
+{
+    const QList<uint> characters = name.toUcs4();
+    if (characters.isEmpty())
+        return QStringLiteral("目標セットの名前を入力してください。");
+    if (characters.size() > kLongestName)
+        return QStringLiteral("目標セットの名前は%1文字以内にしてください。").arg(kLongestName);
+    if (name.contains(u'/'))
+        return QStringLiteral("目標セットの名前に「/」は使えません。");
+    const bool control = std::any_of(characters.begin(), characters.end(),
+        [](uint c) { return QChar::category(char32_t(c)) == QChar::Other_Control; });
+    if (control)
+        return QStringLiteral("目標セットの名前に制御文字は使えません。");
+    // A lone surrogate cannot be written into a file name.
+    if (!name.isValidUtf16())
+        return QStringLiteral("目標セットの名前に使えない文字があります。");
+    if (name.startsWith(u'.'))
+        return QStringLiteral("目標セットの名前を「.」で始めることはできません。");
+    if (isBuiltInSetName(name))
+        return QStringLiteral("「%1」は組み込みの目標セットの名前のため使えません。").arg(name);
+    return QString();
+}
+
+} // namespace velmorquin

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "items/itemtable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+// A set of targets the herd is measured against: for each item a goal, and optionally
+// an intervention level above it and a lower limit below it. Every value is a text as
+// typed, read by the leading-number rule wherever it is used.
+namespace velmorquin {
+
+struct ItemTargets
+{
+    QString goal;
+    QString intervention; // empty: none
+    QString lower; // empty: none
+
+    friend bool operator==(const ItemTargets &, const ItemTargets &) = default;
+};
+
+struct TargetSet
+{
+    QString name;
+    std::array<ItemTargets, kItemCount> items;
+
+    // At least one item has an intervention level or a lower limit.
+    bool hasLevels() const;
+
+    friend bool operator==(const TargetSet &, const TargetSet &) = default;
+};
+
+// What is wrong with one item's values.
+struct TargetProblem
+{
+    enum class Rule {
+        GoalNotPositive, // the goal does not read as a finite number above 0
+        InterventionNotNumber, // the level does not start with a finite number
+        InterventionNotAbove, // the level is not strictly above the goal
+        LowerNotNumber,
+        LowerNotBelow, // the lower limit is not strictly below the goal
+    };
+
+    int item = -1;
+    Rule rule = Rule::GoalNotPositive;
+
+    friend bool operator==(const TargetProblem &, const TargetProblem &) = default;
+
+    // One Japanese sentence naming the item as the report's table does, and the rule.
+    QString message() const;
+};
+
+// The first item, in item order, whose values break a rule; nothing for a good set.
+std::optional<TargetProblem> itemProblem(const ItemTargets &targets, int item);
+std::optional<TargetProblem> targetSetProblem(const TargetSet &set);
+
+// The two sets that come with the program. They cannot be changed, renamed or removed.
+QString standardSetName(); // 標準
+QString exampleSetName(); // 参考例（介入水準つき）
+QStringList builtInSetNames();
+bool isBuiltInSetName(const QString &name);
+// The item table's targets without levels.
+TargetSet standardSet();
+// Goals with intervention levels and lower limits from advisory guides.
+TargetSet exampleSet();
+// The built-in set of that name, or nothing.
+std::optional<TargetSet> builtInSet(const QString &name);
+
+// Why `name` cannot name a set the user makes (empty when it can): 1 to 64 characters,
+// no "/", no control character, not starting with ".", not a built-in set's name. A
+// set's name is its file's base name, so it must be a file name on every system the
+// program runs on.
+QString userSetNameProblem(const QString &name);
+
+} // namespace velmorquin
