@@ -357,7 +357,9 @@ WriteResult writeInPlace(const QString &path, const QByteArray &target, const Wr
     if (fd.get() < 0)
         return failed(path, errno);
     FdDevice device(fd.get());
-    int code = device.write(bytes.data(), bytes.size()) == bytes.size() ? 0 : device.failure();
+    int code = 0;
+    if (device.write(bytes.data(), bytes.size()) != bytes.size())
+        code = device.failure() != 0 ? device.failure() : -1;
     if (code == 0 && ::ftruncate(fd.get(), device.written()) != 0)
         code = errno;
     if (code == 0 && sync && ::fsync(fd.get()) != 0)
