@@ -6,6 +6,7 @@
 #include "files/datafile.h"
 #include "report/report.h"
 #include "support/datafiles.h"
+#include "support/fileflags.h"
 #include "support/testfiles.h"
 
 #include <QDate>
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -29,6 +31,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <optional>
+#include <thread>
 
 extern char **environ;
 
@@ -168,7 +172,13 @@ long peakKilobytes(const QStringList &args)
     return usage.ru_maxrss;
 }
 
+// Targets and limits at which an output used to end the whole program, or leave a
+// temporary file behind.
+enum class Edge { StdoutIntoHead, FifoReaderLeaves, FileSizeLimit, AppendOnlyFolder };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Edge)
 
 class TestCli : public QObject
 {
@@ -200,6 +210,8 @@ private slots:
     void toStandardOutput_data();
     void toStandardOutput();
     void interruptedExportLeavesNoTemporaryFile();
+    void outputAtTheEdges_data();
+    void outputAtTheEdges();
     void longTitleInBoundedMemory();
 
 private:
@@ -844,6 +856,130 @@ void TestCli::interruptedExportLeavesNoTemporaryFile()
             QVERIFY2(readAll(folder.filePath(name)) == charts[name], qPrintable(name));
     }
     QVERIFY2(interrupted > 0, "no export was caught before it finished");
+}
+
+void TestCli::outputAtTheEdges_data()
+{
+    QTest::addColumn<Edge>("edge");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("words"); // in the one line on standard error; none when empty
+
+    QTest::newRow("standard output into head -c 10")
+        << Edge::StdoutIntoHead << 1 << QStringLiteral("「標準出力」への保存が途中で失敗");
+    QTest::newRow("fifo whose reader leaves, in a batch")
+        << Edge::FifoReaderLeaves << 1 << QStringLiteral("読み出す側がパイプを閉じました。");
+    QTest::newRow("past ulimit -f") << Edge::FileSizeLimit << 1 << QStringLiteral("ファイルが大きすぎます。");
+    QTest::newRow("append-only folder") << Edge::AppendOnlyFolder << 0 << QString();
+}
+
+void TestCli::outputAtTheEdges()
+{
+    QFETCH(Edge, edge);
+    QFETCH(int, exitCode);
+    QFETCH(QString, words);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString a = writeHerd(work, QStringLiteral("a.dat"), herd(QStringLiteral("A")));
+    const QString b = writeHerd(work, QStringLiteral("b.dat"), herd(QStringLiteral("B")));
+    const QString folder = work.filePath(QStringLiteral("charts"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString chartA = QDir(folder).filePath(QStringLiteral("a.bmp"));
+    const QString chartB = QDir(folder).filePath(QStringLiteral("b.bmp"));
+    const QString bin = qEnvironmentVariable("VELMORQUIN_BIN");
+    // Through bash, so that a program that ends by a signal shows as 128 and the signal.
+    QStringList script{ QStringLiteral("-c"), QStringLiteral(R"("$0" --export "$1" "$2" "$3")"), bin, folder,
+        a, b };
+    std::optional<AppendOnlyFolder> appendOnly;
+    std::jthread reader;
+    QByteArray before;
+
+    switch (edge) {
+    case Edge::StdoutIntoHead:
+        script = QStringList{ QStringLiteral("-c"),
+            QStringLiteral(
+                R"("$0" --export - --format bmp "$1" | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}")"),
+            bin, a };
+        break;
+    case Edge::FifoReaderLeaves: {
+        // A reader from the start, which takes ten bytes and goes.
+        const QByteArray fifo = QFile::encodeName(chartA);
+        QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+        const int fd
+            = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); // the program must not hold it too
+        QVERIFY(fd >= 0);
+        reader = std::jthread([fd] {
+            QElapsedTimer waited;
+            waited.start();
+            char buffer[10];
+            qsizetype taken = 0;
+            while (taken < qsizetype(sizeof buffer) && waited.elapsed() < 60000) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer - size_t(taken));
+                if (n > 0)
+                    taken += n;
+                else
+                    QThread::msleep(1); // no writer yet
+            }
+            ::close(fd);
+        });
+        break;
+    }
+    case Edge::FileSizeLimit:
+    case Edge::AppendOnlyFolder:
+        // An earlier chart of another herd, so that its replacement shows.
+        QCOMPARE(runProgram({ QStringLiteral("--export"), chartA, b }).exitCode, 0);
+        before = readAll(chartA);
+        QVERIFY(before == expectedBmp(b));
+        if (edge == Edge::FileSizeLimit) {
+            script = QStringList{ QStringLiteral("-c"),
+                QStringLiteral(R"(ulimit -S -f 100 && "$0" --export "$1" "$2")"), bin, chartA, a };
+        } else {
+            appendOnly.emplace(folder);
+            if (!appendOnly->isSet())
+                QSKIP(qPrintable(
+                    QStringLiteral(
+                        "cannot make a folder append-only here (chattr +a needs CAP_LINUX_IMMUTABLE): ")
+                    + appendOnly->error()));
+        }
+        break;
+    }
+
+    QProcess p;
+    p.start(QStringLiteral("bash"), script);
+    QVERIFY(p.waitForFinished(60000));
+    if (reader.joinable())
+        reader.join();
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == exitCode,
+        qPrintable(QStringLiteral("exit %1\n%2").arg(p.exitCode()).arg(err)));
+    if (words.isEmpty()) {
+        QCOMPARE(err, QString());
+    } else {
+        QVERIFY2(err.count(QLatin1Char('\n')) == 1 && err.contains(words), qPrintable(err));
+    }
+
+    const QStringList left = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    switch (edge) {
+    case Edge::StdoutIntoHead:
+        QCOMPARE(left, QStringList());
+        break;
+    case Edge::FifoReaderLeaves:
+        // The batch goes on with its other files.
+        QVERIFY2(err.contains(chartA), qPrintable(err));
+        QCOMPARE(left, (QStringList{ "a.bmp", "b.bmp" }));
+        QCOMPARE(readAll(chartB), expectedBmp(b));
+        break;
+    case Edge::FileSizeLimit:
+        QCOMPARE(left, QStringList{ "a.bmp" });
+        QCOMPARE(readAll(chartA), before);
+        break;
+    case Edge::AppendOnlyFolder:
+        QCOMPARE(left, (QStringList{ "a.bmp", "b.bmp" }));
+        QCOMPARE(readAll(chartA), expectedBmp(a));
+        QCOMPARE(readAll(chartB), expectedBmp(b));
+        break;
+    }
 }
 
 // A title of ten megabytes costs about what a short one does, and the part of it that

@@ -2,6 +2,7 @@
 
 #include "files/filereader.h"
 #include "files/filewriter.h"
+#include "support/fileflags.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -39,7 +41,16 @@ enum class Target {
     Socket,
     Folder,
     UnwritableFolder,
-    UnwritableFolderCutShort,
+    UnwritableFolderLonger,
+    UnwritableFolderOverLimit,
+    UnwritableFolderDiskFull,
+    FifoReaderLeaves,
+    ReplacedWithAcl,
+    ReplacedWithAttribute,
+    SetUserId,
+    AppendOnlyFolder,
+    StickyFolderWritable,
+    StickyFolderReadOnly,
 };
 
 constexpr uid_t kNobody = 65534;
@@ -141,8 +152,22 @@ void TestFiles::writeTargets_data()
     QTest::newRow("socket") << Target::Socket << F::Refused << QStringLiteral("通常のファイルではありません");
     QTest::newRow("folder") << Target::Folder << F::Refused << QStringLiteral("には保存できません");
     QTest::newRow("writable file, folder not writable") << Target::UnwritableFolder << F::None << QString();
-    QTest::newRow("in place, cut short")
-        << Target::UnwritableFolderCutShort << F::Incomplete << QStringLiteral("不完全");
+    QTest::newRow("in place, over a longer file") << Target::UnwritableFolderLonger << F::None << QString();
+    QTest::newRow("in place, past the file size limit")
+        << Target::UnwritableFolderOverLimit << F::NotWritten << QStringLiteral("ファイルが大きすぎます");
+    QTest::newRow("in place, disk full part-way")
+        << Target::UnwritableFolderDiskFull << F::Incomplete << QStringLiteral("不完全");
+    QTest::newRow("fifo whose reader leaves")
+        << Target::FifoReaderLeaves << F::Incomplete << QStringLiteral("パイプを閉じました");
+    QTest::newRow("replaced file with an ACL") << Target::ReplacedWithAcl << F::None << QString();
+    QTest::newRow("replaced file with a user attribute")
+        << Target::ReplacedWithAttribute << F::None << QString();
+    QTest::newRow("set-user-id file") << Target::SetUserId << F::None << QString();
+    QTest::newRow("append-only folder") << Target::AppendOnlyFolder << F::None << QString();
+    QTest::newRow("sticky folder, another user's writable file")
+        << Target::StickyFolderWritable << F::None << QString();
+    QTest::newRow("sticky folder, another user's read-only file")
+        << Target::StickyFolderReadOnly << F::Refused << QStringLiteral("アクセスが許可されていません");
 }
 
 void TestFiles::writeTargets()
@@ -161,21 +186,71 @@ void TestFiles::writeTargets()
     QString path = dir.filePath(name);
     const QByteArray native = QFile::encodeName(path);
     QString folder = dir.path();
+    QByteArray old = kOld;
     mode_t expectedMode = S_IFREG | 0644;
+    uid_t expectedOwner = ::geteuid();
     std::jthread reader;
     QByteArray readBack;
+    // Attributes that the replaced file must still have: name and value.
+    QList<std::pair<const char *, QByteArray>> attributes;
+    std::optional<velmorquin::AppendOnlyFolder> appendOnly;
+    QString mounted;
+
+    // A file in a folder of its own, made with `folderMode` after the file is there.
+    const auto inFolder = [&](const char *sub, mode_t fileMode, mode_t folderMode) {
+        folder = dir.filePath(QLatin1String(sub));
+        QVERIFY(QDir().mkpath(folder));
+        path = QDir(folder).filePath(name);
+        writeAll(path, old);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), fileMode) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), folderMode) == 0);
+        expectedMode = S_IFREG | fileMode;
+    };
 
     switch (target) {
     case Target::New:
         break;
     case Target::Replaced:
+    case Target::SetUserId:
+        writeAll(path, kOld);
+        // Root may keep another user's file that user's; the owner first, since giving a
+        // file away clears its set-id bits.
+        if (::geteuid() == 0) {
+            QVERIFY(::chown(native.constData(), kNobody, kNobody) == 0);
+            expectedOwner = kNobody;
+        }
+        expectedMode = S_IFREG | (target == Target::SetUserId ? 04755 : 0640);
+        QVERIFY(::chmod(native.constData(), expectedMode & 07777) == 0);
+        break;
+    case Target::ReplacedWithAcl: {
         writeAll(path, kOld);
         QVERIFY(::chmod(native.constData(), 0640) == 0);
-        // Root may keep another user's file that user's.
-        if (::geteuid() == 0)
-            QVERIFY(::chown(native.constData(), kNobody, kNobody) == 0);
-        expectedMode = S_IFREG | 0640;
+        // user:nobody:rw- widens the mask, which stat shows as the group's bits: the
+        // owning group itself may still only read.
+        const QByteArray acl
+            = aclAttribute({ { 1, 6 }, { 2, 6, kNobody }, { 4, 4 }, { 0x10, 6 }, { 0x20, 0 } });
+        if (::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0)
+            != 0)
+            QSKIP(
+                qPrintable(QStringLiteral("no ACLs here: ") + QString::fromLocal8Bit(std::strerror(errno))));
+        attributes.append({ "system.posix_acl_access", attribute(path, "system.posix_acl_access") });
+        expectedMode = S_IFREG | 0660;
         break;
+    }
+    case Target::ReplacedWithAttribute: {
+        writeAll(path, kOld);
+        const QByteArray value = QStringLiteral("北牧場").toUtf8();
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        const int set = ::fsetxattr(fd, "user.velmorquin.herd", value.constData(), size_t(value.size()), 0);
+        const int error = errno;
+        ::close(fd);
+        if (set != 0)
+            QSKIP(qPrintable(
+                QStringLiteral("no user attributes here: ") + QString::fromLocal8Bit(std::strerror(error))));
+        attributes.append({ "user.velmorquin.herd", value });
+        break;
+    }
     case Target::ReadOnly:
         writeAll(path, kOld);
         QVERIFY(::chmod(native.constData(), 0444) == 0);
@@ -196,19 +271,22 @@ void TestFiles::writeTargets()
         expectedMode = S_IFCHR;
         break;
     case Target::FifoWithReader:
+    case Target::FifoReaderLeaves:
     case Target::FifoWithoutReader:
         QVERIFY(::mkfifo(native.constData(), 0600) == 0);
         expectedMode = S_IFIFO;
-        if (target == Target::FifoWithReader) {
-            // Opened before the write begins, so that the writer finds a reader.
+        if (target != Target::FifoWithoutReader) {
+            // Opened before the write begins, so that the writer finds a reader; one that
+            // leaves does so after its first few bytes.
+            const qsizetype wanted = target == Target::FifoWithReader ? kNew.size() : 10;
             const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK);
             QVERIFY(fd >= 0);
-            reader = std::jthread([fd, &readBack] {
+            reader = std::jthread([fd, wanted, &readBack] {
                 ::fcntl(fd, F_SETFL, 0);
                 char buffer[4096];
                 ssize_t n = 0;
                 // Until the writer has been and gone: end of file only once it opened.
-                while (readBack.size() < kNew.size() && (n = ::read(fd, buffer, sizeof buffer)) >= 0) {
+                while (readBack.size() < wanted && (n = ::read(fd, buffer, sizeof buffer)) >= 0) {
                     if (n == 0 && !readBack.isEmpty())
                         break;
                     readBack.append(buffer, n);
@@ -232,26 +310,57 @@ void TestFiles::writeTargets()
         QVERIFY(QDir(dir.path()).mkdir(name));
         expectedMode = S_IFDIR;
         break;
-    case Target::UnwritableFolder:
-    case Target::UnwritableFolderCutShort:
+    case Target::UnwritableFolderLonger:
+        // The new file is shorter: nothing of the old one may be left at its end.
+        old = QByteArray(kNew.size() * 2 + 7, 'o');
+        inFolder("closed", 0666, 0555);
+        break;
+    case Target::UnwritableFolderDiskFull:
+        // A small file system of its own, which fills up part-way through the new file.
         folder = dir.filePath(QStringLiteral("closed"));
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("closed")));
-        path = QDir(folder).filePath(name);
-        writeAll(path, kOld);
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
-        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
-        expectedMode = S_IFREG | 0666;
+        QVERIFY(QDir().mkpath(folder));
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=65536") != 0)
+            QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs here: ")
+                + QString::fromLocal8Bit(std::strerror(errno))));
+        mounted = folder;
+        inFolder("closed", 0666, 0555);
+        break;
+    case Target::UnwritableFolder:
+    case Target::UnwritableFolderOverLimit:
+        inFolder("closed", 0666, 0555);
+        break;
+    case Target::AppendOnlyFolder:
+        inFolder("appendonly", 0644, 0755);
+        appendOnly.emplace(folder);
+        if (!appendOnly->isSet())
+            QSKIP(qPrintable(QStringLiteral("cannot make a folder append-only here (chattr +a needs "
+                                            "CAP_LINUX_IMMUTABLE): ")
+                + appendOnly->error()));
+        break;
+    case Target::StickyFolderWritable:
+    case Target::StickyFolderReadOnly:
+        // Like /tmp: anyone may add names, but only a name's owner may take it away, so
+        // another user's file cannot be renamed over.
+        if (::geteuid() != 0)
+            QSKIP("needs root, to leave the file to another user than the one who writes");
+        inFolder("sticky", target == Target::StickyFolderWritable ? 0666 : 0644, 01777);
         break;
     }
     // Open again, so that the temporary folder can be removed whoever runs the test.
     const auto reopen = qScopeGuard([&folder] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+    const auto unmount = qScopeGuard([&mounted] {
+        if (!mounted.isEmpty())
+            ::umount2(QFile::encodeName(mounted).constData(), MNT_DETACH);
+    });
 
     const bool ordinaryUser = target == Target::ReadOnly || target == Target::UnwritableFolder
-        || target == Target::UnwritableFolderCutShort;
+        || target == Target::UnwritableFolderLonger || target == Target::UnwritableFolderOverLimit
+        || target == Target::UnwritableFolderDiskFull || target == Target::StickyFolderWritable
+        || target == Target::StickyFolderReadOnly;
     const WriteResult result = ordinaryUser ? asOrdinaryUser(path,
                                    [&] {
                                        std::optional<FileSizeLimit> limit;
-                                       if (target == Target::UnwritableFolderCutShort)
+                                       if (target == Target::UnwritableFolderOverLimit)
                                            limit.emplace(kOld.size() + 10);
                                        return writeFile(path, kNew);
                                    })
@@ -270,7 +379,7 @@ void TestFiles::writeTargets()
         QVERIFY(!result.reason.contains(QLatin1String("Unknown error")));
     }
 
-    // The node is what it was, with the mode it had or a new file's.
+    // The node is what it was, with the mode it had or a new file's, and never more.
     const mode_t mode = modeOf(path);
     if (S_ISREG(expectedMode))
         QCOMPARE(mode & (S_IFMT | 07777), expectedMode);
@@ -278,27 +387,29 @@ void TestFiles::writeTargets()
         QCOMPARE(mode & S_IFMT, expectedMode);
     if (target == Target::Symlink)
         QVERIFY(S_ISLNK(modeOf(path, false)));
-    if (target == Target::Replaced && ::geteuid() == 0) {
+    if (S_ISREG(expectedMode)) {
         struct stat st = {};
-        QVERIFY(::stat(native.constData(), &st) == 0);
-        QCOMPARE(st.st_uid, kNobody);
-        QCOMPARE(st.st_gid, gid_t(kNobody));
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+        QCOMPARE(st.st_uid, expectedOwner);
     }
+    for (const auto &[attributeName, value] : std::as_const(attributes))
+        QCOMPARE(attribute(path, attributeName), value);
 
     // The content: the new one where the write went through, the old one where it was
-    // refused, and whatever a cut-off in-place write left only where it says so.
+    // refused or not begun, and whatever a cut-off write left only where it says so.
     if (S_ISREG(expectedMode)) {
         if (failure == WriteResult::Failure::None)
             QCOMPARE(readAll(path), kNew);
-        else if (failure == WriteResult::Failure::Refused)
-            QCOMPARE(readAll(path), kOld);
+        else if (failure != WriteResult::Failure::Incomplete)
+            QCOMPARE(readAll(path), old);
     }
     if (target == Target::FifoWithReader)
         QCOMPARE(readBack, kNew);
 
     QStringList keep = othersIn(folder, name);
     keep.removeAll(QStringLiteral("linked"));
-    keep.removeAll(QStringLiteral("closed"));
+    for (const char *sub : { "closed", "appendonly", "sticky" })
+        keep.removeAll(QLatin1String(sub));
     QCOMPARE(keep, QStringList());
 }
 

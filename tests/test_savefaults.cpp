@@ -1,6 +1,7 @@
 #include "savevariants.h"
 
 #include "files/messages.h"
+#include "support/fileflags.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,8 @@
 #include <QThread>
 
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -148,19 +151,36 @@ private slots:
     void killedWhileSaving();
     void fullFileSystem_data();
     void fullFileSystem();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
     void folderTurnsReadOnly_data();
     void folderTurnsReadOnly();
+    void appendOnlyFolder_data();
+    void appendOnlyFolder();
 };
 
 void TestSaveFaults::killedWhileSaving_data()
 {
     QTest::addColumn<Kind>("kind");
-    addKindRows();
+    QTest::addColumn<int>("signal");
+    QTest::newRow("data file") << Kind::DataFile << SIGKILL;
+    QTest::newRow("bmp") << Kind::Bmp << SIGKILL;
+    QTest::newRow("settings") << Kind::Settings << SIGKILL;
+    QTest::newRow("batch chart") << Kind::BatchChart << SIGKILL;
+    // Signals that can be caught take the temporary file away with them.
+    QTest::newRow("data file, SIGINT") << Kind::DataFile << SIGINT;
+    QTest::newRow("data file, SIGTERM") << Kind::DataFile << SIGTERM;
+    QTest::newRow("data file, SIGHUP") << Kind::DataFile << SIGHUP;
+    QTest::newRow("data file, SIGQUIT") << Kind::DataFile << SIGQUIT;
+    QTest::newRow("data file, SIGUSR1") << Kind::DataFile << SIGUSR1;
+    QTest::newRow("data file, SIGUSR2") << Kind::DataFile << SIGUSR2;
+    QTest::newRow("batch chart, SIGALRM") << Kind::BatchChart << SIGALRM;
 }
 
 void TestSaveFaults::killedWhileSaving()
 {
     QFETCH(Kind, kind);
+    QFETCH(int, signal);
     const QByteArray earlier = savevariants::bytes(kind, 0);
     const QByteArray later = savevariants::bytes(kind, 1);
     QVERIFY(earlier != later);
@@ -185,13 +205,18 @@ void TestSaveFaults::killedWhileSaving()
     for (int k = 0; k < kKills; ++k) {
         QFile::remove(target);
         QProcess child;
+        // No core file from SIGQUIT in the build folder.
+        child.setChildProcessModifier([] {
+            const rlimit none = {};
+            ::setrlimit(RLIMIT_CORE, &none);
+        });
         child.start(qEnvironmentVariable("VELMORQUIN_SAVECHILD"), { QString::number(int(kind)), target });
         QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
         QVERIFY2(child.waitForReadyRead(60000), "the child never finished its first save");
         QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
 
         QThread::usleep(quint64(saveMicroseconds * 3 * k / kKills));
-        ::kill(pid_t(child.processId()), SIGKILL);
+        ::kill(pid_t(child.processId()), signal);
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
@@ -204,6 +229,7 @@ void TestSaveFaults::killedWhileSaving()
         // Nothing can clean up after SIGKILL; what is left must not pass for the file.
         for (const QString &other : othersIn(dir.path(), { name })) {
             QVERIFY2(!other.endsWith(suffixOf(kind)), qPrintable(other));
+            QVERIFY2(signal == SIGKILL, qPrintable(QStringLiteral("kill %1 left %2").arg(k).arg(other)));
             leftBehind.append(other);
             QFile::remove(dir.filePath(other));
         }
@@ -258,6 +284,63 @@ void TestSaveFaults::fullFileSystem()
     QCOMPARE(othersIn(dir.path(), { name, QStringLiteral("filler") }), QStringList());
 }
 
+void TestSaveFaults::fileSizeLimit_data()
+{
+    QTest::addColumn<Kind>("kind");
+    addKindRows();
+}
+
+// Under a file size limit (ulimit -f) below the new file, the save fails with the
+// system's reason instead of the process ending by SIGXFSZ, and takes its temporary
+// file away.
+void TestSaveFaults::fileSizeLimit()
+{
+    QFETCH(Kind, kind);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = QStringLiteral("target") + suffixOf(kind);
+    const QString target = dir.filePath(name);
+    QVERIFY(savevariants::save(kind, target, 0).ok);
+    const rlim_t limit = rlim_t(savevariants::bytes(kind, 1).size() / 2);
+
+    // A child of its own, with the signal's default as a program has it, so that
+    // this process keeps its own limit.
+    int fds[2];
+    QVERIFY(::pipe(fds) == 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit fsize = {};
+        ::getrlimit(RLIMIT_FSIZE, &fsize);
+        fsize.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &fsize);
+        const savevariants::Outcome outcome = savevariants::save(kind, target, 1);
+        const QByteArray text = (outcome.ok ? "ok\n" : "failed\n") + outcome.error.toUtf8();
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], text.constData(), size_t(text.size()));
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status),
+        qPrintable(
+            QStringLiteral("the save ended by signal %1").arg(WIFSIGNALED(status) ? WTERMSIG(status) : 0)));
+
+    const QString error = QString::fromUtf8(text);
+    QVERIFY2(error.startsWith(QLatin1String("failed\n")), qPrintable(error));
+    checkFailureText(error, target);
+    QVERIFY2(error.contains(systemReason(EFBIG)), qPrintable(error));
+    QCOMPARE(readAll(target), savevariants::bytes(kind, 0));
+    QCOMPARE(othersIn(dir.path(), { name }), QStringList());
+}
+
 void TestSaveFaults::folderTurnsReadOnly_data()
 {
     QTest::addColumn<Kind>("kind");
@@ -296,6 +379,35 @@ void TestSaveFaults::folderTurnsReadOnly()
     QVERIFY2(!outcome.error.trimmed().isEmpty(), "the failure gives no reason");
     checkFailureText(outcome.error, target);
     QCOMPARE(readAll(target), savevariants::bytes(kind, 0));
+}
+
+void TestSaveFaults::appendOnlyFolder_data()
+{
+    QTest::addColumn<Kind>("kind");
+    addKindRows();
+}
+
+// A folder that takes new names but lets none be renamed over or removed (chattr +a): the
+// file is written in place, and no temporary file is left there for good.
+void TestSaveFaults::appendOnlyFolder()
+{
+    QFETCH(Kind, kind);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = QStringLiteral("target") + suffixOf(kind);
+    const QString target = dir.filePath(name);
+    QVERIFY(savevariants::save(kind, target, 0).ok);
+    const AppendOnlyFolder appendOnly(dir.path());
+    if (!appendOnly.isSet())
+        QSKIP(qPrintable(
+            QStringLiteral("cannot make a folder append-only here (chattr +a needs CAP_LINUX_IMMUTABLE): ")
+            + appendOnly.error()));
+
+    const savevariants::Outcome outcome = savevariants::save(kind, target, 1);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(readAll(target), savevariants::bytes(kind, 1));
+    QCOMPARE(othersIn(dir.path(), { name }), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSaveFaults)

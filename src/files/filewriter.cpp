@@ -2,14 +2,19 @@
 
 #include "files/messages.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,11 +22,52 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 namespace velmorquin {
 
 namespace {
+
+// While this lives, a write into a pipe whose reader has left fails with EPIPE, and one
+// past the file size limit (ulimit -f) with EFBIG, instead of raising SIGPIPE or SIGXFSZ,
+// whose default ends the whole process: a failed output must end only itself, with a
+// sentence. Both signals go to the thread that wrote, so holding them back in this thread
+// is enough, and the rest of the program and the programs it starts keep the defaults.
+class WriteSignalsHeld
+{
+public:
+    WriteSignalsHeld()
+    {
+        sigemptyset(&m_held);
+        sigaddset(&m_held, SIGPIPE);
+        sigaddset(&m_held, SIGXFSZ);
+        ::pthread_sigmask(SIG_BLOCK, &m_held, &m_before);
+    }
+    ~WriteSignalsHeld()
+    {
+        sigset_t pending;
+        sigemptyset(&pending);
+        ::sigpending(&pending);
+        for (const int sig : { SIGPIPE, SIGXFSZ }) {
+            // One that the caller held back itself stays for the caller.
+            if (!sigismember(&pending, sig) || sigismember(&m_before, sig))
+                continue;
+            sigset_t one;
+            sigemptyset(&one);
+            sigaddset(&one, sig);
+            const timespec now = {};
+            ::sigtimedwait(&one, nullptr, &now);
+        }
+        ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+    }
+    WriteSignalsHeld(const WriteSignalsHeld &) = delete;
+    WriteSignalsHeld &operator=(const WriteSignalsHeld &) = delete;
+
+private:
+    sigset_t m_held;
+    sigset_t m_before;
+};
 
 // A file descriptor as a device, keeping the errno of a failed write for the message.
 class FdDevice : public QIODevice
@@ -41,6 +87,7 @@ protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override
     {
+        const WriteSignalsHeld held;
         qint64 done = 0;
         while (done < size) {
             const ssize_t n = ::write(m_fd, data + done, size_t(size - done));
@@ -64,7 +111,7 @@ private:
     qint64 m_written = 0;
 };
 
-// Temporary names that a SIGINT or SIGTERM must take away before the process ends.
+// Temporary names that a signal which ends the process must take away first.
 // Slots, not a container: the handler may only read plain memory.
 struct TempSlot
 {
@@ -74,8 +121,10 @@ struct TempSlot
 };
 constexpr int kTempSlots = 256;
 TempSlot g_tempSlots[kTempSlots];
-struct sigaction g_previous[2];
-constexpr int kCleanedSignals[2] = { SIGINT, SIGTERM };
+// Ctrl+C, kill, a closed terminal, Ctrl+\ and the other signals whose default is to end.
+constexpr int kCleanedSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM };
+constexpr int kCleanedCount = int(std::size(kCleanedSignals));
+struct sigaction g_previous[kCleanedCount];
 
 // Set by the handler before it looks at the slots; a thread that is about to make a
 // temporary file then waits for the end instead, so that no file appears behind the
@@ -97,7 +146,7 @@ extern "C" void removeTempsAndDie(int sig)
     }
     // Then whatever was there before, usually the default: the process ends by the
     // signal as it would have without us, before any other thread can go on.
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kCleanedCount; ++i) {
         if (kCleanedSignals[i] == sig)
             ::sigaction(sig, &g_previous[i], nullptr);
     }
@@ -137,7 +186,7 @@ void installCleanup()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < kCleanedCount; ++i) {
             struct sigaction previous = {};
             ::sigaction(kCleanedSignals[i], nullptr, &previous);
             // A signal that is ignored ends nothing; one that the program handles
@@ -285,15 +334,32 @@ WriteResult writeInto(const QString &path, int fd, const WriteProducer &produce)
         reasonFor(code));
 }
 
-// Not atomic: only for a target that may be written in a folder that takes no new file.
-WriteResult writeInPlace(
-    const QString &path, const QByteArray &target, const WriteProducer &produce, bool sync)
+// Not atomic: only for a target that may be written where a new file cannot take its
+// place. `whole` is the content when the caller has it already.
+WriteResult writeInPlace(const QString &path, const QByteArray &target, const WriteProducer &produce,
+    const QByteArrayView *whole, bool sync)
 {
+    // The whole content first, so that a producer that gives up, or a file past the size
+    // limit, leaves the old file as it was instead of cut off.
+    QBuffer buffer;
+    if (!whole) {
+        buffer.open(QIODevice::WriteOnly);
+        if (!produce(buffer))
+            return result(path, WriteResult::Failure::NotWritten, QString());
+    }
+    const QByteArrayView bytes = whole ? *whole : QByteArrayView(buffer.data());
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && rlim_t(bytes.size()) > limit.rlim_cur)
+        return failed(path, EFBIG);
+
     Fd fd(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
         return failed(path, errno);
     FdDevice device(fd.get());
-    int code = produced(device, produce);
+    int code = 0;
+    if (device.write(bytes.data(), bytes.size()) != bytes.size())
+        code = device.failure() != 0 ? device.failure() : -1;
     if (code == 0 && ::ftruncate(fd.get(), device.written()) != 0)
         code = errno;
     if (code == 0 && sync && ::fsync(fd.get()) != 0)
@@ -305,6 +371,95 @@ WriteResult writeInPlace(
     return result(path,
         device.written() > 0 ? WriteResult::Failure::Incomplete : WriteResult::Failure::NotWritten,
         reasonFor(code));
+}
+
+// Whether a folder keeps every name it has: append-only (chattr +a) or immutable.
+bool folderKeepsNames(const QByteArray &folder)
+{
+    const Fd fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    int flags = 0;
+    return fd.get() >= 0 && ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0
+        && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
+// Whether the folder would refuse to let a new file be renamed over `file` although it
+// takes new names: one that keeps its names, or a sticky one (like /tmp) where neither
+// the folder nor the file is the user's. Root may rename there.
+bool renameRefused(const QByteArray &target, const struct stat &file)
+{
+    const QByteArray folder = folderOf(target);
+    if (folderKeepsNames(folder))
+        return true;
+    struct stat st = {};
+    const uid_t self = ::geteuid();
+    return ::stat(folder.constData(), &st) == 0 && (st.st_mode & S_ISVTX) != 0 && self != 0
+        && self != st.st_uid && self != file.st_uid;
+}
+
+// The permissions that an access ACL gives the owning group (its entry, within the mask),
+// as the group bits of a mode; -1 when the attribute cannot be read.
+int aclGroupBits(QByteArrayView acl)
+{
+    constexpr qsizetype kHeader = 4;
+    constexpr qsizetype kEntry = 8;
+    if (acl.size() < kHeader || (acl.size() - kHeader) % kEntry != 0)
+        return -1;
+    const auto u16 = [&acl](qsizetype at) { return int(uchar(acl[at])) | int(uchar(acl[at + 1])) << 8; };
+    int group = -1;
+    int mask = 07;
+    for (qsizetype at = kHeader; at < acl.size(); at += kEntry) {
+        if (u16(at) == 0x04) // the owning group
+            group = u16(at + 2) & 07;
+        else if (u16(at) == 0x10) // the mask
+            mask = u16(at + 2) & 07;
+    }
+    return group < 0 ? -1 : group & mask;
+}
+
+// Gives the new file `to` the extended attributes of the file it replaces: the access ACL,
+// and user., security. and trusted. attributes where the process may set them. Returns
+// the mode to give it: the old one, or where the ACL could not come along, one with the
+// owning group's own bits, since the mode shows an ACL's mask as the group's, and with
+// it alone the group could do what only the ACL's named entries may.
+mode_t copyAttributes(const char *from, int to, mode_t mode)
+{
+    static const char kAcl[] = "system.posix_acl_access";
+    bool hadAcl = false;
+    bool aclCopied = false;
+    QByteArray acl;
+    const ssize_t listed = ::listxattr(from, nullptr, 0);
+    if (listed > 0) {
+        // The system's own bound on a list and on one value.
+        QByteArray names(XATTR_LIST_MAX, Qt::Uninitialized);
+        QByteArray value(XATTR_SIZE_MAX, Qt::Uninitialized);
+        const ssize_t size = ::listxattr(from, names.data(), size_t(names.size()));
+        for (qsizetype at = 0; at < size;) {
+            const char *name = names.constData() + at;
+            at += qsizetype(std::strlen(name)) + 1;
+            // A default ACL belongs to folders only.
+            if (std::strcmp(name, "system.posix_acl_default") == 0)
+                continue;
+            const ssize_t n = ::getxattr(from, name, value.data(), size_t(value.size()));
+            if (n < 0)
+                continue;
+            const bool isAcl = std::strcmp(name, kAcl) == 0;
+            if (isAcl) {
+                hadAcl = true;
+                acl = value.left(n);
+            }
+            if (::fsetxattr(to, name, value.constData(), size_t(n), 0) == 0 && isAcl)
+                aclCopied = true;
+        }
+    }
+    if (!hadAcl) {
+        // A default ACL of the folder gave the new file one the old file did not have.
+        ::fremovexattr(to, kAcl);
+        return mode;
+    }
+    if (aclCopied)
+        return mode;
+    const int group = aclGroupBits(acl);
+    return (mode & ~mode_t(070)) | mode_t(group < 0 ? 0 : group << 3);
 }
 
 QByteArray tempNameFor(const QByteArray &target)
@@ -326,7 +481,7 @@ void syncFolder(const QByteArray &target)
 // Writes through a named temporary file beside the target and renames it over the target.
 // `existing` is the replaced file's status, or null for a new file.
 WriteResult writeThroughTemp(const QString &path, const QByteArray &target, const struct stat *existing,
-    const WriteProducer &produce, const WriteOptions &options)
+    const WriteProducer &produce, const QByteArrayView *whole, const WriteOptions &options)
 {
     std::unique_ptr<TempName> temp;
     int fd = -1;
@@ -343,7 +498,7 @@ WriteResult writeThroughTemp(const QString &path, const QByteArray &target, cons
         temp.reset();
         // A folder that takes no new file, with a target that may be written.
         if (existing && (error == EACCES || error == EPERM))
-            return writeInPlace(path, target, produce, options.sync);
+            return writeInPlace(path, target, produce, whole, options.sync);
         return failed(path, error);
     }
     Fd file(fd);
@@ -356,11 +511,13 @@ WriteResult writeThroughTemp(const QString &path, const QByteArray &target, cons
     if (const int code = produced(device, produce); code != 0)
         return abandon(code);
     if (existing) {
-        // The owner first: changing it clears the set-id bits that the mode then restores.
-        // Only root may give a file away, so anyone else keeps the new file as their own.
+        // The owner first: changing it clears the set-id bits and the file capabilities
+        // that the attributes and the mode then restore. Only root may give a file away,
+        // so anyone else keeps the new file as their own.
         if (::fchown(fd, existing->st_uid, existing->st_gid) != 0 && errno != EPERM)
             return abandon(errno);
-        if (::fchmod(fd, existing->st_mode & 07777) != 0)
+        const mode_t mode = copyAttributes(target.constData(), fd, existing->st_mode & 07777);
+        if (::fchmod(fd, mode) != 0)
             return abandon(errno);
     }
     if (options.sync && ::fsync(fd) != 0)
@@ -378,12 +535,12 @@ WriteResult writeThroughTemp(const QString &path, const QByteArray &target, cons
 // A new file is written without a name and linked in when whole: nothing to clean up
 // after any signal, and one change to the folder instead of a temporary file's two,
 // which is what the batch export's threads queue on.
-WriteResult writeNew(
-    const QString &path, const QByteArray &target, const WriteProducer &produce, const WriteOptions &options)
+WriteResult writeNew(const QString &path, const QByteArray &target, const WriteProducer &produce,
+    const QByteArrayView *whole, const WriteOptions &options)
 {
     Fd fd(::open(folderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (fd.get() < 0) // a file system without unnamed files, or an error the named file meets too
-        return writeThroughTemp(path, target, nullptr, produce, options);
+        return writeThroughTemp(path, target, nullptr, produce, whole, options);
     FdDevice device(fd.get());
     if (const int code = produced(device, produce); code != 0)
         return result(path, WriteResult::Failure::NotWritten, reasonFor(code));
@@ -397,6 +554,9 @@ WriteResult writeNew(
     }
     const int error = errno;
     if (error != EEXIST && error != ENOENT && error != EPERM && error != EOPNOTSUPP)
+        return failed(path, error);
+    // A folder that keeps its names would keep the temporary one too.
+    if (folderKeepsNames(folderOf(target)))
         return failed(path, error);
     // The target appeared meanwhile, or the link cannot be made through /proc: the
     // whole file gets a temporary name and is renamed over the target.
@@ -451,14 +611,10 @@ QString WriteResult::lineText() const
     return ok() ? QString() : sentence() + QLatin1Char(' ') + reason;
 }
 
-WriteResult writeFile(const QString &path, QByteArrayView bytes, const WriteOptions &options)
-{
-    return writeFile(
-        path, [bytes](QIODevice &out) { return out.write(bytes.data(), bytes.size()) == bytes.size(); },
-        options);
-}
+namespace {
 
-WriteResult writeFile(const QString &path, const WriteProducer &produce, const WriteOptions &options)
+WriteResult writeAny(const QString &path, const WriteProducer &produce, const QByteArrayView *whole,
+    const WriteOptions &options)
 {
     if (options.dashIsStdout && path == QLatin1String("-"))
         return writeInto(path, STDOUT_FILENO, produce);
@@ -469,7 +625,7 @@ WriteResult writeFile(const QString &path, const WriteProducer &produce, const W
     struct stat st = {};
     if (::stat(target.constData(), &st) != 0) {
         if (errno == ENOENT)
-            return writeNew(path, target, produce, options);
+            return writeNew(path, target, produce, whole, options);
         return failed(path, errno);
     }
     if (S_ISREG(st.st_mode)) {
@@ -477,7 +633,9 @@ WriteResult writeFile(const QString &path, const WriteProducer &produce, const W
         // the open that follows would.
         if (::access(target.constData(), W_OK) != 0)
             return result(path, WriteResult::Failure::Refused, systemReason(errno));
-        return writeThroughTemp(path, target, &st, produce, options);
+        if (renameRefused(target, st))
+            return writeInPlace(path, target, produce, whole, options.sync);
+        return writeThroughTemp(path, target, &st, produce, whole, options);
     }
     if (S_ISCHR(st.st_mode)) {
         const Fd fd(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
@@ -502,6 +660,20 @@ WriteResult writeFile(const QString &path, const WriteProducer &produce, const W
     if (S_ISBLK(st.st_mode))
         return result(path, WriteResult::Failure::Refused, blockDeviceReason());
     return result(path, WriteResult::Failure::Refused, notRegularReason());
+}
+
+} // namespace
+
+WriteResult writeFile(const QString &path, QByteArrayView bytes, const WriteOptions &options)
+{
+    return writeAny(
+        path, [bytes](QIODevice &out) { return out.write(bytes.data(), bytes.size()) == bytes.size(); },
+        &bytes, options);
+}
+
+WriteResult writeFile(const QString &path, const WriteProducer &produce, const WriteOptions &options)
+{
+    return writeAny(path, produce, nullptr, options);
 }
 
 } // namespace velmorquin

@@ -13,10 +13,15 @@ class QIODevice;
 // - A new file, a regular file or a symlink to one is replaced through a new file in
 //   the same folder and a rename, so that a reader finds the old file or the new one,
 //   whole, however the process ends. The link stays; its target is replaced. A new
-//   file gets 0666 less the umask; a replaced one keeps its mode, and its owner and
-//   group where the process may set them.
-// - Where the folder cannot take a new file but the target may be written, the target
-//   is written in place. That is not atomic, and a failure says so.
+//   file gets 0666 less the umask; a replaced one keeps its mode, its access ACL and
+//   extended attributes, and its owner and group where the process may set them. Its
+//   permissions never grow.
+// - Where the folder cannot take a new file, or would refuse the rename (append-only,
+//   or sticky and someone else's), but the target may be written, the target is written
+//   in place. That is not atomic, and a failure says so; content past the file size
+//   limit is refused before the old file is touched.
+// - A reader that leaves a pipe, or the file size limit, fails that one write with a
+//   reason instead of ending the process.
 // - Any other existing target is never replaced: a character device, or a FIFO that
 //   has a reader, is written into; a FIFO without a reader, a socket, a block device
 //   or a folder is refused at once.

@@ -29,6 +29,8 @@ QString systemReason(int errnum)
         return QStringLiteral("シンボリックリンクが多すぎます。");
     case EFBIG:
         return QStringLiteral("ファイルが大きすぎます。");
+    case EPIPE:
+        return QStringLiteral("読み出す側がパイプを閉じました。");
     case EIO:
         return QStringLiteral("入出力エラーが発生しました。");
     default:
