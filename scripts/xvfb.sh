@@ -25,16 +25,31 @@ wait_for() {
 }
 
 # Starts Xvfb on a free display (it writes the number it took to the pipe) and waits
-# until the display answers. Its log is $work/xvfb.log.
+# until the display answers. Servers that start side by side can race for a number and
+# the loser exits, so a server that ends before it is ready is started again. Its log is
+# $work/xvfb.log.
 xvfb_start() {
-  local work=$1 screen=${2:-1024x768x24}
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  wait_for 10 grep -q . "$work/display" || return 1
-  DISPLAY=":$(head -n1 "$work/display")"
-  export DISPLAY
-  wait_for 10 xwininfo -root >/dev/null 2>&1
+  local work=$1 screen=${2:-1024x768x24} attempt
+  for attempt in 1 2 3 4 5; do
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset \
+      3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    wait_for 10 xvfb_settled "$work" || true
+    if grep -qs . "$work/display" && kill -0 "$xvfb_pid" 2>/dev/null; then
+      DISPLAY=":$(head -n1 "$work/display")"
+      export DISPLAY
+      wait_for 10 xwininfo -root >/dev/null 2>&1
+      return
+    fi
+    xvfb_stop
+    sleep "0.$attempt"
+  done
+  return 1
+}
+# The server has written its display number, or has ended without one.
+xvfb_settled() {
+  grep -qs . "$1/display" || ! kill -0 "$xvfb_pid" 2>/dev/null
 }
 
 # Ends the program started as $app_pid, if it still runs.
