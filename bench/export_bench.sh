@@ -8,16 +8,11 @@ set -euo pipefail
 
 build=$1
 count=${2:-1000}
-here=$(cd "$(dirname "$0")/.." && pwd)
 program=$build/src/velmorquin
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # shellcheck source=herds.sh
-source "$here/bench/herds.sh"
-write_herds "$work/herds" "$count" 30 1
+source "$(dirname "$0")/herds.sh"
+herd_work "$count" 30 1
 
 seconds() {
   local start end

@@ -9,18 +9,13 @@ set -euo pipefail
 build=$1
 count=${2:-100}
 rounds=${3:-3}
-here=$(cd "$(dirname "$0")/.." && pwd)
 program=$build/src/velmorquin
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Some herds go beyond twice a target, so that the pages carry marks and warnings as
 # real ones do.
 # shellcheck source=herds.sh
-source "$here/bench/herds.sh"
-write_herds "$work/herds" "$count" 7 30
+source "$(dirname "$0")/herds.sh"
+herd_work "$count" 7 30
 
 # The export names each warned herd on standard error; only a failure is worth showing.
 timed() {

@@ -36,7 +36,6 @@ for p in "$prog_a" "$prog_b"; do
 done
 jobs=${COMPARE_JOBS:-$(nproc)}
 grab_every=${COMPARE_GRABS:-10}
-shown=10 # differences shown in full
 
 # shellcheck source=xvfb.sh
 source "$here/scripts/xvfb.sh"
@@ -329,6 +328,7 @@ fi
 
 # ---------------------------------------------------------------- comparison
 
+start=$SECONDS
 differences=()
 while IFS= read -r line; do differences+=("$line"); done < <(
   diff -rq "$work/a" "$work/b" | sed "s|$work/||g" || true
@@ -336,41 +336,74 @@ while IFS= read -r line; do differences+=("$line"); done < <(
 if [ "$grabbed" -gt 0 ]; then
   for side in a b; do
     if [ -f "$work/grabs-$side/ERROR" ]; then differences+=("grabs-$side: $(cat "$work/grabs-$side/ERROR")"); fi
-  done
-  for file in "$work"/grabs-a/*.png "$work"/grabs-a/*.log; do
-    [ -e "$file" ] || continue
-    other=$work/grabs-b/$(basename "$file")
-    if [ ! -f "$other" ]; then
-      differences+=("Only in grabs-a: $(basename "$file")")
-    elif [ "${file%.png}" != "$file" ]; then
-      pixels=$(compare -metric AE "$file" "$other" null: 2>&1) \
-        || differences+=("grabs $(basename "$file"): ${pixels} pixels differ")
-    elif ! cmp -s "$file" "$other"; then
-      differences+=("grabs $(basename "$file") differ")
-    fi
-  done
-  for file in "$work"/grabs-b/*.png; do
-    [ -e "$file" ] || continue
-    [ -f "$work/grabs-a/$(basename "$file")" ] || differences+=("Only in grabs-b: $(basename "$file")")
-  done
-  # A grab missing on both sides would otherwise pass.
-  for side in a b; do
+    # A grab missing on both sides would otherwise pass.
     count=$(find "$work/grabs-$side" -name '*.png' | wc -l)
     if [ "$count" -ne $((grabbed * 2)) ]; then
       differences+=("grabs-$side: $count of $((grabbed * 2)) grabs taken (see the .log files)")
     fi
   done
   echo "compare-outputs: $count window grabs a build"
+  compare_grab() {
+    local name pixels
+    name=$(basename "$1")
+    if [ ! -f "$work/grabs-b/$name" ]; then
+      echo "Only in grabs-a: $name"
+    elif [ "${name%.png}" != "$name" ]; then
+      pixels=$(compare -metric AE "$1" "$work/grabs-b/$name" null: 2>&1) \
+        || echo "Grabs $name differ: $pixels pixels"
+    elif ! cmp -s "$1" "$work/grabs-b/$name"; then
+      echo "Grabs $name differ (the program's output in the window run)"
+    fi
+  }
+  export -f compare_grab
+  while IFS= read -r line; do differences+=("$line"); done < <(
+    find "$work/grabs-a" -name '*.png' -o -name '*.log' | sort \
+      | xargs -d '\n' -P "$jobs" -I{} bash -c 'compare_grab "$1"' _ {} | sort
+  )
+  for file in "$work"/grabs-b/*.png; do
+    [ -e "$file" ] || continue
+    [ -f "$work/grabs-a/$(basename "$file")" ] || differences+=("Only in grabs-b: $(basename "$file")")
+  done
 fi
+echo "compare-outputs: compared in $((SECONDS - start)) s"
 
 if [ "${#differences[@]}" -eq 0 ]; then
   echo "compare-outputs: identical: every output, exit status, standard error and grab"
   exit 0
 fi
-echo "compare-outputs: ${#differences[@]} differences; the first:"
-for line in "${differences[@]:0:$shown}"; do
+# What differs, by kind (chart format, report, exit status, standard error, grab), and
+# the first few of each kind.
+kind_of() {
+  case $1 in
+    Grabs* | grabs* | *grabs-[ab]:*) echo grab ;;
+    */status\ *) echo status ;;
+    */stderr\ *) echo stderr ;;
+    */stdout\ *) echo stdout ;;
+    *report.pdf\ *) echo report ;;
+    *.bmp\ * | *.png\ * | *.svg\ * | *.pdf\ *)
+      local word=${1%% and *}
+      echo "${word##*.}"
+      ;;
+    *) echo other ;;
+  esac
+}
+declare -A counts=()
+declare -A listed=()
+kinds=()
+for line in "${differences[@]}"; do
+  kind=$(kind_of "$line")
+  [ -n "${counts[$kind]:-}" ] || kinds+=("$kind")
+  counts[$kind]=$((${counts[$kind]:-0} + 1))
+done
+summary=""
+for kind in "${kinds[@]}"; do summary+=" $kind ${counts[$kind]},"; done
+echo "compare-outputs: ${#differences[@]} differences:${summary%,}; the first of each kind:"
+for line in "${differences[@]}"; do
+  kind=$(kind_of "$line")
+  listed[$kind]=$((${listed[$kind]:-0} + 1))
+  [ "${listed[$kind]}" -le 3 ] || continue
   echo "  $line"
-  # A text that differs is shown; a status or standard error is short.
+  # A status or standard error that differs is short enough to show.
   if [[ $line =~ ^Files\ a/(.*)/(status|stderr|stdout)\ and ]]; then
     diff "$work/a/${BASH_REMATCH[1]}/${BASH_REMATCH[2]}" "$work/b/${BASH_REMATCH[1]}/${BASH_REMATCH[2]}" \
       | head -n 6 | sed 's/^/      /' || true
