@@ -8,19 +8,11 @@ set -euo pipefail
 
 build=$1
 count=${2:-1000}
-here=$(cd "$(dirname "$0")/.." && pwd)
 program=$build/src/velmorquin
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# Herd files that differ in their values; the headers are never read, the values are.
-mkdir "$work/herds"
-for i in $(seq 1 "$count"); do
-  sed -e "16s/.*/$((150 + i % 40))/" -e "20s/.*/$((360 + i % 50))/" -e "24s/.*/$((90 + i % 30))/" \
-    "$here/tests/fixtures/datafile-startup.dat" >"$work/herds/h$i.dat"
-done
+# shellcheck source=herds.sh
+source "$(dirname "$0")/herds.sh"
+herd_work "$count" 30 1
 
 seconds() {
   local start end

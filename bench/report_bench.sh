@@ -9,20 +9,13 @@ set -euo pipefail
 build=$1
 count=${2:-100}
 rounds=${3:-3}
-here=$(cd "$(dirname "$0")/.." && pwd)
 program=$build/src/velmorquin
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# Herds that differ in their values; some go beyond twice a target, so that the pages
-# carry marks and warnings as real ones do.
-mkdir "$work/herds"
-for i in $(seq 1 "$count"); do
-  sed -e "16s/.*/$((150 + i % 40))/" -e "20s/.*/$((360 + i % 50))/" -e "24s/.*/$((90 + (i % 7) * 30))/" \
-    "$here/tests/fixtures/datafile-startup.dat" >"$work/herds/h$i.dat"
-done
+# Some herds go beyond twice a target, so that the pages carry marks and warnings as
+# real ones do.
+# shellcheck source=herds.sh
+source "$(dirname "$0")/herds.sh"
+herd_work "$count" 7 30
 
 # The export names each warned herd on standard error; only a failure is worth showing.
 timed() {

@@ -17,53 +17,23 @@ for tool in Xvfb xdotool xwininfo import; do
   fi
 done
 
+# shellcheck source=../scripts/xvfb.sh
+source "$(dirname "$0")/../scripts/xvfb.sh"
+
 work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  if [ -n "$app_pid" ]; then wait "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'stop_app; xvfb_stop; rm -rf "$work"' EXIT
 
 fail() {
   echo "e2e_startup: FAIL: $*"
   exit 1
 }
 
-# Runs a check every 50 ms until it holds or `seconds` have passed.
-wait_for() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 20))
-  while [ "$tries" -gt 0 ]; do
-    if "$@"; then return 0; fi
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  return 1
-}
-
-# A private display: Xvfb picks a free number and writes it to the pipe.
 screen_w=1024
 screen_h=768
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset \
-  3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 10 grep -q . "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-wait_for 10 xwininfo -root >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
-
-# A fresh copy of the program, so that the settings file beside it is its own.
-mkdir -p "$work/program" "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
-cp "$program" "$work/program/velmorquin"
+xvfb_start "$work" "${screen_w}x${screen_h}x24" || fail "no display from Xvfb: $(cat "$work/xvfb.log")"
+private_program "$work" "$program"
 ini="$work/program/velmorquin.ini"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
-export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
+export LC_ALL=C.UTF-8
 
 title='Velmorquin(年間管理情報)'
 # The main window's width in the input view: 4035 twips less the 90 of a border that

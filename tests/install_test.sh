@@ -5,13 +5,13 @@
 # installs it with apt-get, opens and closes /usr/bin/velmorquin as root under Xvfb, and
 # checks that its settings file went to the configuration folder and nothing to /usr/bin.
 # The package is removed again at the end.
-# Usage: install_test.sh BUILD_DIR SOURCE_DIR DATA_FILE
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR DATA_FILE VERSION (the version given to project())
 set -euo pipefail
 
 build=$1
 source=$2
 data=$3
-version=1.2.0.13
+version=$4
 work=$(mktemp -d)
 installed=""
 stray=/usr/bin/velmorquin.ini
@@ -56,7 +56,7 @@ check_copy() {
   local metainfo=$share/metainfo/org.velmorquin.Velmorquin.metainfo.xml
   desktop-file-validate "$share/applications/org.velmorquin.Velmorquin.desktop" || fail "desktop entry"
   appstreamcli validate --no-net "$metainfo" || fail "metainfo"
-  grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo version"
+  grep -qF "<release version=\"$version\"" "$metainfo" || fail "metainfo version"
   grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "metainfo licence"
   for size in 16 32 48 64 128 256; do
     [ -f "$share/icons/hicolor/${size}x${size}/apps/org.velmorquin.Velmorquin.png" ] || fail "icon $size"

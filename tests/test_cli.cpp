@@ -8,6 +8,8 @@
 #include "support/datafiles.h"
 #include "support/fileflags.h"
 #include "support/testfiles.h"
+#include "support/tooloutput.h"
+#include "testconfig.h"
 
 #include <QDate>
 #include <QDir>
@@ -122,16 +124,6 @@ QByteArray expectedBmp(const QString &dataFile)
     return encodeBmp(surface.image());
 }
 
-// A poppler tool's standard output; a marker when it fails, so that no check can pass on it.
-QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString pageText(const QString &pdf, int page)
 {
     const QString n = QString::number(page);
@@ -232,7 +224,7 @@ void TestCli::versionAndHelp()
 {
     const Run version = runProgram({ QStringLiteral("--version") });
     QCOMPARE(version.exitCode, 0);
-    QCOMPARE(version.out, QStringLiteral("Velmorquin 1.2.0.13\n"));
+    QCOMPARE(version.out, QStringLiteral("Velmorquin " VELMORQUIN_VERSION "\n"));
     const Run help = runProgram({ QStringLiteral("--help") });
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.contains(QStringLiteral("--export <OUT>")));

@@ -1,9 +1,9 @@
+#include "chart/picturesize.h"
 #include "items/itemtable.h"
 #include "items/leadingnumber.h"
 #include "items/twips.h"
 #include "shell/dialogs.h"
 #include "shell/form1.h"
-#include "shell/layout.h"
 #include "support/form1controls.h"
 #include "support/form1fixture.h"
 #include "support/scripteddialogs.h"
@@ -99,9 +99,11 @@ void TestForm1::startupLayout()
     Form1 &f = *m_form;
     const Form1Controls &ui = *m_ui;
     const double dpi = f.logicalDpiY();
-    QCOMPARE(f.layoutWidths().intFormWidth, layout::kInputViewWidth);
-    QCOMPARE(f.layoutWidths().intFormResize, layout::kClientWidth + layout::kBorderWidth);
-    QCOMPARE(f.layoutWidths().intPictureSize, layout::kPicture1.width);
+    // The widths in twips: the input view, the chart view (client and border) and the
+    // square picture.
+    QCOMPARE(f.layoutWidths().intFormWidth, 4035);
+    QCOMPARE(f.layoutWidths().intFormResize, 11445);
+    QCOMPARE(f.layoutWidths().intPictureSize, 7140);
     QCOMPARE(f.windowWidthTwips(), int(f.layoutWidths().intFormWidth));
 
     // The picture and the upright separator lie beyond the input view's right edge.

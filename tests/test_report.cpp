@@ -8,6 +8,7 @@
 #include "support/form1fixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
+#include "support/tooloutput.h"
 #include "support/windowtest.h"
 
 #include <QAccessible>
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -35,15 +35,6 @@
 using namespace velmorquin;
 
 namespace {
-
-QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 constexpr int kRenderDpi = 60;
 

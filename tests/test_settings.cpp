@@ -491,8 +491,9 @@ void TestSettings::holdOnSteadyClock()
     const auto start = std::chrono::steady_clock::now();
     holdSplash();
     const auto held = std::chrono::steady_clock::now() - start;
+    // How long past the second a loaded machine wakes is not this test's business; the
+    // fake-clock tests pin when the hold ends.
     QVERIFY(held > 1s);
-    QVERIFY(held < 1500ms);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

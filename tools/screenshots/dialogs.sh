@@ -10,46 +10,20 @@ program=$1
 out=$2
 mkdir -p "$out"
 
+# shellcheck source=../../scripts/xvfb.sh
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+
 work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  if [ -n "$app_pid" ]; then wait "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'stop_app; xvfb_stop; rm -rf "$work"' EXIT
 
 fail() {
   echo "dialogs.sh: $*" >&2
   exit 1
 }
 
-wait_for() {
-  local tries=$(($1 * 20))
-  shift
-  while [ "$tries" -gt 0 ]; do
-    if "$@"; then return 0; fi
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 10 grep -q . "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-wait_for 10 xwininfo -root >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
-
-mkdir -p "$work/program" "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
-cp "$program" "$work/program/velmorquin"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
-export LC_ALL=${SHOT_LOCALE:-C.UTF-8} QT_QPA_PLATFORM=xcb
-unset VELMORQUIN_STARTUP_BENCH
+xvfb_start "$work" || fail "no display from Xvfb: $(cat "$work/xvfb.log")"
+private_program "$work" "$program"
+export LC_ALL=${SHOT_LOCALE:-C.UTF-8}
 
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 has_window() { [ -n "$(window_named "$1")" ]; }
