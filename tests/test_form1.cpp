@@ -416,7 +416,7 @@ void TestForm1::chartInputsReadTheControls()
     ui.Option2->setChecked(true);
 
     ChartInputs in = f.chartInputs();
-    QCOMPARE(in.targets[6], itemTarget(6));
+    QCOMPARE(in.goals()[6], itemTarget(6));
     QCOMPARE(in.dataSets[0].values[0], QStringLiteral("14"));
     QCOMPARE(in.dataSets[1].values[7], QStringLiteral("85"));
     QCOMPARE(in.title, QStringLiteral("題"));

@@ -65,12 +65,17 @@ constexpr ItemLabel kItemLabels[] = {
 
 } // namespace
 
-ChartInputs ChartInputs::of(const HerdInputs &herd)
+ChartInputs ChartInputs::of(const HerdInputs &herd, const TargetSet &set)
 {
-    ChartInputs inputs{ herd, {}, buildItemHeaders() };
+    return ChartInputs{ herd, set, buildItemHeaders() };
+}
+
+std::array<QString, kItemCount> ChartInputs::goals() const
+{
+    std::array<QString, kItemCount> texts;
     for (int i = 0; i < kItemCount; ++i)
-        inputs.targets[i] = itemTarget(i);
-    return inputs;
+        texts[i] = targetSet.items[i].goal;
+    return texts;
 }
 
 bool chartInputsComplete(const ChartInputs &inputs)
@@ -269,7 +274,7 @@ void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Wa
     picture.setFillColor(color);
 
     const double r = state.intR;
-    sngRadius = radiiOf(sngValue, inputs.targets, state.intR);
+    sngRadius = radiiOf(sngValue, inputs.goals(), state.intR);
 
     const float markerRadius = toSingle(r / 40.0);
     std::array<float, kItemCount> x{};

@@ -3,6 +3,7 @@
 #include "items/herdinputs.h"
 #include "items/itemtable.h"
 #include "items/palette.h"
+#include "items/targetset.h"
 #include "surface.h"
 
 #include <QString>
@@ -15,17 +16,20 @@
 namespace velmorquin {
 
 // What the chart draws from, as a plain value, so that drawing needs no window: a
-// herd's inputs, plus the targets they are measured against and the item headers the
+// herd's inputs, plus the target set they are measured against and the item headers the
 // problem warning names.
 struct ChartInputs : HerdInputs
 {
-    std::array<QString, kItemCount> targets; // Text1
+    TargetSet targetSet; // its goals are Text1's texts
     QStringList itemHeaders; // vntItem
 
     friend bool operator==(const ChartInputs &, const ChartInputs &) = default;
 
-    // `herd` against the item table's targets and headers.
-    static ChartInputs of(const HerdInputs &herd);
+    // The goal texts by item: what every value is measured against.
+    std::array<QString, kItemCount> goals() const;
+
+    // `herd` against `set` (the item table's targets unless told) and the item headers.
+    static ChartInputs of(const HerdInputs &herd, const TargetSet &set = standardSet());
     // The input view as it is right after start-up.
     static ChartInputs startupDefaults() { return of(startupInputs()); }
 };

@@ -238,18 +238,19 @@ std::array<ReportRow, kItemCount> reportRows(const ChartInputs &inputs)
         ReportRow &row = rows[size_t(r)];
         row.item = i;
         row.caption = withoutColon(itemCaption(i));
-        row.target = inputs.targets[i];
+        row.target = inputs.targetSet.items[i].goal;
     }
     for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
         const DataSetSlot &set = inputs.dataSets[k];
         if (!set.on)
             continue;
         const auto values = RadarChart::valuesOf(set.values);
-        const auto radii = RadarChart::radiiOf(values, inputs.targets, RadarChart::kR);
+        const auto radii = RadarChart::radiiOf(values, inputs.goals(), RadarChart::kR);
         for (ReportRow &row : rows) {
             const int i = row.item;
-            row.cells[k] = { plainForm(double(values[i])), percentOf(values[i], inputs.targets[i]),
-                RadarChart::beyondScale(radii[i], RadarChart::kMaxVar) };
+            row.cells[k]
+                = { plainForm(double(values[i])), percentOf(values[i], inputs.targetSet.items[i].goal),
+                      RadarChart::beyondScale(radii[i], RadarChart::kMaxVar) };
         }
     }
     return rows;
@@ -263,7 +264,7 @@ std::array<QString, kDataSetCount> reportWarnings(const ChartInputs &inputs)
         if (!set.on)
             continue;
         const auto radii
-            = RadarChart::radiiOf(RadarChart::valuesOf(set.values), inputs.targets, RadarChart::kR);
+            = RadarChart::radiiOf(RadarChart::valuesOf(set.values), inputs.goals(), RadarChart::kR);
         warnings[k] = RadarChart::problemWarning(radii, RadarChart::kMaxVar, inputs.itemHeaders);
     }
     return warnings;

@@ -413,7 +413,7 @@ ChartInputs Form1::chartInputs() const
 {
     ChartInputs inputs = ChartInputs::of(this->inputs());
     for (int i = 0; i < kItemCount; ++i)
-        inputs.targets[i] = Text1[i]->text();
+        inputs.targetSet.items[i].goal = Text1[i]->text();
     inputs.itemHeaders = vntItem;
     return inputs;
 }
