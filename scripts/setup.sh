@@ -7,6 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libpng-dev
+  libcsv-dev  # CSV files: the herd table
   libxcb-damage0-dev  # the start-up benchmark watches the first paint through the X server
   # runtime: the Japanese face the chart and the window are drawn in
   fonts-ipafont-gothic fonts-ipafont-mincho

@@ -30,6 +30,15 @@ constexpr char16_t kQuote = u'"';
 constexpr char16_t kComma = u',';
 constexpr QByteArrayView kUtf8Bom("\xef\xbb\xbf");
 
+std::optional<QString> decodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
 DataFileStatus failure(DataFileStatus::Code code)
 {
     DataFileStatus status;
@@ -93,27 +102,6 @@ private:
     QByteArray m_bytes;
     DataFileStatus m_status;
 };
-
-std::optional<QString> decodeUtf8(QByteArrayView bytes)
-{
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return std::nullopt;
-    return text;
-}
-
-// A file that starts with the byte-order mark, or whose bytes as a whole are valid UTF-8
-// with at least one non-ASCII character, came from a UTF-8 editor. Japanese text in code
-// page 932 is practically never valid UTF-8, so the files this program writes never pass.
-bool isUtf8File(QByteArrayView bytes)
-{
-    if (bytes.startsWith(kUtf8Bom))
-        return true;
-    const bool ascii = std::all_of(
-        bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; });
-    return !ascii && decodeUtf8(bytes).has_value();
-}
 
 // The two kinds of read over the file's bytes. A line ends at CR LF, at LF alone or at
 // CR alone; the last line may lack its line end. A line is decoded when a read first
@@ -233,7 +221,7 @@ private:
         // CR and LF never occur inside a code page 932 or UTF-8 character, so both
         // encodings split into lines at the same bytes.
         const QByteArrayView lineBytes = m_bytes.sliced(m_next, end - m_next);
-        const std::optional<QString> text = m_utf8 ? decodeUtf8(lineBytes) : cp932::decode(lineBytes);
+        const std::optional<QString> text = decodeFileText(lineBytes, m_utf8);
         if (!text) {
             m_status = failure(DataFileStatus::Code::InvalidBytes);
             m_status.line = lineNumber;
@@ -271,6 +259,20 @@ QString characterText(char32_t c)
 }
 
 } // namespace
+
+bool isUtf8File(QByteArrayView bytes)
+{
+    if (bytes.startsWith(kUtf8Bom))
+        return true;
+    const bool ascii = std::all_of(
+        bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+    return !ascii && decodeUtf8(bytes).has_value();
+}
+
+std::optional<QString> decodeFileText(QByteArrayView bytes, bool utf8)
+{
+    return utf8 ? decodeUtf8(bytes) : cp932::decode(bytes);
+}
 
 QString boxName(DataFileBox box)
 {

@@ -98,6 +98,16 @@ DataFileStatus writeDataFile(QIODevice &device, const DataFileContent &content);
 // before the file is replaced.
 DataFileStatus saveDataFile(const QString &path, const DataFileContent &content);
 
+// How a text file the user may have made or edited is read (the data file, the target
+// file): UTF-8 when it starts with the byte-order mark, or when its bytes as a whole are
+// valid UTF-8 with at least one non-ASCII character (Japanese in code page 932 is
+// practically never valid UTF-8, so the files this program writes never pass); else code
+// page 932. Decided once, on the whole file.
+bool isUtf8File(QByteArrayView bytes);
+// Some of such a file's bytes in the encoding chosen for it; nullopt when they are not
+// valid in it. A byte-order mark is not taken off.
+std::optional<QString> decodeFileText(QByteArrayView bytes, bool utf8);
+
 // No limit on a box's text.
 constexpr qsizetype kAnyTextLength = -1;
 
