@@ -2,6 +2,7 @@
 #include "files/herdtable.h"
 #include "items/leadingnumber.h"
 #include "support/testfiles.h"
+#include "testconfig.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -106,6 +107,7 @@ private slots:
     void writtenBytes();
     void writeRefused();
     void loadFailures();
+    void example();
 };
 
 void TestHerdTable::read_data()
@@ -584,6 +586,20 @@ void TestHerdTable::loadFailures()
     QCOMPARE(read.status.code, HerdTableStatus::Code::NoRows);
     QVERIFY2(read.status.message().contains(QDir::toNativeSeparators(headerOnly)),
         qPrintable(read.status.message()));
+}
+
+// The shipped example reads without a left-out row and is what the writer makes of it.
+void TestHerdTable::example()
+{
+    const QString path = QStringLiteral(VELMORQUIN_EXAMPLES "/herds.csv");
+    const HerdTableRead read = loadHerdTable(path);
+    QVERIFY2(read.complete(), qPrintable(read.status.message() + leftOutOf(read)));
+    QCOMPARE(herdsOf(read),
+        QStringLiteral("北斗牧場=2023,2024,2025;髙橋牧場㈱=R5,R6;みどり牧場, 第2牛舎=第9期,第10期"));
+    QList<HerdTableRow> rows;
+    for (const HerdTableHerd &herd : read.herds)
+        rows.append(herd.periods);
+    QCOMPARE(encodeHerdTable(rows).bytes, readAll(path));
 }
 
 QTEST_GUILESS_MAIN(TestHerdTable)
