@@ -50,7 +50,7 @@ int lineEndsIn(QByteArrayView bytes)
 class CsvRows
 {
 public:
-    enum class Outcome { Done, Stopped, BadQuote, UnclosedQuote };
+    enum class Outcome { Done, Stopped, BadQuote, UnclosedQuote, NoMemory };
 
     // Called with the row's starting line and its cells (raw bytes; only those `keep`
     // wants, the others empty), and whether any cell holds more than blanks. Returns
@@ -74,7 +74,11 @@ public:
         while (at < bytes.size() && !m_stopped) {
             const qsizetype size = std::min(kChunk, bytes.size() - at);
             const size_t taken = csv_parse(&parser, bytes.data() + at, size_t(size), onCell, onRowEnd, this);
-            if (taken != size_t(size) && csv_error(&parser) == CSV_EPARSE) {
+            if (taken != size_t(size)) {
+                if (csv_error(&parser) != CSV_EPARSE) {
+                    outcome = Outcome::NoMemory;
+                    break;
+                }
                 // The byte libcsv stopped at is the one that broke the rules.
                 outcome = Outcome::BadQuote;
                 m_errorLine = 1 + lineEndsIn(bytes.first(at + qsizetype(taken)));
@@ -372,6 +376,8 @@ QString HerdTableStatus::message() const
             .arg(line);
     case Code::NoRows:
         return QStringLiteral("%1には見出しの行しかありません。").arg(table);
+    case Code::NoMemory:
+        return QStringLiteral("メモリが足りないため%1を読み込めません。").arg(table);
     case Code::TooManyRows:
         return QStringLiteral("%1は行が多すぎるため読み込めません（%2行まで）。")
             .arg(table)
@@ -434,6 +440,9 @@ HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check)
         break;
     case CsvRows::Outcome::UnclosedQuote:
         builder.refuse(refusal(HerdTableStatus::Code::UnclosedQuote, QString(), rows.errorLine()));
+        break;
+    case CsvRows::Outcome::NoMemory:
+        builder.refuse(refusal(HerdTableStatus::Code::NoMemory));
         break;
     case CsvRows::Outcome::Done:
         if (!headerSeen)

@@ -73,6 +73,7 @@ struct HerdTableStatus
         UnclosedQuote, // the quoted cell of the row starting on `line` never ends
         NoRows, // a header and nothing else
         TooManyRows, // more than kMostHerdTableRows data rows
+        NoMemory, // a cell grew beyond the memory the parser could get
     };
 
     Code code = Code::Ok;
