@@ -339,7 +339,7 @@ void TestHerdTable::cells_data()
     texts[0] = QStringLiteral("15\"");
     QTest::newRow("texts as written, blanks outside quotes dropped")
         << utf8({ QStringLiteral(" 牧場名 , 年度 ,") + kHeader.section(u',', 2),
-               QStringLiteral("北,1,  1 60 ,\" 60 \",380日 ,24,100,\"1,6\",80,\"15\"\"\"") })
+               QStringLiteral("北,1,  1 60 , \" 60 \"  ,380日 ,24,100,\"1,6\",80,\"15\"\"\"") })
         << texts;
 }
 
