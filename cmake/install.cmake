@@ -87,9 +87,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # The chart and the window are drawn in IPA P Gothic; Qt's own dialogs speak Japanese
-# through its translations; libcsv reads and writes the target files (also found by
-# shlibdeps, named here so the package says so whatever the build machine has); xdg-open
-# opens the help text.
+# through its translations; libcsv reads and writes the target files and the herd table
+# (also found by shlibdeps, named here so the package says so whatever the build machine
+# has); xdg-open opens the help text.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations-l10n, libcsv3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "files/filewriter.h"
+#include "items/itemtable.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QCollator>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+// The herd table: many herds' averages for many periods in one CSV file, one row a herd
+// and period, as an advisor keeps them in a spreadsheet. docs/herdtable-format.md
+// describes it.
+namespace velmorquin {
+
+// Far beyond a real table (a few hundred herds times a few dozen years), and small
+// enough that a table held in memory stays a few tens of megabytes.
+constexpr int kMostHerdTableRows = 50000;
+
+// One data row: the herd, the period and the eight cell texts by item, as the file has
+// them (blanks around a cell outside quotes dropped). The herd and the period are
+// trimmed. `line` is where the row starts in the file, 1-based.
+struct HerdTableRow
+{
+    int line = 0;
+    QString herd; // 牧場名
+    QString period; // 年度
+    std::array<QString, kItemCount> values; // by item; empty where the file has no cell
+
+    friend bool operator==(const HerdTableRow &, const HerdTableRow &) = default;
+};
+
+// One herd and its periods, oldest first: the latest period is the last.
+struct HerdTableHerd
+{
+    QString name;
+    QList<HerdTableRow> periods;
+};
+
+// A data row that was left out, and why.
+struct HerdTableLeftOut
+{
+    enum class Reason {
+        NoHerd, // 牧場名 is empty after trimming
+        Unusable, // the row check refused the values; `detail` says why
+        Duplicate, // same herd and period as the row on `earlierLine`
+        InvalidBytes, // a cell is not valid in the file's encoding
+    };
+
+    int line = 0;
+    Reason reason = Reason::NoHerd;
+    int earlierLine = 0; // Duplicate
+    QString detail; // Unusable
+
+    // One Japanese line naming the row by its line number.
+    QString message() const;
+};
+
+struct HerdTableStatus
+{
+    enum class Code {
+        Ok,
+        ReadFailed, // the bounded reader refused or failed; `detail` is its sentence
+        Empty, // no header row
+        MissingColumn, // a required column is not in the header; `column` names it
+        DuplicateColumn, // two header cells name the same column; `column` names it
+        InvalidHeader, // the header row is not valid in the file's encoding
+        BadQuote, // a double quote on `line` breaks the CSV rules
+        UnclosedQuote, // the quoted cell of the row starting on `line` never ends
+        NoRows, // a header and nothing else
+        TooManyRows, // more than kMostHerdTableRows data rows
+        NoMemory, // a cell grew beyond the memory the parser could get
+    };
+
+    Code code = Code::Ok;
+    QString column;
+    int line = 0;
+    QString fileName; // set by loadHerdTable
+    QString detail;
+
+    bool ok() const { return code == Code::Ok; }
+    // One Japanese sentence; empty when ok().
+    QString message() const;
+};
+
+struct HerdTableRead
+{
+    HerdTableStatus status;
+    // In the order of each herd's first row that was kept; empty unless status.ok().
+    QList<HerdTableHerd> herds;
+    // By line; a row is named once, for the first reason found.
+    QList<HerdTableLeftOut> leftOut;
+
+    // Every row was used: a command line exits 0 only then.
+    bool complete() const { return status.ok() && leftOut.isEmpty(); }
+};
+
+// Whether a row's values may be used: an empty text when they may, else one Japanese
+// sentence saying why. Passed in so that a stricter check can take its place.
+using HerdRowCheck = std::function<QString(const std::array<QString, kItemCount> &values)>;
+
+// The draw command's check on graph 1 (items 1 to 7 need a non-zero leading number;
+// item 0 is optional), with its refusal as the reason.
+QString drawCheck(const std::array<QString, kItemCount> &values);
+
+// Orders 年度 texts as a person reads them: Japanese collation with digit runs compared
+// as numbers, so "2025" < "2026", "R6" < "R7" and "第9期" < "第11期".
+class PeriodOrder
+{
+public:
+    PeriodOrder();
+    bool operator()(const QString &a, const QString &b) const;
+
+private:
+    QCollator m_collator;
+};
+
+// Parses a whole file's bytes. UTF-8 (with or without the byte-order mark) or code page
+// 932, decided as for the data file.
+HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check = drawCheck);
+
+// Reads all of `path` through the bounded reader (files/filereader.h), then parses it.
+HerdTableRead loadHerdTable(const QString &path, const HerdRowCheck &check = drawCheck);
+
+// Whether a file named `fileName` with these bytes is a herd table rather than a data
+// file: its name ends in ".csv" (any case) and its first row, read as CSV, has the cells
+// 牧場名 and 年度.
+bool isHerdTable(const QString &fileName, QByteArrayView bytes);
+
+// The same test on a file, read through the bounded reader; false when it cannot be read.
+bool isHerdTableFile(const QString &path);
+
+// The header the writer uses: 牧場名, 年度, then the eight captions without their colons
+// in the input view's row order.
+QStringList herdTableHeader();
+
+struct HerdTableBytes
+{
+    QByteArray bytes;
+    // Why the rows cannot be written (a text UTF-8 cannot hold); empty when they can.
+    QString refusal;
+};
+
+// The whole file: UTF-8 with the byte-order mark, CR LF, the header, then one line a
+// row (its `line` is not used), cells quoted where CSV needs it.
+HerdTableBytes encodeHerdTable(const QList<HerdTableRow> &rows);
+
+// Writes `path` through the program's file writer; a refused text is NotWritten, with
+// the refusal as the reason, before the target is looked at.
+WriteResult saveHerdTable(const QString &path, const QList<HerdTableRow> &rows);
+
+} // namespace velmorquin

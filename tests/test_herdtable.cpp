@@ -1,0 +1,606 @@
+#include "files/cp932.h"
+#include "files/herdtable.h"
+#include "items/leadingnumber.h"
+#include "support/testfiles.h"
+#include "testconfig.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velmorquin;
+
+Q_DECLARE_METATYPE(velmorquin::HerdTableStatus::Code)
+Q_DECLARE_METATYPE(velmorquin::HerdTableRow)
+
+using Values = std::array<QString, kItemCount>;
+Q_DECLARE_METATYPE(Values)
+
+namespace {
+
+const QString kHeader
+    = QStringLiteral("牧場名,年度,平均搾乳日数,平均乾乳日数,平均分娩間隔,平均初産月齢,平均空胎日数,"
+                     "受胎までに要した平均受精回数,分娩後初回受精平均日数,未経産牛初回受精平均月齢");
+// Items 1 to 7, then item 0: the header's order.
+const QString kGood = QStringLiteral("160,60,380,24,100,1.6,80,15");
+
+QString row(const QString &herd, const QString &period, const QString &values = kGood)
+{
+    return herd + u',' + period + u',' + values;
+}
+
+QByteArray utf8(const QStringList &lines, const QString &lineEnd = QStringLiteral("\r\n"))
+{
+    return (lines.join(lineEnd) + lineEnd).toUtf8();
+}
+
+QByteArray cp932Bytes(const QStringList &lines)
+{
+    return *cp932::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes;
+}
+
+// "herd=period,period;herd=period": what the chooser would list, in its order.
+QString herdsOf(const HerdTableRead &read)
+{
+    QStringList herds;
+    for (const HerdTableHerd &herd : read.herds) {
+        QStringList periods;
+        for (const HerdTableRow &r : herd.periods)
+            periods.append(r.period);
+        herds.append(herd.name + u'=' + periods.join(u','));
+    }
+    return herds.join(u';');
+}
+
+// "3:herd 5:dup2": each left-out row's line and reason.
+QString leftOutOf(const HerdTableRead &read)
+{
+    QStringList rows;
+    for (const HerdTableLeftOut &l : read.leftOut) {
+        QString why;
+        switch (l.reason) {
+        case HerdTableLeftOut::Reason::NoHerd:
+            why = QStringLiteral("herd");
+            break;
+        case HerdTableLeftOut::Reason::Unusable:
+            why = QStringLiteral("values");
+            break;
+        case HerdTableLeftOut::Reason::Duplicate:
+            why = QStringLiteral("dup%1").arg(l.earlierLine);
+            break;
+        case HerdTableLeftOut::Reason::InvalidBytes:
+            why = QStringLiteral("bytes");
+            break;
+        }
+        rows.append(QStringLiteral("%1:%2").arg(l.line).arg(why));
+    }
+    return rows.join(u' ');
+}
+
+Values goodValues()
+{
+    return { QStringLiteral("15"), QStringLiteral("160"), QStringLiteral("60"), QStringLiteral("380"),
+        QStringLiteral("24"), QStringLiteral("100"), QStringLiteral("1.6"), QStringLiteral("80") };
+}
+
+} // namespace
+
+class TestHerdTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void read_data();
+    void read();
+    void refused_data();
+    void refused();
+    void cells_data();
+    void cells();
+    void messages();
+    void replaceableCheck();
+    void periodOrder_data();
+    void periodOrder();
+    void recognise_data();
+    void recognise();
+    void recogniseFiles();
+    void roundTrip();
+    void writtenBytes();
+    void writeRefused();
+    void loadFailures();
+    void example();
+};
+
+void TestHerdTable::read_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("herds");
+    QTest::addColumn<QString>("leftOut");
+
+    const QStringList plain{ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2026")),
+        row(QStringLiteral("南牧場"), QStringLiteral("R6")) };
+    const QString plainHerds = QStringLiteral("北牧場=2025,2026;南牧場=R6");
+    QTest::newRow("utf-8, CR LF") << utf8(plain) << plainHerds << QString();
+    QTest::newRow("LF") << utf8(plain, QStringLiteral("\n")) << plainHerds << QString();
+    QTest::newRow("byte-order mark") << "\xef\xbb\xbf" + utf8(plain) << plainHerds << QString();
+    QByteArray file = utf8(plain);
+    file.chop(2);
+    QTest::newRow("last line end missing") << file << plainHerds << QString();
+
+    // As a Japanese spreadsheet saves "CSV (comma delimited)": code page 932, CR LF, no
+    // mark, quotes only where a cell needs them.
+    QTest::newRow("code page 932 as a spreadsheet writes it")
+        << cp932Bytes({ kHeader, row(QStringLiteral("髙橋牧場㈱"), QStringLiteral("令和6年度")),
+               row(QStringLiteral("ｶﾀｶﾅ牧場"), QStringLiteral("第9期"),
+                   QStringLiteral("160,60,380,24,100,\"1,6\",80,")) })
+        << QStringLiteral("髙橋牧場㈱=令和6年度;ｶﾀｶﾅ牧場=第9期") << QString();
+
+    QTest::newRow("unknown columns") << utf8({ QStringLiteral("備考,") + kHeader + QStringLiteral(",担当"),
+        QStringLiteral("\"a,\"\"b\"\"\r\nc\",") + row(QStringLiteral("北牧場"), QStringLiteral("2025"))
+            + QStringLiteral(",佐藤"),
+        QStringLiteral(",") + row(QStringLiteral("南牧場"), QStringLiteral("2025")) })
+                                     << QStringLiteral("北牧場=2025;南牧場=2025") << QString();
+
+    QTest::newRow("quoted comma and CR LF in the herd") << utf8(
+        { kHeader, row(QStringLiteral("\"北,牧場\r\n第2\""), QStringLiteral("2025")),
+            row(QString(), QStringLiteral("2025")), row(QStringLiteral("南牧場"), QStringLiteral("2025")) })
+                                                        << QStringLiteral("北,牧場\r\n第2=2025;南牧場=2025")
+                                                        << QStringLiteral("4:herd");
+
+    QTest::newRow("bad rows by line") << utf8({ kHeader,
+        row(QStringLiteral("北牧場"), QStringLiteral("2025")),
+        row(QStringLiteral("  "), QStringLiteral("2025")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2026"), QStringLiteral("160,0,380,24,100,1.6,80,15")),
+        row(QStringLiteral("\" 北牧場\""), QStringLiteral("\"2025\u3000\"")), QString(),
+        QStringLiteral(",,,,,,,,,"),
+        row(QStringLiteral("南牧場"), QStringLiteral("2025"), QStringLiteral("160,60,abc,24,100,1.6,80,15")),
+        row(QStringLiteral("南牧場"), QStringLiteral("2025")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2027"), QStringLiteral("160,60,380,24,100,1.6,80,")),
+        row(QStringLiteral("東牧場"), QStringLiteral("2025"), QStringLiteral("160")) })
+                                      << QStringLiteral("北牧場=2025,2027;南牧場=2025")
+                                      << QStringLiteral("3:herd 4:values 5:dup2 8:values 11:values");
+
+    // Rows 2 and 3 are one row; lines are still counted for the rows after it, and for a
+    // blank line and a line end inside a quoted cell in LF and CR LF files alike.
+    const QStringList spanning{ kHeader,
+        row(QStringLiteral("北牧場"), QStringLiteral("2025"),
+            QStringLiteral("\"16\n0\",60,380,24,100,1.6,80,15")),
+        QString(), row(QString(), QStringLiteral("2025")),
+        row(QStringLiteral("北牧場"), QStringLiteral("\"2025\"")) };
+    QTest::newRow("line ends in a quoted value, CR LF")
+        << utf8(spanning) << QStringLiteral("北牧場=2025") << QStringLiteral("5:herd 6:dup2");
+    QTest::newRow("line ends in a quoted value, LF")
+        << utf8(spanning, QStringLiteral("\n")) << QStringLiteral("北牧場=2025")
+        << QStringLiteral("5:herd 6:dup2");
+
+    QTest::newRow("undecodable row") << cp932Bytes({ kHeader,
+                                            row(QStringLiteral("北牧場"), QStringLiteral("2025")) })
+            + QByteArray("\x85\x40,2026,") + kGood.toLatin1() + "\r\n"
+            + cp932Bytes({ row(QStringLiteral("南牧場"), QStringLiteral("2025")) })
+                                     << QStringLiteral("北牧場=2025;南牧場=2025")
+                                     << QStringLiteral("3:bytes");
+
+    QTest::newRow("periods in reading order, herds as they first come")
+        << utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("R10")),
+               row(QStringLiteral("南牧場"), QStringLiteral("2026")),
+               row(QStringLiteral("北牧場"), QStringLiteral("R6")),
+               row(QStringLiteral("南牧場"), QStringLiteral("2025")),
+               row(QStringLiteral("北牧場"), QStringLiteral("R7")) })
+        << QStringLiteral("北牧場=R6,R7,R10;南牧場=2025,2026") << QString();
+
+    QTest::newRow("herds compared exactly")
+        << utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")),
+               row(QStringLiteral("北牧場 "), QStringLiteral("2026")),
+               row(QStringLiteral("北 牧場"), QStringLiteral("2025")) })
+        << QStringLiteral("北牧場=2025,2026;北 牧場=2025") << QString();
+
+    QTest::newRow("every row left out") << utf8({ kHeader, row(QString(), QStringLiteral("2025")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2025"), QString()) })
+                                        << QString() << QStringLiteral("2:herd 3:values");
+
+    QStringList most{ kHeader };
+    for (int i = 0; i < kMostHerdTableRows; ++i)
+        most.append(row(QStringLiteral("牧場%1").arg(i / 10), QString::number(2000 + i % 10)));
+    QTest::newRow("as many rows as are taken") << utf8(most) << QString() << QString();
+}
+
+void TestHerdTable::read()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, herds);
+    QFETCH(QString, leftOut);
+
+    const HerdTableRead read = readHerdTable(file);
+    QVERIFY2(read.status.ok(), qPrintable(read.status.message()));
+    if (QByteArrayView(QTest::currentDataTag()) == "as many rows as are taken") {
+        QCOMPARE(read.herds.size(), kMostHerdTableRows / 10);
+        QCOMPARE(read.herds.last().periods.size(), 10);
+    } else {
+        QCOMPARE(herdsOf(read), herds);
+    }
+    QCOMPARE(leftOutOf(read), leftOut);
+    QCOMPARE(read.complete(), leftOut.isEmpty());
+    for (const HerdTableHerd &herd : read.herds) {
+        for (const HerdTableRow &r : herd.periods) {
+            QCOMPARE(r.herd, herd.name);
+            QVERIFY(r.line >= 2);
+        }
+    }
+}
+
+void TestHerdTable::refused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<HerdTableStatus::Code>("code");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("line");
+
+    using Code = HerdTableStatus::Code;
+    const QString good = row(QStringLiteral("北牧場"), QStringLiteral("2025"));
+    QTest::newRow("empty file") << QByteArray() << Code::Empty << QString() << 0;
+    QTest::newRow("byte-order mark alone") << QByteArray("\xef\xbb\xbf") << Code::Empty << QString() << 0;
+    QTest::newRow("blank lines") << QByteArray("\r\n  \r\n\n") << Code::Empty << QString() << 0;
+    QTest::newRow("header only") << utf8({ kHeader }) << Code::NoRows << QString() << 0;
+    QTest::newRow("header and empty rows")
+        << utf8({ kHeader, QString(), QStringLiteral(",,,") }) << Code::NoRows << QString() << 0;
+    QTest::newRow("header on line 2")
+        << utf8({ QString(), kHeader, good }) << Code::MissingColumn << QStringLiteral("牧場名") << 0;
+
+    const QStringList columns = kHeader.split(u',');
+    for (qsizetype c = 0; c + 1 < columns.size(); ++c) {
+        QStringList header = columns;
+        header.removeAt(c);
+        QTest::addRow("missing %s", qPrintable(columns[c]))
+            << utf8({ header.join(u','), good }) << Code::MissingColumn << columns[c] << 0;
+    }
+    QTest::newRow("年度 twice") << utf8({ kHeader + QStringLiteral(",年度"), good + QStringLiteral(",2024") })
+                                << Code::DuplicateColumn << QStringLiteral("年度") << 0;
+    QTest::newRow("caption and bracketed header of one item")
+        << utf8({ kHeader + QStringLiteral(",[平均乾乳日数]"), good + QStringLiteral(",60") })
+        << Code::DuplicateColumn << QStringLiteral("平均乾乳日数") << 0;
+    QTest::newRow("undecodable header")
+        << cp932Bytes({ kHeader }).replace(",", "\x85\x40,") + cp932Bytes({ good }) << Code::InvalidHeader
+        << QString() << 1;
+
+    QTest::newRow("quote inside an unquoted cell")
+        << utf8({ kHeader, good, row(QStringLiteral("北\"牧場"), QStringLiteral("2026")) }) << Code::BadQuote
+        << QString() << 3;
+    QTest::newRow("text after a closing quote, after a quoted line break")
+        << utf8({ kHeader, row(QStringLiteral("\"北\n牧場\""), QStringLiteral("2025")),
+               row(QStringLiteral("\"南\"牧場"), QStringLiteral("2025")) })
+        << Code::BadQuote << QString() << 4;
+    QTest::newRow("quote never closed")
+        << utf8({ kHeader, good, row(QStringLiteral("南牧場"), QStringLiteral("\"2025")), good })
+        << Code::UnclosedQuote << QString() << 3;
+
+    QStringList tooMany{ kHeader };
+    for (int i = 0; i <= kMostHerdTableRows; ++i)
+        tooMany.append(row(QStringLiteral("牧場%1").arg(i), QStringLiteral("2025")));
+    QTest::newRow("too many rows") << utf8(tooMany) << Code::TooManyRows << QString() << 0;
+}
+
+void TestHerdTable::refused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(HerdTableStatus::Code, code);
+    QFETCH(QString, column);
+    QFETCH(int, line);
+
+    const HerdTableRead read = readHerdTable(file);
+    QCOMPARE(read.status.code, code);
+    QCOMPARE(read.status.column, column);
+    QCOMPARE(read.status.line, line);
+    QVERIFY(read.herds.isEmpty());
+    QVERIFY(read.leftOut.isEmpty());
+    QVERIFY(!read.complete());
+
+    const QString message = read.status.message();
+    QVERIFY(message.startsWith(QStringLiteral("牛群一覧")));
+    if (!column.isEmpty())
+        QVERIFY2(message.contains(u'「' + column + u'」'), qPrintable(message));
+    if (line > 0)
+        QVERIFY2(message.contains(QStringLiteral("%1行目").arg(line)), qPrintable(message));
+}
+
+void TestHerdTable::cells_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Values>("values");
+
+    QTest::newRow("writer's order") << utf8({ kHeader, row(QStringLiteral("北"), QStringLiteral("1")) })
+                                    << goodValues();
+
+    QStringList reversed = kHeader.split(u',');
+    std::reverse(reversed.begin(), reversed.end());
+    QStringList cells = row(QStringLiteral("北"), QStringLiteral("1")).split(u',');
+    std::reverse(cells.begin(), cells.end());
+    QTest::newRow("reversed") << utf8({ reversed.join(u','), cells.join(u',') }) << goodValues();
+
+    // The data file's headers, item 0 first as the data file has it, among other columns.
+    QTest::newRow("bracketed headers, item order")
+        << utf8({ QStringLiteral(
+                      "メモ,[未経産牛初回受精平均月齢],[平均搾乳日数],[平均乾乳日数],[平均分娩間隔],年度,"
+                      "[平均初産月齢],[平均空胎日数],[受胎までに要した平均受精回数],[分娩後初回受精平均日数],"
+                      "牧場名"),
+               QStringLiteral("x,15,160,60,380,1,24,100,1.6,80,北") })
+        << goodValues();
+
+    Values noItem0 = goodValues();
+    noItem0[0].clear();
+    QTest::newRow("item 0 column missing") << utf8({ kHeader.section(u',', 0, 8),
+        row(QStringLiteral("北"), QStringLiteral("1"), kGood.section(u',', 0, 6)) })
+                                           << noItem0;
+
+    Values texts = goodValues();
+    texts[1] = QStringLiteral("1 60");
+    texts[2] = QStringLiteral(" 60 ");
+    texts[3] = QStringLiteral("380日");
+    texts[6] = QStringLiteral("1,6");
+    texts[0] = QStringLiteral("15\"");
+    QTest::newRow("texts as written, blanks outside quotes dropped")
+        << utf8({ QStringLiteral(" 牧場名 , 年度 ,") + kHeader.section(u',', 2),
+               QStringLiteral("北,1,  1 60 , \" 60 \"  ,380日 ,24,100,\"1,6\",80,\"15\"\"\"") })
+        << texts;
+}
+
+void TestHerdTable::cells()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Values, values);
+
+    const HerdTableRead read = readHerdTable(file);
+    QVERIFY2(read.complete(), qPrintable(read.status.message() + leftOutOf(read)));
+    QCOMPARE(read.herds.size(), 1);
+    QCOMPARE(read.herds[0].name, QStringLiteral("北"));
+    QCOMPARE(read.herds[0].periods.size(), 1);
+    const HerdTableRow &r = read.herds[0].periods[0];
+    QCOMPARE(r.period, QStringLiteral("1"));
+    QCOMPARE(r.line, 2);
+    for (int i = 0; i < kItemCount; ++i)
+        QCOMPARE(r.values[size_t(i)], values[size_t(i)]);
+}
+
+void TestHerdTable::messages()
+{
+    const HerdTableRead read
+        = readHerdTable(utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")),
+            row(QString(), QStringLiteral("2025")), row(QStringLiteral("北牧場"), QStringLiteral("2025")),
+            row(QStringLiteral("北牧場"), QStringLiteral("2026"),
+                QStringLiteral("160,60,380,0,100,1.6,80,15")) }));
+    QStringList lines;
+    for (const HerdTableLeftOut &l : read.leftOut)
+        lines.append(l.message());
+    QCOMPARE(lines,
+        QStringList({ QStringLiteral("3行目は使いません：牧場名がありません。"),
+            QStringLiteral("4行目は使いません：2行目と同じ牧場名と年度です。"),
+            QStringLiteral(
+                "5行目は使いません：「未経産牛初回受精平均月齢」のほかの7項目に0以外の値が必要です。") }));
+
+    HerdTableStatus status;
+    status.code = HerdTableStatus::Code::MissingColumn;
+    status.column = QStringLiteral("年度");
+    status.fileName = QStringLiteral("一覧.csv");
+    QCOMPARE(
+        status.message(), QStringLiteral("牛群一覧「一覧.csv」に「年度」の列がないため読み込めません。"));
+}
+
+void TestHerdTable::replaceableCheck()
+{
+    // A stricter check, as goals from a target set would be: item 1 at most 200.
+    const HerdRowCheck atMost200 = [](const Values &values) {
+        return leadingNumberValue(values[1]) > 200 ? QStringLiteral("平均搾乳日数が目標を外れています。")
+                                                   : QString();
+    };
+    const QByteArray file = utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2026"), QStringLiteral("250,60,380,24,100,1.6,80,15")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2027"),
+            QStringLiteral("160,0,380,24,100,1.6,80,15")) });
+
+    const HerdTableRead strict = readHerdTable(file, atMost200);
+    QCOMPARE(herdsOf(strict), QStringLiteral("北牧場=2025,2027"));
+    QCOMPARE(leftOutOf(strict), QStringLiteral("3:values"));
+    QCOMPARE(
+        strict.leftOut[0].message(), QStringLiteral("3行目は使いません：平均搾乳日数が目標を外れています。"));
+
+    const HerdTableRead drawn = readHerdTable(file);
+    QCOMPARE(herdsOf(drawn), QStringLiteral("北牧場=2025,2026"));
+    QCOMPARE(leftOutOf(drawn), QStringLiteral("4:values"));
+}
+
+void TestHerdTable::periodOrder_data()
+{
+    QTest::addColumn<QStringList>("periods");
+    QTest::addColumn<QStringList>("ordered");
+
+    QTest::newRow("years") << QStringList{ "2026", "2025", "2024" } << QStringList{ "2024", "2025", "2026" };
+    QTest::newRow("era years") << QStringList{ "R7", "R10", "R6" } << QStringList{ "R6", "R7", "R10" };
+    QTest::newRow("terms") << QStringList{
+        QStringLiteral("第11期"), QStringLiteral("第9期"), QStringLiteral("第10期")
+    } << QStringList{ QStringLiteral("第9期"), QStringLiteral("第10期"), QStringLiteral("第11期") };
+    QTest::newRow("year and month") << QStringList{ "2025-10", "2025-9", "2024-12" }
+                                    << QStringList{ "2024-12", "2025-9", "2025-10" };
+    QTest::newRow("fiscal years") << QStringList{ QStringLiteral("2025年度"), QStringLiteral("2009年度") }
+                                  << QStringList{ QStringLiteral("2009年度"), QStringLiteral("2025年度") };
+}
+
+void TestHerdTable::periodOrder()
+{
+    QFETCH(QStringList, periods);
+    QFETCH(QStringList, ordered);
+
+    std::stable_sort(periods.begin(), periods.end(), PeriodOrder());
+    QCOMPARE(periods, ordered);
+}
+
+void TestHerdTable::recognise_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("table");
+
+    const QByteArray table = utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")) });
+    QTest::newRow("table") << QStringLiteral("herds.csv") << table << true;
+    QTest::newRow("upper-case suffix") << QStringLiteral("HERDS.CSV") << table << true;
+    QTest::newRow("other suffix") << QStringLiteral("herds.dat") << table << false;
+    QTest::newRow("csv in the middle") << QStringLiteral("herds.csv.bak") << table << false;
+    QTest::newRow("the two fields among others, quoted")
+        << QStringLiteral("a.csv")
+        << QByteArray(
+               "\xef\xbb\xbfx,\"\xe5\xb9\xb4\xe5\xba\xa6\", \"\xe7\x89\xa7\xe5\xa0\xb4\xe5\x90\x8d\"\n")
+        << true;
+    QTest::newRow("code page 932") << QStringLiteral("a.csv") << cp932Bytes({ QStringLiteral("年度,牧場名") })
+                                   << true;
+    QTest::newRow("header only, no line end")
+        << QStringLiteral("a.csv") << QStringLiteral("牧場名,年度").toUtf8() << true;
+    QTest::newRow("年度 missing") << QStringLiteral("a.csv")
+                                  << utf8({ QStringLiteral("牧場名,平均搾乳日数") }) << false;
+    QTest::newRow("fields on line 2")
+        << QStringLiteral("a.csv") << utf8({ QStringLiteral("x"), QStringLiteral("牧場名,年度") }) << false;
+    QTest::newRow("both in one field")
+        << QStringLiteral("a.csv") << utf8({ QStringLiteral("\"牧場名,年度\"") }) << false;
+    QTest::newRow("a data file named .csv") << QStringLiteral("herd.csv")
+                                            << cp932Bytes({ QStringLiteral("#  Velmorquin用データ  #"),
+                                                   QString(), QStringLiteral("[グラフの数 0:1つ 1:2つ]") })
+                                            << false;
+    QTest::newRow("empty") << QStringLiteral("a.csv") << QByteArray() << false;
+}
+
+void TestHerdTable::recognise()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, table);
+
+    QCOMPARE(isHerdTable(name, bytes), table);
+}
+
+void TestHerdTable::recogniseFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString table = dir.filePath(QStringLiteral("一覧.CSV"));
+    writeAll(table, utf8({ kHeader }));
+    QVERIFY(isHerdTableFile(table));
+    const QString renamed = dir.filePath(QStringLiteral("一覧.txt"));
+    writeAll(renamed, utf8({ kHeader }));
+    QVERIFY(!isHerdTableFile(renamed));
+    QVERIFY(!isHerdTableFile(dir.filePath(QStringLiteral("missing.csv"))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.csv")));
+    QVERIFY(!isHerdTableFile(dir.filePath(QStringLiteral("folder.csv"))));
+}
+
+void TestHerdTable::roundTrip()
+{
+    QList<HerdTableRow> rows;
+    HerdTableRow r;
+    r.herd = QStringLiteral("北牧場");
+    r.period = QStringLiteral("2025");
+    r.values = goodValues();
+    rows.append(r);
+    r.period = QStringLiteral("R6 \"春\"");
+    r.values[1] = QStringLiteral(" 1,60 ");
+    r.values[2] = QStringLiteral("6\"0");
+    r.values[3] = QStringLiteral("380\r\n日");
+    r.values[0].clear();
+    rows.append(r);
+    r.herd = QStringLiteral("髙橋牧場㈱, 第2\n牛舎");
+    r.period = QStringLiteral("第9期");
+    r.values = goodValues();
+    r.values[7] = QStringLiteral("\t80");
+    r.values[4] = QStringLiteral("24😀");
+    rows.append(r);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("一覧.csv"));
+    QVERIFY2(saveHerdTable(path, rows).ok(), qPrintable(path));
+    QVERIFY(isHerdTableFile(path));
+
+    const HerdTableRead read = loadHerdTable(path);
+    QVERIFY2(read.complete(), qPrintable(read.status.message() + leftOutOf(read)));
+    QList<HerdTableRow> back;
+    for (const HerdTableHerd &herd : read.herds)
+        back.append(herd.periods);
+    QCOMPARE(back.size(), rows.size());
+    int line = 2;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        rows[i].line = line;
+        line += 1 + int(rows[i].herd.count(u'\n') + rows[i].period.count(u'\n'));
+        for (const QString &value : rows[i].values)
+            line += int(value.count(u'\n'));
+        QCOMPARE(back[i], rows[i]);
+    }
+}
+
+void TestHerdTable::writtenBytes()
+{
+    HerdTableRow r;
+    r.herd = QStringLiteral("北牧場");
+    r.period = QStringLiteral("2025");
+    r.values = goodValues();
+    const HerdTableBytes file = encodeHerdTable({ r });
+    QVERIFY(file.refusal.isEmpty());
+    QCOMPARE(file.bytes,
+        "\xef\xbb\xbf"
+            + (kHeader + QStringLiteral("\r\n") + row(r.herd, r.period) + QStringLiteral("\r\n")).toUtf8());
+    QCOMPARE(herdTableHeader().join(u','), kHeader);
+    QCOMPARE(encodeHerdTable({}).bytes, "\xef\xbb\xbf" + (kHeader + QStringLiteral("\r\n")).toUtf8());
+}
+
+void TestHerdTable::writeRefused()
+{
+    HerdTableRow r;
+    r.herd = QStringLiteral("北牧場");
+    r.period = QStringLiteral("2025");
+    r.values = goodValues();
+    HerdTableRow lone = r;
+    lone.values[3] = QStringLiteral("38") + QChar(0xd800);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("一覧.csv"));
+    writeAll(path, "old");
+    const WriteResult written = saveHerdTable(path, { r, lone });
+    QCOMPARE(written.failure, WriteResult::Failure::NotWritten);
+    QCOMPARE(written.reason, QStringLiteral("3行目の「平均分娩間隔」に保存できない文字があります。"));
+    QCOMPARE(readAll(path), QByteArray("old"));
+}
+
+void TestHerdTable::loadFailures()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString missing = dir.filePath(QStringLiteral("ない.csv"));
+    HerdTableRead read = loadHerdTable(missing);
+    QCOMPARE(read.status.code, HerdTableStatus::Code::ReadFailed);
+    QVERIFY2(
+        read.status.message().contains(QDir::toNativeSeparators(missing)), qPrintable(read.status.message()));
+
+    read = loadHerdTable(dir.path());
+    QCOMPARE(read.status.code, HerdTableStatus::Code::ReadFailed);
+    QVERIFY(!read.status.message().isEmpty());
+
+    const QString headerOnly = dir.filePath(QStringLiteral("見出し.csv"));
+    writeAll(headerOnly, utf8({ kHeader }));
+    read = loadHerdTable(headerOnly);
+    QCOMPARE(read.status.code, HerdTableStatus::Code::NoRows);
+    QVERIFY2(read.status.message().contains(QDir::toNativeSeparators(headerOnly)),
+        qPrintable(read.status.message()));
+}
+
+// The shipped example reads without a left-out row and is what the writer makes of it.
+void TestHerdTable::example()
+{
+    const QString path = QStringLiteral(VELMORQUIN_EXAMPLES "/herds.csv");
+    const HerdTableRead read = loadHerdTable(path);
+    QVERIFY2(read.complete(), qPrintable(read.status.message() + leftOutOf(read)));
+    QCOMPARE(herdsOf(read),
+        QStringLiteral("北斗牧場=2023,2024,2025;髙橋牧場㈱=R5,R6;みどり牧場, 第2牛舎=第9期,第10期"));
+    QList<HerdTableRow> rows;
+    for (const HerdTableHerd &herd : read.herds)
+        rows.append(herd.periods);
+    QCOMPARE(encodeHerdTable(rows).bytes, readAll(path));
+}
+
+QTEST_GUILESS_MAIN(TestHerdTable)
+#include "test_herdtable.moc"
