@@ -93,6 +93,8 @@ private slots:
     void userSets();
     void warnings_data();
     void warnings();
+    void marks_data();
+    void marks();
 
 private:
     QTemporaryDir m_dataHome;
@@ -662,6 +664,47 @@ void TestTargets::warnings()
     QFETCH(QStringList, values);
     QFETCH(QStringList, lines);
     QCOMPARE(levelWarningLines(valuesOf(values), set, buildItemHeaders()), lines);
+}
+
+void TestTargets::marks_data()
+{
+    QTest::addColumn<TargetSet>("set");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("mark");
+
+    QTest::newRow("inside") << exampleSet() << 5 << "120"
+                            << "";
+    QTest::newRow("above the intervention level") << exampleSet() << 5 << "170"
+                                                  << "△";
+    QTest::newRow("at the intervention level") << exampleSet() << 5 << "160"
+                                               << "";
+    QTest::newRow("below the lower limit") << exampleSet() << 2 << "35"
+                                           << "▽";
+    // 200.1 days open is beyond twice the goal 100 and above the level 160: one mark.
+    QTest::newRow("beyond twice outranks the level") << exampleSet() << 5 << "200.1"
+                                                     << "▲";
+    QTest::newRow("exactly twice") << exampleSet() << 5 << "200"
+                                   << "△";
+    QTest::newRow("beyond twice, no levels") << standardSet() << 3 << "761"
+                                             << "▲";
+    QTest::newRow("item 0 at 0") << exampleSet() << 0 << "0"
+                                 << "";
+    QTest::newRow("item 0 beyond twice") << exampleSet() << 0 << "31"
+                                         << "▲";
+}
+
+void TestTargets::marks()
+{
+    QFETCH(TargetSet, set);
+    QFETCH(int, item);
+    QFETCH(QString, value);
+    QFETCH(QString, mark);
+    QStringList values = calmValues();
+    values[item] = value;
+    const auto marks = itemMarks(valuesOf(values), set);
+    for (int i = 0; i < kItemCount; ++i)
+        QCOMPARE(markSymbol(marks[size_t(i)]), i == item ? mark : QString());
 }
 
 QTEST_GUILESS_MAIN(TestTargets)

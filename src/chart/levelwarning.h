@@ -20,4 +20,15 @@ namespace velmorquin {
 QStringList levelWarningLines(
     const std::array<float, kItemCount> &values, const TargetSet &set, const QStringList &headers);
 
+// How one value stands against its item's targets, the strongest first: beyond twice
+// the goal (the problem warning's rule) outranks above the intervention level.
+enum class ItemMark { None, BeyondTwice, AboveIntervention, BelowLower };
+
+// The mark of every item's value, by item, for `values` as levelWarningLines takes them.
+// Item 0 at 0 has no value and no mark.
+std::array<ItemMark, kItemCount> itemMarks(const std::array<float, kItemCount> &values, const TargetSet &set);
+
+// "▲", "△", "▽", or empty for no mark.
+QString markSymbol(ItemMark mark);
+
 } // namespace velmorquin
