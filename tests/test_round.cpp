@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace velmorquin;
 
 namespace {
@@ -390,6 +392,10 @@ void TestRound::percentile_data()
     QTest::newRow("third quartile") << QList<double>{ 1.0, 2.0, 4.0, 8.0 } << 0.75 << 5.0;
     // h = 1.0 exactly: the second value itself.
     QTest::newRow("on a value") << QList<double>{ 1.0, 2.0, 4.0, 8.0, 16.0 } << 0.25 << 2.0;
+    // "1e999" passes the row check and reads as an infinity.
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("between infinities") << QList<double>{ 2.0, inf, inf } << 0.75 << inf;
+    QTest::newRow("on an infinity's edge") << QList<double>{ 2.0, 4.0, inf } << 0.5 << 4.0;
 }
 
 void TestRound::percentile()

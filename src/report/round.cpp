@@ -142,7 +142,9 @@ double percentileInc(const QList<double> &sorted, double p)
     const double h = double(sorted.size() - 1) * p;
     const double below = std::floor(h);
     const auto k = qsizetype(below);
-    if (k + 1 >= sorted.size())
+    // A value past the double range reads as an infinity; stepping between two of them
+    // (or none at all) must not give "not a number".
+    if (k + 1 >= sorted.size() || h == below || sorted[k + 1] == sorted[k])
         return sorted[k];
     return sorted[k] + (h - below) * (sorted[k + 1] - sorted[k]);
 }
