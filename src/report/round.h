@@ -1,0 +1,103 @@
+#pragma once
+
+#include "chart/levelwarning.h"
+#include "files/herdtable.h"
+#include "items/itemtable.h"
+#include "items/targetset.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// A month's round over a herd table: for every herd its latest period against the one
+// before, how it ranks among all herds' latest periods, and the band the middle half of
+// them spans. Plain values only; the report pages draw from them.
+namespace velmorquin {
+
+// The most periods a herd's history keeps, the latest last.
+constexpr int kRoundHistory = 5;
+
+// How an item moved from the previous period to the latest.
+enum class RoundChange { None, Better, Worse, Same };
+
+// One item of one herd. A value is in single precision, as the chart reads the text;
+// item 0 at 0 (or empty) has no value and takes part in nothing.
+struct RoundItem
+{
+    std::optional<float> latest;
+    std::optional<float> previous;
+    // The latest value over the goal: what the chart and the peer band draw.
+    std::optional<double> ratio;
+    ItemMark mark = ItemMark::None;
+    // None when either period has no value, or when there is no previous period.
+    RoundChange change = RoundChange::None;
+    // Competition rank among the herds that have a latest value here, 1 the best; 0
+    // when this herd has none.
+    int rank = 0;
+    int ranked = 0; // how many herds have a latest value here
+    // The values of the herd's history periods, oldest first (RoundHerd::history).
+    QList<std::optional<float>> history;
+
+    // "3 / 40", or empty without a rank.
+    QString rankText() const;
+};
+
+struct RoundHerd
+{
+    QString name;
+    // Up to the last kRoundHistory periods' rows, oldest first: the latest is the last,
+    // the previous the one before it.
+    QList<HerdTableRow> history;
+    std::array<RoundItem, kItemCount> items;
+    int marked = 0; // items with a mark in the latest period
+    int better = 0;
+    int worse = 0;
+
+    const HerdTableRow &latest() const { return history.last(); }
+    // Nothing for a herd with one period.
+    const HerdTableRow *previous() const;
+};
+
+// The first and third quartile and the median of one spoke's latest ratios.
+struct PeerQuartiles
+{
+    double first = 0;
+    double median = 0;
+    double third = 0;
+
+    friend bool operator==(const PeerQuartiles &, const PeerQuartiles &) = default;
+};
+
+// By item; nothing on a spoke where no herd has a value.
+using PeerBand = std::array<std::optional<PeerQuartiles>, kItemCount>;
+
+// The fewest herds with a latest period that give a peer band.
+constexpr int kPeerBandHerds = 5;
+
+struct Round
+{
+    QString setName;
+    // In the cover's order: most marked items first, then by name as periods are ordered.
+    QList<RoundHerd> herds;
+    // Nothing with fewer than kPeerBandHerds herds.
+    std::optional<PeerBand> band;
+
+    // One herd with one period: its first page alone, with no cover, history or band.
+    bool singlePage() const { return herds.size() == 1 && herds.first().history.size() == 1; }
+};
+
+// What ranks an item and says whether it got better: the value over its goal, or for an
+// item with a lower limit in the set the distance from its goal; lower is better.
+double roundMeasure(float value, const ItemTargets &targets);
+
+// PERCENTILE.INC over `sorted` (ascending, not empty): linear between the order
+// statistics around (n-1)p.
+double percentileInc(const QList<double> &sorted, double p);
+
+// The round over `herds` (each with its periods oldest first, as the herd table reader
+// gives them) against `set`, whose goals must all be above 0.
+Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set);
+
+} // namespace velmorquin
