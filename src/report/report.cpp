@@ -217,6 +217,7 @@ double paintTable(Sheet &sheet, const ChartInputs &inputs)
                   column.kind == Kind::Caption ? Qt::AlignLeft : Qt::AlignRight);
           };
     const auto colorFor = [](bool beyond) { return beyond ? palette::kRed : palette::kBlack; };
+    // The marks still show where red prints as grey.
     const auto marked = [](ItemMark mark, const QString &text, const QString &gap) {
         return mark == ItemMark::None ? text : markSymbol(mark) + gap + text;
     };
@@ -228,7 +229,7 @@ double paintTable(Sheet &sheet, const ChartInputs &inputs)
     top += layout.rowHeight;
     sheet.hline(left, left + width, top, 0.25, Qt::black);
 
-    std::array<bool, 4> shownMarks{};
+    std::array<bool, 4> shownMarks{}; // by ItemMark
     for (const ReportRow &row : reportRows(inputs)) {
         for (const ReportColumn &column : layout.columns) {
             switch (column.kind) {
