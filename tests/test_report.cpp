@@ -1,3 +1,4 @@
+#include "chart/chartfont.h"
 #include "cli/batchreport.h"
 #include "files/datafile.h"
 #include "items/itemtable.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
@@ -100,6 +102,28 @@ void type(Form1 &f, const DataFileContent &c)
     }
 }
 
+// The example set, with a lower limit on item 0 too, so that its empty value can show it
+// gets no mark.
+TargetSet levelsWithItem0Lower()
+{
+    TargetSet set = exampleSet();
+    set.items[0].lower = QStringLiteral("10");
+    return set;
+}
+
+// The PDF's text laid out as on the page, every run of blanks made one.
+QStringList reportLines(const QString &pdf)
+{
+    const QString text
+        = tool(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line.simplified());
+    }
+    return lines;
+}
+
 std::unique_ptr<QMimeData> filesMime(const QStringList &paths)
 {
     auto mime = std::make_unique<QMimeData>();
@@ -123,6 +147,12 @@ private slots:
     void rowsFollowTheWarningRule_data();
     void rowsFollowTheWarningRule();
     void rowOrderAndDate();
+    void marksFollowTheLevels_data();
+    void marksFollowTheLevels();
+    void tableCellsFitTheirBoxes_data();
+    void tableCellsFitTheirBoxes();
+    void pageShowsTheTargetSet_data();
+    void pageShowsTheTargetSet();
 
     void windowPageIsTheCommandLinePage();
     void fileNameLineFollowsTheDataFile();
@@ -215,9 +245,9 @@ void TestReport::rowsFollowTheWarningRule()
     QCOMPARE(row.item, 1);
     QCOMPARE(row.cells[0].value, value);
     QCOMPARE(row.cells[0].percent, percent);
-    QCOMPARE(row.cells[0].beyond, beyond);
+    QCOMPARE(row.cells[0].beyond(), beyond);
     QCOMPARE(row.cells[1].value, value);
-    QCOMPARE(row.cells[1].beyond, beyond);
+    QCOMPARE(row.cells[1].beyond(), beyond);
     // The page's warning says the same as the window's.
     const std::array<QString, 2> warnings = reportWarnings(in);
     QCOMPARE(warnings[0].startsWith(QStringLiteral("[平均搾乳日数]\r")), beyond);
@@ -246,6 +276,209 @@ void TestReport::rowOrderAndDate()
 
     QCOMPARE(reportDateText(QDate(2026, 12, 20)), QStringLiteral("2026年12月20日"));
     QCOMPARE(reportDateText(QDate(2027, 1, 5)), QStringLiteral("2027年1月5日"));
+}
+
+void TestReport::marksFollowTheLevels_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("graph1");
+    QTest::addColumn<QString>("graph2");
+    QTest::addColumn<int>("mark1");
+    QTest::addColumn<int>("mark2");
+    QTest::addColumn<int>("captionMark");
+
+    constexpr int none = int(ItemMark::None);
+    constexpr int beyond = int(ItemMark::BeyondTwice);
+    constexpr int above = int(ItemMark::AboveIntervention);
+    constexpr int below = int(ItemMark::BelowLower);
+    // 平均乾乳日数: goal 60, level 70, lower 40; 平均初産月齢: 24, 26, 22; 平均空胎日数: 100, 160;
+    // 分娩後初回受精平均日数: 80, 100; 平均搾乳日数: 160, 180; item 0: 15, lower 10 here.
+    QTest::newRow("below the lower limit") << 2 << "35"
+                                           << "60" << below << none << below;
+    QTest::newRow("at the limit and at the level") << 2 << "40"
+                                                   << "70" << none << none << none;
+    QTest::newRow("above the level, beyond twice") << 5 << "170"
+                                                   << "250" << above << beyond << beyond;
+    QTest::newRow("beyond twice outranks the level") << 7 << "161"
+                                                     << "80" << beyond << none << beyond;
+    QTest::newRow("above in one, below in the other") << 4 << "27"
+                                                      << "21" << above << below << above;
+    QTest::newRow("below in one, above in the other") << 4 << "21"
+                                                      << "27" << below << above << above;
+    QTest::newRow("just above the level") << 1 << "180.1"
+                                          << "160" << above << none << above;
+    QTest::newRow("item 0 at 0 has no value") << 0 << "0"
+                                              << "0" << none << none << none;
+    QTest::newRow("item 0 below its limit") << 0 << "5"
+                                            << "0" << below << none << below;
+}
+
+void TestReport::marksFollowTheLevels()
+{
+    QFETCH(int, item);
+    QFETCH(QString, graph1);
+    QFETCH(QString, graph2);
+    QFETCH(int, mark1);
+    QFETCH(int, mark2);
+    QFETCH(int, captionMark);
+
+    ChartInputs in = ChartInputs::of(startupInputs(), levelsWithItem0Lower());
+    in.dataSets[1].on = true;
+    in.dataSets[1].values = in.dataSets[0].values;
+    in.dataSets[0].values[item] = graph1;
+    in.dataSets[1].values[item] = graph2;
+    for (const ReportRow &row : reportRows(in)) {
+        const bool shown = row.item == item;
+        QCOMPARE(int(row.cells[0].mark), shown ? mark1 : int(ItemMark::None));
+        QCOMPARE(int(row.cells[1].mark), shown ? mark2 : int(ItemMark::None));
+        QCOMPARE(int(row.mark()), shown ? captionMark : int(ItemMark::None));
+        QCOMPARE(row.beyond(), shown && captionMark == int(ItemMark::BeyondTwice));
+        QCOMPARE(row.intervention, in.targetSet.items[row.item].intervention);
+        QCOMPARE(row.lower, in.targetSet.items[row.item].lower);
+    }
+}
+
+void TestReport::tableCellsFitTheirBoxes_data()
+{
+    QTest::addColumn<bool>("levels");
+    QTest::addColumn<bool>("graph2");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QString>("headings");
+
+    const QString one = QStringLiteral("牛群平均値 目標比");
+    const QString two = one + QStringLiteral(" グラフ2 目標比");
+    const QString plain = QStringLiteral("項目 目標数値 ");
+    const QString withLevels = QStringLiteral("項目 目標数値 要注意 下限 ");
+    QTest::newRow("no levels, one graph") << false << false << kReportPdfDpi << plain + one;
+    QTest::newRow("no levels, two graphs") << false << true << kReportPdfDpi << plain + two;
+    QTest::newRow("levels, one graph") << true << false << kReportPdfDpi << withLevels + one;
+    QTest::newRow("levels, two graphs") << true << true << kReportPdfDpi << withLevels + two;
+    QTest::newRow("levels, two graphs, 600 dpi printer") << true << true << 600 << withLevels + two;
+    QTest::newRow("levels, two graphs, 300 dpi printer") << true << true << 300 << withLevels + two;
+    QTest::newRow("no levels, two graphs, 300 dpi printer") << false << true << 300 << plain + two;
+}
+
+// The widest text each column can be given fits its box, in the bold the page uses for
+// headings and for values beyond twice the goal, and the table keeps within the page's
+// 170 mm of text width.
+void TestReport::tableCellsFitTheirBoxes()
+{
+    QFETCH(bool, levels);
+    QFETCH(bool, graph2);
+    QFETCH(int, dpi);
+    QFETCH(QString, headings);
+
+    ChartInputs in = ChartInputs::of(startupInputs(), levels ? exampleSet() : standardSet());
+    in.dataSets[1].on = graph2;
+    const ReportTableLayout layout = reportTableLayout(in);
+    QStringList shown;
+    for (const ReportColumn &column : layout.columns)
+        shown.append(column.heading);
+    QCOMPARE(shown.join(QLatin1Char(' ')), headings);
+
+    constexpr double textLeft = 20;
+    constexpr double textRight = 190;
+    QVERIFY(layout.left >= textLeft);
+    QVERIFY(layout.left + layout.width <= textRight);
+    const double perMm = dpi / 25.4;
+    const QFontMetricsF bold(programFont(layout.points, true, dpi));
+    QVERIFY2(bold.height() / perMm <= layout.rowHeight, qPrintable(QString::number(bold.height() / perMm)));
+
+    double right = layout.left;
+    for (const ReportColumn &column : layout.columns) {
+        QVERIFY2(column.left >= right, qPrintable(column.heading)); // no box overlaps its neighbour
+        right = column.left + column.width;
+        QVERIFY(right <= layout.left + layout.width);
+        QStringList texts{ column.heading };
+        switch (column.kind) {
+        case ReportColumn::Kind::Caption:
+            texts << QStringLiteral("▲ 受胎までに要した平均受精回数");
+            break;
+        case ReportColumn::Kind::Percent:
+            texts << QStringLiteral("▲999.9%") << QStringLiteral("▽999.9%") << QStringLiteral("△999.9%");
+            break;
+        default:
+            texts << QStringLiteral("200 / 200");
+            break;
+        }
+        for (const QString &text : texts) {
+            const double width = bold.horizontalAdvance(text) / perMm;
+            QVERIFY2(width <= column.width,
+                qPrintable(QStringLiteral("%1: %2 mm in %3 mm").arg(text).arg(width).arg(column.width)));
+        }
+    }
+}
+
+void TestReport::pageShowsTheTargetSet_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QStringList>("lines"); // whole lines of the page, in order
+    QTest::addColumn<QStringList>("absent"); // found in no line
+
+    const QString setLine = QStringLiteral("目標セット：");
+    const QString legendBeyond = QStringLiteral("▲：目標数値の2倍を超えている項目");
+    const QString legendAbove = QStringLiteral("△：要注意水準を超えている項目");
+    const QString legendBelow = QStringLiteral("▽：下限を下回っている項目");
+
+    QTest::newRow("standard set") << standardSetName()
+                                  << QStringList{ "項目 目標数値 牛群平均値 目標比 グラフ2 目標比",
+                                         "平均乾乳日数 60 35 58.3% 60 100.0%",
+                                         "▲ 平均空胎日数 100 170 170.0% 250 ▲250.0%", legendBeyond }
+                                  << QStringList{ setLine, "要注意", legendAbove, legendBelow, "下回って" };
+    QTest::newRow("example set") << exampleSetName()
+                                 << QStringList{ setLine + exampleSetName(),
+                                        "項目 目標数値 要注意 下限 牛群平均値 目標比 グラフ2 目標比",
+                                        "▽ 平均乾乳日数 60 70 40 35 ▽58.3% 60 100.0%",
+                                        "▲ 平均空胎日数 100 160 170 △170.0% 250 ▲250.0%",
+                                        "未経産牛初回受精平均月齢 15 0 0.0% 15 100.0%", legendBeyond,
+                                        legendAbove, legendBelow,
+                                        "[平均乾乳日数] 35 は下限 40 を下回っています。",
+                                        "[平均空胎日数] 170 は要注意水準 160 を超えています。" }
+                                 << QStringList{};
+    QTest::newRow("user set without levels")
+        << "西牧場の目標"
+        << QStringList{ setLine + "西牧場の目標", "項目 目標数値 牛群平均値 目標比 グラフ2 目標比",
+               "▲ 平均空胎日数 100 170 170.0% 250 ▲250.0%", legendBeyond }
+        << QStringList{ "要注意", legendAbove, legendBelow };
+}
+
+// What a page made from a set other than the standard one adds, read back from the PDF.
+void TestReport::pageShowsTheTargetSet()
+{
+    QFETCH(QString, set);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, absent);
+
+    TargetSet targets = builtInSet(set).value_or(standardSet());
+    targets.name = set;
+    HerdInputs herd = startupInputs();
+    herd.title = QStringLiteral("東牧場");
+    herd.dataSets[1].on = true;
+    for (int i = 0; i < kItemCount; ++i)
+        herd.dataSets[0].values[i] = targets.items[i].goal;
+    herd.dataSets[1].values = herd.dataSets[0].values;
+    herd.dataSets[0].values[0] = QStringLiteral("0");
+    herd.dataSets[0].values[2] = QStringLiteral("35");
+    herd.dataSets[0].values[5] = QStringLiteral("170");
+    herd.dataSets[1].values[5] = QStringLiteral("250");
+
+    const QString pdf = m_dir->filePath(QStringLiteral("set.pdf"));
+    writeAll(
+        pdf, renderReport({ ReportPage{ ChartInputs::of(herd, targets), QString() } }, QDate(2026, 12, 20)));
+    const QStringList page = reportLines(pdf);
+    // Graph 1's warnings start the lines they share with graph 2's.
+    qsizetype from = 0;
+    for (const QString &line : lines) {
+        const auto at = std::find_if(page.begin() + from, page.end(),
+            [&](const QString &l) { return l == line || l.startsWith(line + QLatin1Char(' ')); });
+        QVERIFY2(
+            at != page.end(), qPrintable(line + QStringLiteral("\n--\n") + page.join(QLatin1Char('\n'))));
+        from = at - page.begin() + 1;
+    }
+    for (const QString &text : absent) {
+        for (const QString &line : page)
+            QVERIFY2(!line.contains(text), qPrintable(line));
+    }
 }
 
 // The window names no file for typed inputs; apart from that line its page is the

@@ -26,6 +26,9 @@ constexpr double kPageWidth = 210;
 constexpr double kMargin = 20;
 constexpr double kContentWidth = kPageWidth - 2 * kMargin;
 constexpr QRectF kHeading{ kMargin, 14, kContentWidth, 10 };
+// A page that names its target set moves the heading up to make room for the name.
+constexpr QRectF kHeadingOverSet{ kMargin, 10, kContentWidth, 10 };
+constexpr QRectF kSetLine{ kMargin, 20, kContentWidth, 6 };
 constexpr QRectF kFileLine{ kMargin, 26, kContentWidth, 6 };
 constexpr QRectF kDateLine{ kMargin, 32, kContentWidth, 6 };
 constexpr double kChartSide = 120;
@@ -43,9 +46,51 @@ constexpr double kHeadingPoints = 16;
 constexpr double kTextPoints = 10;
 constexpr double kTablePoints = 9.5;
 constexpr double kSmallPoints = 8.5;
+// A table too wide for the text width at the usual size: 項目, 目標数値, both levels and
+// two data sets.
+constexpr double kCompactTablePoints = 7.5;
+constexpr double kCompactRowHeight = 5.5;
+constexpr double kCompactCaptionWidth = 44;
+constexpr double kCompactNumberWidth = 18;
+// The warnings shrink to fit the room above the footer, but no further than this.
+constexpr double kLeastWarningPoints = 6;
 
-// A mark that still shows where red prints as grey.
-const QString kMark = QStringLiteral("▲");
+// The page's own sentences.
+QString setLine(const QString &name)
+{
+    return QStringLiteral("目標セット：") + name;
+}
+QString interventionHeading()
+{
+    return QStringLiteral("要注意");
+}
+QString lowerHeading()
+{
+    return QStringLiteral("下限");
+}
+// What each mark under the table means, in the order the legend lists them.
+QString markLegend(ItemMark mark)
+{
+    switch (mark) {
+    case ItemMark::BeyondTwice:
+        return QStringLiteral("：目標数値の2倍を超えている項目");
+    case ItemMark::AboveIntervention:
+        return QStringLiteral("：要注意水準を超えている項目");
+    case ItemMark::BelowLower:
+        return QStringLiteral("：下限を下回っている項目");
+    case ItemMark::None:
+        break;
+    }
+    return QString();
+}
+constexpr std::array<ItemMark, 3> kLegendOrder{ ItemMark::BeyondTwice, ItemMark::AboveIntervention,
+    ItemMark::BelowLower };
+
+// A font size made smaller by `fit`, with a little to spare as its pixel size is rounded.
+double shrunk(double points, double fit)
+{
+    return fit < 1 ? points * fit * 0.97 : points;
+}
 
 // To one decimal, halves rounded away from zero. The quotient is first taken to the 7
 // significant digits the values are shown with, so that 1.9 of 1.6 reads 118.8%, not
@@ -72,6 +117,24 @@ public:
     QRectF rect(const QRectF &mm) const
     {
         return { mm.x() * m_perMm, mm.y() * m_perMm, mm.width() * m_perMm, mm.height() * m_perMm };
+    }
+
+    // The width of one line of text, in millimetres.
+    double widthMm(const QString &text, double points, bool bold) const
+    {
+        return QFontMetricsF(programFont(points, bold, m_dpi)).horizontalAdvance(text) / m_perMm;
+    }
+
+    // How far `points` must shrink so that every line fits `widthMm`: 1 when they all do.
+    double fitting(const QStringList &lines, double points, bool bold, double widthMm) const
+    {
+        double fit = 1;
+        for (const QString &line : lines) {
+            const double width = this->widthMm(line, points, bold);
+            if (width > widthMm)
+                fit = std::min(fit, widthMm / width);
+        }
+        return fit;
     }
 
     // One line of text in the box, cut off at its edges rather than wrapped.
@@ -141,57 +204,68 @@ QString valueHeading(size_t set)
 // Returns the bottom of the table in millimetres.
 double paintTable(Sheet &sheet, const ChartInputs &inputs)
 {
-    // The data sets that are on, each a column of values and one of percentages.
-    QList<size_t> shown;
-    for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
-        if (inputs.dataSets[k].on)
-            shown.append(k);
-    }
-    const int numberColumns = 1 + 2 * int(shown.size());
-    const double width = kCaptionWidth + numberColumns * kNumberWidth;
-    const double left = (kPageWidth - width) / 2;
+    using Kind = ReportColumn::Kind;
+    const ReportTableLayout layout = reportTableLayout(inputs);
+    const double left = layout.left;
+    const double width = layout.width;
     const QColor rule(0x80, 0x80, 0x80);
 
-    const auto cell = [&](int column, double top, const QString &text, bool bold, quint32 color) {
-        const bool caption = column == 0;
-        const double x = caption ? left : left + kCaptionWidth + (column - 1) * kNumberWidth;
-        const double w = caption ? kCaptionWidth : kNumberWidth;
-        // A little room on the side the text is aligned to.
-        const QRectF box(x + 1, top, w - 2, kRowHeight);
-        sheet.text(box, text, kTablePoints, bold, color, caption ? Qt::AlignLeft : Qt::AlignRight);
+    const auto cell
+        = [&](const ReportColumn &column, double top, const QString &text, bool bold, quint32 color) {
+              const QRectF box(column.left, top, column.width, layout.rowHeight);
+              sheet.text(box, text, layout.points, bold, color,
+                  column.kind == Kind::Caption ? Qt::AlignLeft : Qt::AlignRight);
+          };
+    const auto colorFor = [](bool beyond) { return beyond ? palette::kRed : palette::kBlack; };
+    // The marks still show where red prints as grey.
+    const auto marked = [](ItemMark mark, const QString &text, const QString &gap) {
+        return mark == ItemMark::None ? text : markSymbol(mark) + gap + text;
     };
 
     double top = kTableTop;
-    QStringList headings{ QStringLiteral("項目"), QStringLiteral("目標数値") };
-    for (const size_t k : shown)
-        headings << valueHeading(k) << QStringLiteral("目標比");
-    for (int c = 0; c < headings.size(); ++c)
-        cell(c, top, headings[c], true, palette::kBlack);
+    for (const ReportColumn &column : layout.columns)
+        cell(column, top, column.heading, true, palette::kBlack);
     sheet.hline(left, left + width, top, 0.4, Qt::black);
-    top += kRowHeight;
+    top += layout.rowHeight;
     sheet.hline(left, left + width, top, 0.25, Qt::black);
 
-    bool anyBeyond = false;
+    std::array<bool, 4> shownMarks{}; // by ItemMark
     for (const ReportRow &row : reportRows(inputs)) {
-        const bool beyond = row.beyond();
-        anyBeyond = anyBeyond || beyond;
-        const auto colorFor = [](bool on) { return on ? palette::kRed : palette::kBlack; };
-        cell(0, top, beyond ? kMark + QLatin1Char(' ') + row.caption : row.caption, beyond, colorFor(beyond));
-        cell(1, top, row.target, false, palette::kGreen);
-        int column = 2;
-        for (const size_t k : shown) {
-            const ReportCell &c = row.cells[k];
-            cell(column++, top, c.value, c.beyond, colorFor(c.beyond));
-            cell(column++, top, c.beyond ? kMark + c.percent : c.percent, c.beyond, colorFor(c.beyond));
+        for (const ReportColumn &column : layout.columns) {
+            switch (column.kind) {
+            case Kind::Caption:
+                cell(column, top, marked(row.mark(), row.caption, QStringLiteral(" ")), row.beyond(),
+                    colorFor(row.beyond()));
+                break;
+            case Kind::Target:
+                cell(column, top, row.target, false, palette::kGreen);
+                break;
+            case Kind::Intervention:
+                cell(column, top, row.intervention, false, palette::kBlack);
+                break;
+            case Kind::Lower:
+                cell(column, top, row.lower, false, palette::kBlack);
+                break;
+            case Kind::Value:
+            case Kind::Percent: {
+                const ReportCell &c = row.cells[size_t(column.dataSet)];
+                shownMarks[size_t(c.mark)] = true;
+                const QString text
+                    = column.kind == Kind::Value ? c.value : marked(c.mark, c.percent, QString());
+                cell(column, top, text, c.beyond(), colorFor(c.beyond()));
+                break;
+            }
+            }
         }
-        top += kRowHeight;
+        top += layout.rowHeight;
         sheet.hline(left, left + width, top, 0.1, rule);
     }
     sheet.hline(left, left + width, top, 0.4, Qt::black);
 
-    if (anyBeyond) {
-        sheet.text(QRectF(left, top + 0.5, width, 4.5),
-            kMark + QStringLiteral("：目標数値の2倍を超えている項目"), kSmallPoints);
+    for (const ItemMark mark : kLegendOrder) {
+        if (!shownMarks[size_t(mark)])
+            continue;
+        sheet.text(QRectF(left, top + 0.5, width, 4.5), markSymbol(mark) + markLegend(mark), kSmallPoints);
         top += 5;
     }
     return top;
@@ -207,17 +281,33 @@ void paintWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
         return;
     const double columnWidth
         = shown > 1 ? (kContentWidth - kWarningColumnGap * double(shown - 1)) / double(shown) : kContentWidth;
+    const auto headingOf = [](size_t g) { return QStringLiteral("グラフ%1の警告").arg(g + 1); };
+
+    // With a target set's levels a column can hold more lines than the room above the
+    // footer, and longer ones than its width: then all of it shrinks alike.
+    double fit = 1;
+    for (size_t g = 0; g < warnings.size(); ++g) {
+        if (warnings[g].isEmpty())
+            continue;
+        const QStringList lines = warnings[g].split(QLatin1Char('\r'));
+        const double room = kFooter.top() - top;
+        fit = std::min(fit, room / (double(lines.size() + 1) * kWarningLine));
+        fit = std::min(fit, sheet.fitting({ headingOf(g) }, kTablePoints, true, columnWidth));
+        fit = std::min(fit, sheet.fitting(lines, kTablePoints, false, columnWidth));
+    }
+    const double points = std::max(kLeastWarningPoints, shrunk(kTablePoints, fit));
+    const double lineHeight = kWarningLine * fit;
+
     double left = kMargin;
     for (size_t g = 0; g < warnings.size(); ++g) {
         if (warnings[g].isEmpty())
             continue;
         double y = top;
-        sheet.text(QRectF(left, y, columnWidth, kWarningLine), QStringLiteral("グラフ%1の警告").arg(g + 1),
-            kTablePoints, true);
-        y += kWarningLine;
+        sheet.text(QRectF(left, y, columnWidth, lineHeight), headingOf(g), points, true);
+        y += lineHeight;
         for (const QString &line : warnings[g].split(QLatin1Char('\r'))) {
-            sheet.text(QRectF(left, y, columnWidth, kWarningLine), line, kTablePoints);
-            y += kWarningLine;
+            sheet.text(QRectF(left, y, columnWidth, lineHeight), line, points);
+            y += lineHeight;
         }
         left += columnWidth + kWarningColumnGap;
     }
@@ -227,7 +317,18 @@ void paintWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
 
 bool ReportRow::beyond() const
 {
-    return std::any_of(cells.begin(), cells.end(), [](const ReportCell &c) { return c.beyond; });
+    return mark() == ItemMark::BeyondTwice;
+}
+
+ItemMark ReportRow::mark() const
+{
+    // The marks are declared strongest first, after None.
+    ItemMark strongest = ItemMark::None;
+    for (const ReportCell &c : cells) {
+        if (c.mark != ItemMark::None && (strongest == ItemMark::None || c.mark < strongest))
+            strongest = c.mark;
+    }
+    return strongest;
 }
 
 std::array<ReportRow, kItemCount> reportRows(const ChartInputs &inputs)
@@ -239,18 +340,19 @@ std::array<ReportRow, kItemCount> reportRows(const ChartInputs &inputs)
         row.item = i;
         row.caption = withoutColon(itemCaption(i));
         row.target = inputs.targetSet.items[i].goal;
+        row.intervention = inputs.targetSet.items[i].intervention;
+        row.lower = inputs.targetSet.items[i].lower;
     }
     for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
         const DataSetSlot &set = inputs.dataSets[k];
         if (!set.on)
             continue;
         const auto values = RadarChart::valuesOf(set.values);
-        const auto radii = RadarChart::radiiOf(values, inputs.goals(), RadarChart::kR);
+        const auto marks = itemMarks(values, inputs.targetSet);
         for (ReportRow &row : rows) {
             const int i = row.item;
-            row.cells[k]
-                = { plainForm(double(values[i])), percentOf(values[i], inputs.targetSet.items[i].goal),
-                      RadarChart::beyondScale(radii[i], RadarChart::kMaxVar) };
+            row.cells[k] = { plainForm(double(values[i])),
+                percentOf(values[i], inputs.targetSet.items[i].goal), marks[size_t(i)] };
         }
     }
     return rows;
@@ -263,11 +365,52 @@ std::array<QString, kDataSetCount> reportWarnings(const ChartInputs &inputs)
         const DataSetSlot &set = inputs.dataSets[k];
         if (!set.on)
             continue;
-        const auto radii
-            = RadarChart::radiiOf(RadarChart::valuesOf(set.values), inputs.goals(), RadarChart::kR);
-        warnings[k] = RadarChart::problemWarning(radii, RadarChart::kMaxVar, inputs.itemHeaders);
+        const auto values = RadarChart::valuesOf(set.values);
+        const auto radii = RadarChart::radiiOf(values, inputs.goals(), RadarChart::kR);
+        QStringList lines;
+        const QString problem = RadarChart::problemWarning(radii, RadarChart::kMaxVar, inputs.itemHeaders);
+        if (!problem.isEmpty())
+            lines.append(problem);
+        lines += levelWarningLines(values, inputs.targetSet, inputs.itemHeaders);
+        warnings[k] = lines.join(QLatin1Char('\r'));
     }
     return warnings;
+}
+
+ReportTableLayout reportTableLayout(const ChartInputs &inputs)
+{
+    using Kind = ReportColumn::Kind;
+    QList<ReportColumn> columns{ { Kind::Caption, QStringLiteral("項目") },
+        { Kind::Target, QStringLiteral("目標数値") } };
+    if (inputs.targetSet.hasLevels())
+        columns << ReportColumn{ Kind::Intervention, interventionHeading() }
+                << ReportColumn{ Kind::Lower, lowerHeading() };
+    for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
+        if (inputs.dataSets[k].on)
+            columns << ReportColumn{ Kind::Value, valueHeading(k), int(k) }
+                    << ReportColumn{ Kind::Percent, QStringLiteral("目標比"), int(k) };
+    }
+
+    const auto numbers = double(columns.size() - 1);
+    const bool usual = kCaptionWidth + numbers * kNumberWidth <= kContentWidth;
+    const double captionWidth = usual ? kCaptionWidth : kCompactCaptionWidth;
+    const double numberWidth = usual ? kNumberWidth : kCompactNumberWidth;
+
+    ReportTableLayout layout;
+    layout.points = usual ? kTablePoints : kCompactTablePoints;
+    layout.rowHeight = usual ? kRowHeight : kCompactRowHeight;
+    layout.width = captionWidth + numbers * numberWidth;
+    layout.left = (kPageWidth - layout.width) / 2;
+    double x = layout.left;
+    for (ReportColumn &column : columns) {
+        const double w = column.kind == Kind::Caption ? captionWidth : numberWidth;
+        // A little room on the side the text is aligned to.
+        column.left = x + 1;
+        column.width = w - 2;
+        x += w;
+    }
+    layout.columns = columns;
+    return layout;
 }
 
 QString reportDateText(QDate date)
@@ -283,7 +426,16 @@ QRectF reportFileLineMm()
 void paintReportPage(QPainter &painter, double dpi, const ReportPage &page, int number, int count, QDate date)
 {
     Sheet sheet(painter, dpi);
-    sheet.text(kHeading, page.inputs.title, kHeadingPoints, true);
+    const QString &setName = page.inputs.targetSet.name;
+    if (setName == standardSetName()) {
+        sheet.text(kHeading, page.inputs.title, kHeadingPoints, true);
+    } else {
+        sheet.text(kHeadingOverSet, page.inputs.title, kHeadingPoints, true);
+        // A long name shrinks rather than lose its end.
+        const QString line = setLine(setName);
+        sheet.text(kSetLine, line,
+            shrunk(kTextPoints, sheet.fitting({ line }, kTextPoints, false, kSetLine.width())));
+    }
     if (!page.fileName.isEmpty())
         sheet.text(kFileLine, QStringLiteral("データファイル：") + page.fileName, kTextPoints);
     sheet.text(kDateLine, QStringLiteral("作成日：") + reportDateText(date), kTextPoints);
@@ -302,7 +454,7 @@ QByteArray renderReport(const QList<ReportPage> &pages, QDate date)
 {
     if (pages.isEmpty())
         return {};
-    constexpr int kDpi = 1200;
+    constexpr int kDpi = kReportPdfDpi;
     const QPageLayout a4(
         QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     return pdfDocument(applicationTitle() + QStringLiteral(" レポート"), kDpi, a4, [&](QPdfWriter &writer) {

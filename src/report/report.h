@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/levelwarning.h"
 #include "chart/radarchart.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
@@ -28,7 +29,10 @@ struct ReportCell
 {
     QString value;
     QString percent; // of the target, to one decimal: "104.2%"
-    bool beyond = false; // more than twice the target
+    ItemMark mark = ItemMark::None; // against the page's target set
+
+    // More than twice the target.
+    bool beyond() const { return mark == ItemMark::BeyondTwice; }
 
     friend bool operator==(const ReportCell &, const ReportCell &) = default;
 };
@@ -39,18 +43,52 @@ struct ReportRow
     int item = 0;
     QString caption; // the row label without its colon
     QString target;
+    QString intervention; // the set's texts; empty for none
+    QString lower;
     std::array<ReportCell, kDataSetCount> cells; // by data set
 
     // Beyond twice the target in some data set.
     bool beyond() const;
+    // The strongest mark of the data sets, which the caption carries.
+    ItemMark mark() const;
 };
 
 // The table in the input view's row order, item 0 last.
 std::array<ReportRow, kItemCount> reportRows(const ChartInputs &inputs);
 
-// The warnings the window shows for these inputs, by data set: empty for a set that is
-// off or within the scale.
+// The warnings the window shows for these inputs, by data set, lines joined by "\r": the
+// problem warning, then the lines of the target set's levels. Empty for a set that is off
+// or has nothing to warn of.
 std::array<QString, kDataSetCount> reportWarnings(const ChartInputs &inputs);
+
+// One column of the page's table: its heading, what its cells hold, and the box its text
+// is drawn in, in millimetres from the sheet's left edge.
+struct ReportColumn
+{
+    enum class Kind { Caption, Target, Intervention, Lower, Value, Percent };
+
+    Kind kind = Kind::Caption;
+    QString heading;
+    int dataSet = -1; // whose value or percentage
+    double left = 0;
+    double width = 0;
+};
+
+// How the page lays out its table: the columns left to right and the font of every cell,
+// bold for headings and for values beyond twice the target. A table too wide for the
+// page's text width at the usual size is drawn in a smaller font and narrower columns.
+struct ReportTableLayout
+{
+    QList<ReportColumn> columns;
+    double points = 0;
+    double rowHeight = 0; // millimetres
+    double left = 0; // the rules' extent
+    double width = 0;
+};
+ReportTableLayout reportTableLayout(const ChartInputs &inputs);
+
+// The dots per inch a report's PDF is drawn at.
+inline constexpr int kReportPdfDpi = 1200;
 
 // "2026年12月20日".
 QString reportDateText(QDate date);
