@@ -42,7 +42,7 @@ int openWindow(int &argc, char *argv[], const QString &fileToLoad)
 
 // Export and report draw offscreen and need no display. Qt's options are the window's:
 // this application sees the program's name only.
-int runBatch(char *program, const CommandLine &commandLine)
+int runBatch(char *program, CommandLine commandLine)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
@@ -50,6 +50,12 @@ int runBatch(char *program, const CommandLine &commandLine)
     QGuiApplication app(argc, argv);
     prepare(app);
     QTextStream err(stderr);
+    // A set that cannot be had is a usage error, told before anything is written.
+    if (const QString error = readChosenTargetSet(commandLine); !error.isEmpty()) {
+        writeErrorLine(err, error);
+        err.flush();
+        return 2;
+    }
     if (commandLine.exportRequest)
         return runBatchExport(*commandLine.exportRequest, err);
     return runBatchReport(*commandLine.reportRequest, err);

@@ -16,7 +16,7 @@ public:
         float x1 = 0, y1 = 0, x2 = 0, y2 = 0; // line ends; circle centre and radius in x1, y1, x2
         quint32 color = 0; // line/circle colour, or text colour for prints
         QString text;
-        int lineStyle = 0;
+        int lineStyle = 0; // Surface::LineStyle: Solid, Dashed or Dotted
         int lineWidth = 0;
         int fillStyle = 0;
         quint32 fillColor = 0;
@@ -29,7 +29,13 @@ public:
     void setScale(float x1, float y1, float x2, float y2) override { scale = { x1, y1, x2, y2 }; }
     void clear() override { ops.append(make(Op::Clear)); }
     void setLineWidth(int pixels) override { m_lineWidth = pixels; }
-    void setLineStyle(int style) override { m_lineStyle = style; }
+    void setLineStyle(int style) override
+    {
+        // A style the painter surface has no pen for would draw as solid there unseen.
+        if (style != Solid && style != Dashed && style != Dotted)
+            qFatal("line style %d is none of solid, dashed and dotted", style);
+        m_lineStyle = style;
+    }
     void setFillStyle(int style) override { m_fillStyle = style; }
     void setFillColor(quint32 color) override { m_fillColor = color; }
     void setTextColor(quint32 color) override { m_textColor = color; }

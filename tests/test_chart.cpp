@@ -1,4 +1,5 @@
 #include "chart/chartfont.h"
+#include "chart/levelwarning.h"
 #include "chart/paintersurface.h"
 #include "chart/radarchart.h"
 #include "items/palette.h"
@@ -11,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <thread>
 #include <utility>
@@ -101,7 +104,33 @@ ChartInputs twoGraphs()
     return in;
 }
 
+// A line's ends, (x1, y1, x2, y2), compared exactly.
+using Segment = std::array<float, 4>;
+
+QList<Segment> segmentsInColor(const RecordingSurface &s, quint32 color)
+{
+    QList<Segment> out;
+    for (const Op &op : opsInColor(s, Op::Line, color))
+        out.append({ op.x1, op.y1, op.x2, op.y2 });
+    return out;
+}
+
+// The example set's values with a lower limit on items 0 and 7, neighbours across the
+// start of the item order, and one intervention level that has no neighbour.
+TargetSet wrappedLowerLimits()
+{
+    TargetSet set = standardSet();
+    set.name = QStringLiteral("巡回");
+    set.items[0].lower = QStringLiteral("12");
+    set.items[7].lower = QStringLiteral("60");
+    set.items[3].intervention = QStringLiteral("440");
+    return set;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Segment)
+Q_DECLARE_METATYPE(TargetSet)
 
 class TestChart : public QObject
 {
@@ -123,6 +152,14 @@ private slots:
     void warningText_data();
     void warningText();
     void warningsPerGraph();
+    void levelLines_data();
+    void levelLines();
+    void levelsBetweenAxesAndGraphs();
+    void levelLegend_data();
+    void levelLegend();
+    void levelWarnings_data();
+    void levelWarnings();
+    void dashedLineOnRaster();
     void graphTwoOffIsLeftOut();
     void hugeValuesDoNotReachPainter();
     void farPointLinesKeepTheirDirection_data();
@@ -547,6 +584,246 @@ void TestChart::warningsPerGraph()
     const int firstRed = int(d.surface.ops.indexOf(red[1]));
     QVERIFY(d.opsAtWarning[0] <= firstRed);
     QCOMPARE(d.opsAtWarning[1], int(d.surface.ops.size()));
+}
+
+void TestChart::levelLines_data()
+{
+    QTest::addColumn<TargetSet>("set");
+    QTest::addColumn<QList<Segment>>("ticks");
+    QTest::addColumn<QList<Segment>>("joins");
+
+    // Each level's point lies at 2·level/goal on its spoke; its tick runs from 0.1 before
+    // the point to 0.1 after it along (-sin θ, cos θ), every coordinate in single
+    // precision. The joins run between the ticks' centres, in item order.
+    const QList<Segment> exampleTicks{
+        // 平均搾乳日数 180/160 → 2.25 at 45°: (1.5909902, 1.5909903)
+        { 1.66170084F, 1.52027965F, 1.52027953F, 1.66170096F },
+        // 平均乾乳日数 70/60 → 2.3333333 at 90°
+        { 0.0999998972F, 2.33333325F, -0.100000098F, 2.33333325F },
+        // 平均分娩間隔 440/380 → 2.3157895 at 135°: (-1.6375104, 1.6375104)
+        { -1.56679976F, 1.70822108F, -1.70822108F, 1.56679976F },
+        // 平均初産月齢 26/24 → 2.1666667 at 180°
+        { -2.16666675F, 0.0999998078F, -2.16666675F, -0.100000188F },
+        // 平均空胎日数 160/100 → 3.2 at 225°: (-2.2627418, -2.2627416)
+        { -2.33345246F, -2.19203091F, -2.19203115F, -2.33345222F },
+        // 受胎までに要した平均受精回数 2.0/1.6 → 2.5 at 270°
+        { -0.0999999717F, -2.5F, 0.100000031F, -2.5F },
+        // 分娩後初回受精平均日数 100/80 → 2.5 at 315°: (1.7677667, -1.7677672)
+        { 1.69705606F, -1.83847785F, 1.83847737F, -1.69705653F },
+        // Lower limits: 平均乾乳日数 40/60 → 1.3333334 at 90°, 平均初産月齢 22/24 → 1.8333334 at 180°.
+        { 0.0999999419F, 1.33333337F, -0.100000061F, 1.33333337F },
+        { -1.83333337F, 0.0999998376F, -1.83333337F, -0.100000158F },
+    };
+    // Intervention levels on items 1 to 7 join 1-2, ..., 6-7; item 0 has none, so 7 is
+    // not joined to it. The lower limits on items 2 and 4 are no neighbours.
+    const QList<Segment> exampleJoins{
+        { 1.59099019F, 1.5909903F, -1.01993237e-07F, 2.33333325F },
+        { -1.01993237e-07F, 2.33333325F, -1.63751042F, 1.63751042F },
+        { -1.63751042F, 1.63751042F, -2.16666675F, -1.89416028e-07F },
+        { -2.16666675F, -1.89416028e-07F, -2.2627418F, -2.26274157F },
+        { -2.2627418F, -2.26274157F, 2.98122025e-08F, -2.5F },
+        { 2.98122025e-08F, -2.5F, 1.76776671F, -1.76776719F },
+    };
+    QTest::newRow("example set") << exampleSet() << exampleTicks << exampleJoins;
+
+    // 12/15 → 1.6 at 0°; 60/80 → 1.5 at 315°: (1.06066, -1.0606604); 440/380 at 135°.
+    QTest::newRow("item 7 joins item 0")
+        << wrappedLowerLimits()
+        << QList<Segment>{ { -1.56679976F, 1.70822108F, -1.70822108F, 1.56679976F },
+               { 1.60000002F, -0.100000001F, 1.60000002F, 0.100000001F },
+               { 0.989949346F, -1.13137102F, 1.13137066F, -0.989949703F } }
+        << QList<Segment>{ { 1.06066F, -1.06066036F, 1.60000002F, 0.0F } };
+
+    QTest::newRow("no levels") << standardSet() << QList<Segment>{} << QList<Segment>{};
+}
+
+void TestChart::levelLines()
+{
+    QFETCH(TargetSet, set);
+    QFETCH(QList<Segment>, ticks);
+    QFETCH(QList<Segment>, joins);
+
+    ChartInputs in = ChartInputs::of(startupInputs(), set);
+    in.dataSets[0].legend.clear(); // no legend, so every orange line is a level's
+    Drawn d;
+    draw(d, in);
+    QList<Segment> drawn = segmentsInColor(d.surface, palette::kOrange);
+    QList<Segment> expected = ticks + joins;
+    std::sort(drawn.begin(), drawn.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(drawn, expected);
+    for (const Op &op : opsInColor(d.surface, Op::Line, palette::kOrange)) {
+        QCOMPARE(op.lineStyle, int(Surface::Dashed));
+        QCOMPARE(op.lineWidth, 1);
+    }
+}
+
+// Over the axes and under every data set, and the data sets keep their own styles.
+void TestChart::levelsBetweenAxesAndGraphs()
+{
+    ChartInputs in = twoGraphs();
+    in.targetSet = exampleSet();
+    Drawn d;
+    draw(d, in);
+    const QList<Op> &ops = d.surface.ops;
+    const QList<Op> orange = opsInColor(d.surface, Op::Line, palette::kOrange);
+    const QList<Op> axes = opsInColor(d.surface, Op::Line, palette::kBlack);
+    const QList<Op> blue = opsInColor(d.surface, Op::Line, palette::kBlue);
+    const QList<Op> red = opsInColor(d.surface, Op::Line, palette::kRed);
+    QCOMPARE(orange.size(), 1 + 9 + 6); // the legend's sample, the ticks, the joins
+    QCOMPARE(axes.size(), 4);
+    const qsizetype firstLevel = ops.indexOf(orange[1]);
+    QVERIFY(ops.indexOf(axes.last()) < firstLevel);
+    QVERIFY(ops.indexOf(orange.last()) < ops.indexOf(blue[1])); // blue[0] is the legend sample
+    for (const Op &op : blue)
+        QCOMPARE(op.lineStyle, int(Surface::Solid));
+    for (const Op &op : red)
+        QCOMPARE(op.lineStyle, int(Surface::Dotted));
+}
+
+void TestChart::levelLegend_data()
+{
+    QTest::addColumn<TargetSet>("set");
+    QTest::addColumn<QString>("legend2");
+    QTest::addColumn<bool>("graph2");
+    QTest::addColumn<float>("y"); // 0: no entry
+
+    QTest::newRow("below graph 2") << exampleSet() << "2026年" << true << 3.05F;
+    QTest::newRow("in graph 2's place when it is off") << exampleSet() << "2026年" << false << 3.3F;
+    QTest::newRow("in graph 2's place when it has no text") << exampleSet() << "" << true << 3.3F;
+    QTest::newRow("lower limits alone are levels") << wrappedLowerLimits() << "2026年" << true << 3.05F;
+    QTest::newRow("a set without levels has none") << standardSet() << "2026年" << true << 0.0F;
+}
+
+void TestChart::levelLegend()
+{
+    QFETCH(TargetSet, set);
+    QFETCH(QString, legend2);
+    QFETCH(bool, graph2);
+    QFETCH(float, y);
+
+    ChartInputs in = twoGraphs();
+    in.targetSet = set;
+    in.dataSets[1].legend = legend2;
+    in.dataSets[1].on = graph2;
+    Drawn d;
+    draw(d, in);
+    const QList<Op> text = printsWithText(d.surface, QStringLiteral("要注意"));
+    if (y == 0) {
+        QVERIFY(text.isEmpty());
+        QVERIFY(opsInColor(d.surface, Op::Line, palette::kOrange).isEmpty());
+        return;
+    }
+    QCOMPARE(text.size(), 1);
+    // As the graph entries stand: the sample from 1.25 to 1.75, the text 0.05 right of
+    // and above its end, in the small font; no dot.
+    QCOMPARE(text[0].x1, 1.8F);
+    QCOMPARE(text[0].y1, float(double(y) + 0.05));
+    QCOMPARE(text[0].color, palette::kOrange);
+    QCOMPARE(text[0].fontSize, 8.0);
+    const qsizetype at = d.surface.ops.indexOf(text[0]);
+    const Op sample = d.surface.ops[at - 1];
+    QCOMPARE(sample.kind, Op::Line);
+    QCOMPARE((Segment{ sample.x1, sample.y1, sample.x2, sample.y2 }), (Segment{ 1.25F, y, 1.75F, y }));
+    QCOMPARE(sample.color, palette::kOrange);
+    QCOMPARE(sample.lineStyle, int(Surface::Dashed));
+    QVERIFY(d.surface.ops[at + 1].kind != Op::Circle);
+}
+
+void TestChart::levelWarnings_data()
+{
+    QTest::addColumn<TargetSet>("set");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QStringList goals{ "15", "160", "60", "380", "24", "100", "1.6", "80" };
+    const QString problem = QStringLiteral("\rが深刻な問題となっています。\r早急な改善が必要です。");
+    QTest::newRow("within every level") << exampleSet() << goals << QStringList{};
+    QStringList atLevels = goals;
+    atLevels[2] = QStringLiteral("40");
+    atLevels[5] = QStringLiteral("160");
+    QTest::newRow("at a level is within it") << exampleSet() << atLevels << QStringList{};
+
+    QStringList dry = goals;
+    dry[2] = QStringLiteral("35");
+    QTest::newRow("below the lower limit alone")
+        << exampleSet() << dry << QStringList{ "[平均乾乳日数] 35 は下限 40 を下回っています。" };
+    QStringList open = goals;
+    open[5] = QStringLiteral("170");
+    QTest::newRow("above the intervention level alone")
+        << exampleSet() << open << QStringList{ "[平均空胎日数] 170 は要注意水準 160 を超えています。" };
+
+    QStringList both = goals;
+    both[1] = QStringLiteral("185.50");
+    both[2] = QStringLiteral("35");
+    both[6] = QStringLiteral("2.1");
+    QTest::newRow("both kinds in item order, as the labels write numbers")
+        << exampleSet() << both
+        << QStringList{ "[平均搾乳日数] 185.5 は要注意水準 180 を超えています。\r"
+                        "[平均乾乳日数] 35 は下限 40 を下回っています。\r"
+                        "[受胎までに要した平均受精回数] 2.1 は要注意水準 2 を超えています。" };
+
+    QStringList far = goals;
+    far[5] = QStringLiteral("250");
+    QTest::newRow("beyond twice the goal and the level")
+        << exampleSet() << far
+        << QStringList{ "[平均空胎日数]" + problem
+               + "\r[平均空胎日数] 250 は要注意水準 160 を超えています。" };
+
+    QStringList lowAndFar = goals;
+    lowAndFar[2] = QStringLiteral("35");
+    lowAndFar[3] = QStringLiteral("800");
+    QTest::newRow("the problem lines first, then the levels'")
+        << exampleSet() << lowAndFar
+        << QStringList{ "[平均分娩間隔]" + problem
+               + "\r[平均乾乳日数] 35 は下限 40 を下回っています。\r"
+                 "[平均分娩間隔] 800 は要注意水準 440 を超えています。" };
+
+    QStringList noItem0 = goals;
+    noItem0[0] = QStringLiteral("0");
+    TargetSet item0Lower = exampleSet();
+    item0Lower.items[0].lower = QStringLiteral("12");
+    QTest::newRow("item 0 at 0 has no value") << item0Lower << noItem0 << QStringList{};
+
+    QTest::newRow("a set without levels warns as before") << standardSet() << dry << QStringList{};
+}
+
+// The texts as the window's box and standard error get them: one warning per data set.
+void TestChart::levelWarnings()
+{
+    QFETCH(TargetSet, set);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, warnings);
+
+    ChartInputs in = ChartInputs::of(startupInputs(), set);
+    for (int i = 0; i < kItemCount; ++i)
+        in.dataSets[0].values[i] = values[i];
+    Drawn d;
+    draw(d, in);
+    QCOMPARE(d.warnings, warnings);
+}
+
+// The painter draws a dashed line as dashes: longer than dots, with gaps.
+void TestChart::dashedLineOnRaster()
+{
+    const auto coveredShare = [](int style) {
+        RasterSurface surface(QSize(kPicturePx, kPicturePx));
+        surface.setScale(-4, 4, 4, -4);
+        surface.setLineStyle(style);
+        surface.line(-3, 0, 3, 0, palette::kOrange);
+        const QImage image = surface.image();
+        const QPoint from = chartToPixel(-3, 0);
+        const QPoint to = chartToPixel(3, 0);
+        const int length = to.x() - from.x();
+        return double(countColor(image, QRect(from.x(), from.y() - 1, length, 3), QColor(255, 128, 0)))
+            / length;
+    };
+    const double solid = coveredShare(Surface::Solid);
+    const double dashed = coveredShare(Surface::Dashed);
+    const double dotted = coveredShare(Surface::Dotted);
+    QVERIFY2(solid > 0.95, qPrintable(QString::number(solid)));
+    QVERIFY2(dashed > dotted + 0.1 && dashed < solid - 0.1,
+        qPrintable(QStringLiteral("dashed %1, dotted %2").arg(dashed).arg(dotted)));
 }
 
 // Graph 2's texts stay while Check2 is off, but nothing of them is drawn, checked or

@@ -4,6 +4,7 @@
 #include "cli/commandline.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
+#include "files/targetfile.h"
 #include "report/report.h"
 #include "support/datafiles.h"
 #include "support/fileflags.h"
@@ -114,10 +115,10 @@ void compareCharts(const QString &folder, const QString &expected, int count)
 }
 
 // The BMP the draw command puts in the picture for these file contents.
-QByteArray expectedBmp(const QString &dataFile)
+QByteArray expectedBmp(const QString &dataFile, const TargetSet &set = standardSet())
 {
     const DataFileRead read = loadDataFile(dataFile);
-    const ChartInputs in = ChartInputs::of(*read.content);
+    const ChartInputs in = ChartInputs::of(*read.content, set);
     RasterSurface surface(pictureInnerSize());
     RadarChart chart;
     chart.DrawChart(surface, in, {});
@@ -164,6 +165,42 @@ long peakKilobytes(const QStringList &args)
     return usage.ru_maxrss;
 }
 
+// A set of the user's own, unlike either built-in one: days open flagged from 150.
+TargetSet ownTargetSet()
+{
+    TargetSet set = exampleSet();
+    set.name = QStringLiteral("自家基準");
+    set.items[5].intervention = QStringLiteral("150");
+    return set;
+}
+
+// Sets an environment variable for the programs started while the object lives.
+class EnvironmentOverride
+{
+public:
+    EnvironmentOverride(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvironmentOverride()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentOverride(const EnvironmentOverride &) = delete;
+    EnvironmentOverride &operator=(const EnvironmentOverride &) = delete;
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
 // Targets and limits at which an output used to end the whole program, or leave a
 // temporary file behind.
 enum class Edge { StdoutIntoHead, FifoReaderLeaves, FileSizeLimit, AppendOnlyFolder };
@@ -185,6 +222,9 @@ private slots:
     void qtOptionsLeftForTheWindow();
     void outputThatIsAnInput_data();
     void outputThatIsAnInput();
+    void targetSetChosen_data();
+    void targetSetChosen();
+    void reportWithTargetSet();
     void reportTargets_data();
     void reportTargets();
     void oneFile_data();
@@ -230,6 +270,7 @@ void TestCli::versionAndHelp()
     QVERIFY(help.out.contains(QStringLiteral("--export <OUT>")));
     QVERIFY(help.out.contains(QStringLiteral("--format")));
     QVERIFY(help.out.contains(QStringLiteral("--report <OUT>")));
+    QVERIFY(help.out.contains(QStringLiteral("--targets <NAME|FILE>")));
 }
 
 void TestCli::usageErrors_data()
@@ -262,6 +303,9 @@ void TestCli::usageErrors_data()
     QTest::newRow("report onto a data file")
         << QStringList{ "--report", "keep1.dat", "keep2.dat" } << "--report";
     QTest::newRow("report without an extension") << QStringList{ "--report", "x", "@good" } << "--report";
+    QTest::newRow("targets for the window") << QStringList{ "--targets", "標準", "keep1.dat" } << "--targets";
+    QTest::newRow("targets without its value")
+        << QStringList{ "--export", "x.bmp", "@good", "--targets" } << "--targets";
 }
 
 // Each usage error is one line on standard error, told before anything is read or
@@ -378,6 +422,107 @@ void TestCli::outputThatIsAnInput()
         QVERIFY2(readAll(work.filePath(it.key())) == it.value(), qPrintable(it.key()));
     for (const QString &name : written)
         QVERIFY2(readAll(work.filePath(name)).startsWith("BM"), qPrintable(name));
+}
+
+void TestCli::targetSetChosen_data()
+{
+    QTest::addColumn<QString>("targets"); // in the run's working folder; none when empty
+    QTest::addColumn<QString>("drawnWith"); // the set the chart must show; empty: refused
+    QTest::addColumn<QString>("message"); // a line on standard error
+
+    const QString example = exampleSetName();
+    const QString own = QStringLiteral("自家基準");
+    QTest::newRow("without it the standard set") << "" << standardSetName() << "";
+    QTest::newRow("a built-in set by name")
+        << example << example << "[平均空胎日数] 170 は要注意水準 160 を超えています。";
+    QTest::newRow("the standard set by name") << standardSetName() << standardSetName() << "";
+    QTest::newRow("a file by its path")
+        << "sets/自家基準.csv" << own << "[平均空胎日数] 170 は要注意水準 150 を超えています。";
+    QTest::newRow("a file by its extension")
+        << "自家基準.csv" << own << "[平均乾乳日数] 35 は下限 40 を下回っています。";
+    QTest::newRow("a user's set by name")
+        << own << own << "[平均空胎日数] 170 は要注意水準 150 を超えています。";
+    QTest::newRow("a damaged file")
+        << "sets/damaged.csv"
+        << ""
+        << "--targets: 目標ファイル「sets/damaged.csv」の2行目：「平均搾乳日数」の要注意水準";
+    QTest::newRow("a missing file") << "sets/nowhere.csv"
+                                    << ""
+                                    << "--targets: ";
+    QTest::newRow("an unknown name") << "ない"
+                                     << ""
+                                     << "--targets: 目標セット「ない」はありません。";
+}
+
+// --targets names a set for the export: a built-in or user's set by its name, or a file.
+// A set that cannot be had stops the run before any chart is written.
+void TestCli::targetSetChosen()
+{
+    QFETCH(QString, targets);
+    QFETCH(QString, drawnWith);
+    QFETCH(QString, message);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QVERIFY(QDir(work.path()).mkdir(QStringLiteral("sets")));
+    QVERIFY(saveTargetFile(work.filePath(QStringLiteral("sets/自家基準.csv")), ownTargetSet()).ok());
+    QVERIFY(saveTargetFile(work.filePath(QStringLiteral("自家基準.csv")), ownTargetSet()).ok());
+    // The user's data folder, where the program's own sets lie.
+    const QString data = work.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data + QStringLiteral("/Velmorquin/targets")));
+    QVERIFY(saveTargetFile(data + QStringLiteral("/Velmorquin/targets/自家基準.csv"), ownTargetSet()).ok());
+    QByteArray damaged = *encodeTargetFile(ownTargetSet());
+    damaged.replace(",160,180,", ",160,150,"); // 平均搾乳日数's level below its goal, on line 2
+    writeAll(work.filePath(QStringLiteral("sets/damaged.csv")), damaged);
+
+    // Beyond the example set's lower limit for the dry period and its level for days open.
+    DataFileContent beyond = herd(QStringLiteral("水準超え"));
+    beyond.dataSets[0].values[2] = QStringLiteral("35");
+    beyond.dataSets[0].values[5] = QStringLiteral("170");
+    const QString dataFile = writeHerd(work, QStringLiteral("beyond.dat"), beyond);
+    const QString out = work.filePath(QStringLiteral("chart.bmp"));
+
+    QStringList args{ QStringLiteral("--export"), out, dataFile };
+    if (!targets.isEmpty())
+        args << QStringLiteral("--targets") << targets;
+    const EnvironmentOverride dataHome("XDG_DATA_HOME", QFile::encodeName(data));
+    const Run run = runProgram(args, true, {}, work.path());
+
+    if (drawnWith.isEmpty()) {
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith(QStringLiteral("velmorquin: ") + message)
+                && run.err.count(QLatin1Char('\n')) == 1,
+            qPrintable(run.err));
+        QVERIFY(!QFile::exists(out));
+        return;
+    }
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const TargetSet set = drawnWith == QStringLiteral("自家基準") ? ownTargetSet() : *builtInSet(drawnWith);
+    QCOMPARE(readAll(out), expectedBmp(dataFile, set));
+    if (message.isEmpty())
+        QCOMPARE(run.err, QString());
+    else
+        QVERIFY2(run.err.contains(QStringLiteral("velmorquin: %1: %2\n").arg(dataFile, message)),
+            qPrintable(run.err));
+}
+
+// Each page's chart is drawn against the set: its legend names the levels.
+void TestCli::reportWithTargetSet()
+{
+    const QString plain = m_dir.filePath(QStringLiteral("plain-report.pdf"));
+    const QString example = m_dir.filePath(QStringLiteral("example-report.pdf"));
+    QCOMPARE(runProgram({ QStringLiteral("--report"), plain, m_good }).exitCode, 0);
+    const Run run = runProgram(
+        { QStringLiteral("--report"), example, QStringLiteral("--targets"), exampleSetName(), m_good });
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(!pageText(plain, 1).contains(QStringLiteral("要注意")));
+    QVERIFY(pageText(example, 1).contains(QStringLiteral("要注意")));
+
+    const QString refused = m_dir.filePath(QStringLiteral("refused-report.pdf"));
+    const Run bad = runProgram(
+        { QStringLiteral("--report"), refused, QStringLiteral("--targets"), QStringLiteral("ない"), m_good });
+    QCOMPARE(bad.exitCode, 2);
+    QVERIFY(!QFile::exists(refused));
 }
 
 void TestCli::reportTargets_data()

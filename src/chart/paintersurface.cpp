@@ -117,6 +117,18 @@ bool clipSegment(QPointF &a, QPointF &b, const QRectF &rect)
     return true;
 }
 
+Qt::PenStyle penStyle(int lineStyle)
+{
+    switch (lineStyle) {
+    case Surface::Dashed:
+        return Qt::DashLine;
+    case Surface::Dotted:
+        return Qt::DotLine;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
 bool isFinite(QPointF p)
 {
     return std::isfinite(p.x()) && std::isfinite(p.y());
@@ -297,7 +309,7 @@ void PainterSurface::line(float x1, float y1, float x2, float y2, quint32 color)
     QPainter *p = painter();
     QPen pen(palette::toQColor(color));
     pen.setWidth(m_lineWidth);
-    pen.setStyle(m_lineStyle == Dotted ? Qt::DotLine : Qt::SolidLine);
+    pen.setStyle(penStyle(m_lineStyle));
     pen.setCapStyle(Qt::FlatCap);
     p->setPen(pen);
     if (isVector()) {
@@ -337,7 +349,7 @@ void PainterSurface::circle(float x, float y, float r, quint32 color)
     QPainter *p = painter();
     QPen pen(palette::toQColor(color));
     pen.setWidth(m_lineWidth);
-    pen.setStyle(m_lineStyle == Dotted ? Qt::DotLine : Qt::SolidLine);
+    pen.setStyle(penStyle(m_lineStyle));
     p->setRenderHint(QPainter::Antialiasing, isVector());
     p->setPen(pen);
     if (m_fillStyle == FillSolid)

@@ -1,11 +1,14 @@
 #include "radarchart.h"
 
+#include "chart/levelwarning.h"
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
 #include "items/palette.h"
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <tuple>
 
 namespace velmorquin {
 
@@ -21,6 +24,14 @@ constexpr std::int16_t kAxisWidth = 1;
 constexpr std::int16_t kGraphWidth = 1;
 constexpr int kSmallFontSize = 8; // legend and item labels
 constexpr int kValueFontSize = 12; // value labels
+
+// A level's tick is this long across its spoke, in chart units, and one pixel wide.
+constexpr double kLevelTick = 0.2;
+constexpr int kLevelWidth = 1;
+// How far the legend's "要注意" line stands below the scale's top: in graph 2's place,
+// or below graph 2 when that has an entry.
+constexpr double kLevelLegendDrop = 0.7;
+constexpr double kLevelLegendDropBelowGraph2 = 0.95;
 
 float toSingle(double v)
 {
@@ -102,6 +113,12 @@ float RadarChart::spokeAngle(int item)
     return toSingle(double(product) / 180.0);
 }
 
+std::pair<float, float> RadarChart::spokePoint(int item, float radius)
+{
+    const double theta = spokeAngle(item);
+    return { toSingle(double(radius) * std::cos(theta)), toSingle(double(radius) * std::sin(theta)) };
+}
+
 std::array<float, kItemCount> RadarChart::valuesOf(const std::array<QString, kItemCount> &texts)
 {
     std::array<float, kItemCount> values{};
@@ -157,6 +174,7 @@ void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Wa
     if (inputs.itemLabels)
         DrawItemLabels(picture);
     DrawAxes(picture);
+    DrawLevels(picture, inputs);
     DrawDataSets(picture, inputs, warn);
 }
 
@@ -203,6 +221,13 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs)
         picture.setLineStyle(style.lineStyle);
         entry(maxVar - style.legendDrop, style.color, set.legend, true);
     }
+    if (inputs.targetSet.hasLevels()) {
+        const DataSetSlot &graph2 = inputs.dataSets[1];
+        const bool graph2Shown = graph2.on && !graph2.legend.isEmpty();
+        picture.setLineStyle(Surface::Dashed);
+        entry(maxVar - (graph2Shown ? kLevelLegendDropBelowGraph2 : kLevelLegendDrop), palette::kOrange,
+            QStringLiteral("要注意"), false);
+    }
 }
 
 // The target circle, then the axes. The vertical axis stops short of the title; the
@@ -230,6 +255,44 @@ void RadarChart::DrawAxes(Surface &picture)
     };
     diagonal(3, 7);
     diagonal(1, 5);
+}
+
+// A tick across the spoke at each level, and a line from each level to the same kind
+// of level on the next spoke (item 7's next is item 0), so that a band of levels reads
+// as a ring around the goals.
+void RadarChart::DrawLevels(Surface &picture, const ChartInputs &inputs)
+{
+    const TargetSet &set = inputs.targetSet;
+    if (!set.hasLevels())
+        return;
+    picture.setLineStyle(Surface::Dashed);
+    picture.setLineWidth(kLevelWidth);
+    const std::array<QString, kItemCount> goals = inputs.goals();
+    for (QString ItemTargets::*const kind : { &ItemTargets::intervention, &ItemTargets::lower }) {
+        std::array<QString, kItemCount> texts;
+        for (int i = 0; i < kItemCount; ++i)
+            texts[i] = set.items[i].*kind;
+        const std::array<float, kItemCount> radii = radiiOf(valuesOf(texts), goals, state.intR);
+        std::array<std::optional<std::pair<float, float>>, kItemCount> points;
+        for (int i = 0; i < kItemCount; ++i) {
+            if (texts[i].isEmpty())
+                continue;
+            const auto [x, y] = spokePoint(i, radii[i]);
+            points[i] = std::pair{ x, y };
+            // Across the spoke: along (-sin, cos) of its angle, half the tick each way.
+            const double theta = spokeAngle(i);
+            const double dx = -kLevelTick / 2 * std::sin(theta);
+            const double dy = kLevelTick / 2 * std::cos(theta);
+            picture.line(toSingle(double(x) - dx), toSingle(double(y) - dy), toSingle(double(x) + dx),
+                toSingle(double(y) + dy), palette::kOrange);
+        }
+        for (int i = 0; i < kItemCount; ++i) {
+            const auto &from = points[i];
+            const auto &to = points[(i + 1) % kItemCount];
+            if (from && to)
+                picture.line(from->first, from->second, to->first, to->second, palette::kOrange);
+        }
+    }
 }
 
 void RadarChart::DrawDataSets(Surface &picture, const ChartInputs &inputs, const Warn &warn)
@@ -279,11 +342,8 @@ void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Wa
     const float markerRadius = toSingle(r / 40.0);
     std::array<float, kItemCount> x{};
     std::array<float, kItemCount> y{};
-    for (int i = 1; i < kItemCount; ++i) {
-        const double theta = spokeAngle(i);
-        x[i] = toSingle(double(sngRadius[i]) * std::cos(theta));
-        y[i] = toSingle(double(sngRadius[i]) * std::sin(theta));
-    }
+    for (int i = 1; i < kItemCount; ++i)
+        std::tie(x[i], y[i]) = spokePoint(i, sngRadius[i]);
 
     const float r0 = sngRadius[0];
     if (r0 != 0) {
@@ -309,9 +369,13 @@ void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Wa
     if (r0 != 0)
         picture.lineTo(r0, 0, color);
 
-    const QString warning = problemWarning(sngRadius, state.intMaxVar, inputs.itemHeaders);
-    if (!warning.isEmpty() && warn)
-        warn(warning);
+    // The levels' lines follow the problem warning in the same box, or make one alone.
+    QStringList lines = levelWarningLines(sngValue, inputs.targetSet, inputs.itemHeaders);
+    if (const QString problem = problemWarning(sngRadius, state.intMaxVar, inputs.itemHeaders);
+        !problem.isEmpty())
+        lines.prepend(problem);
+    if (!lines.isEmpty() && warn)
+        warn(lines.join(QLatin1Char('\r')));
 }
 
 } // namespace velmorquin

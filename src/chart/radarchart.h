@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace velmorquin {
 
@@ -72,9 +73,10 @@ struct ChartState
 inline constexpr std::array<double, kItemCount> dblLabelX{ 0.15, 0, -0.15, -0.4, -0.45, -0.4, -0.15, 0.1 };
 inline constexpr std::array<double, kItemCount> dblLabelY{ 0.3, 0.35, 0.4, 0.4, 0.3, -0.1, -0.15, -0.1 };
 
-// The radar chart: title, legend, item labels, target circle, axes and every data set
-// that is on. Shows the problem warning through `warn` (a modal box on screen, standard
-// error in batch) and returns only after it has been answered.
+// The radar chart: title, legend, item labels, target circle, axes, the target set's
+// levels and every data set that is on. Shows the problem warning, and the lines of the
+// values beyond the set's levels, through `warn` (a modal box on screen, standard error
+// in batch) and returns only after it has been answered.
 class RadarChart
 {
 public:
@@ -102,6 +104,8 @@ public:
 
     // The angle of item i's spoke in radians, computed in single precision.
     static float spokeAngle(int item);
+    // The point at `radius` on item i's spoke, each coordinate in single precision.
+    static std::pair<float, float> spokePoint(int item, float radius);
 
     ChartState state;
     std::array<float, kItemCount> sngValue{};
@@ -112,6 +116,8 @@ private:
     void DrawLegend(Surface &picture, const ChartInputs &inputs);
     void DrawItemLabels(Surface &picture);
     void DrawAxes(Surface &picture);
+    // The set's intervention levels and lower limits; nothing for a set without levels.
+    void DrawLevels(Surface &picture, const ChartInputs &inputs);
     // Each data set that is on, in its own colour and line style, in slot order.
     void DrawDataSets(Surface &picture, const ChartInputs &inputs, const Warn &warn);
     void DrawGraph(Surface &picture, const ChartInputs &inputs, const Warn &warn);

@@ -11,7 +11,7 @@ namespace velmorquin {
 class Surface
 {
 public:
-    enum LineStyle { Solid = 0, Dotted = 2 };
+    enum LineStyle { Solid = 0, Dashed = 1, Dotted = 2 };
     enum FillStyle { FillSolid = 0, FillTransparent = 1 };
 
     virtual ~Surface() = default;

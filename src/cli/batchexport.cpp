@@ -69,7 +69,7 @@ private:
 };
 
 // `surface` is the worker's own picture, drawn afresh for every chart.
-void runJob(Job &job, RasterSurface &surface)
+void runJob(Job &job, const TargetSet &targetSet, RasterSurface &surface)
 {
     const auto complain = [&job](const QString &text) { job.problems.append(fileProblem(job.source, text)); };
 
@@ -78,7 +78,7 @@ void runJob(Job &job, RasterSurface &surface)
         complain(read.status.message());
         return;
     }
-    const ChartInputs inputs = ChartInputs::of(*read.content);
+    const ChartInputs inputs = ChartInputs::of(*read.content, targetSet);
     if (!chartInputsComplete(inputs)) {
         complain(missingValueMessage());
         return;
@@ -179,13 +179,13 @@ void refuseOutputsThatAreInputs(std::vector<Job> &jobs, const QStringList &files
 
 // Runs the jobs on up to `threads` threads, the calling one included; each thread draws
 // on a picture of its own. A thread that cannot be created leaves its share to the others.
-void runJobs(std::vector<Job> &jobs, int threads, Reporter &reporter)
+void runJobs(std::vector<Job> &jobs, const TargetSet &targetSet, int threads, Reporter &reporter)
 {
     std::atomic<size_t> next{ 0 };
-    const auto work = [&jobs, &next, &reporter](RasterSurface &surface, bool untilOneIsWritten) {
+    const auto work = [&jobs, &targetSet, &next, &reporter](RasterSurface &surface, bool untilOneIsWritten) {
         for (size_t i = next++; i < jobs.size(); i = next++) {
             if (!jobs[i].target.isEmpty())
-                runJob(jobs[i], surface);
+                runJob(jobs[i], targetSet, surface);
             reporter.finished(i);
             if (untilOneIsWritten && jobs[i].written)
                 return;
@@ -227,7 +227,8 @@ int runBatchExport(const ExportRequest &request, QTextStream &err)
 
     const int cores = int(std::max(1U, std::thread::hardware_concurrency()));
     Reporter reporter(jobs, err);
-    runJobs(jobs, std::clamp(request.threads > 0 ? request.threads : cores, 1, int(jobs.size())), reporter);
+    runJobs(jobs, request.targetSet,
+        std::clamp(request.threads > 0 ? request.threads : cores, 1, int(jobs.size())), reporter);
 
     const bool allWritten = std::all_of(jobs.begin(), jobs.end(), [](const Job &job) { return job.written; });
     err.flush();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/chartformats.h"
+#include "items/targetset.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@ struct ExportRequest
     QStringList files;
     std::optional<ChartFormat> format; // for a folder; a single file follows its extension
     int threads = 0; // 0: one per core
+    TargetSet targetSet = standardSet(); // what every chart is measured against
 };
 
 // Writes every chart it can; problems go to `err`, one line each, naming the data

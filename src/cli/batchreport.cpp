@@ -36,7 +36,7 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
             ++leftOut;
             continue;
         }
-        ReportPage page{ ChartInputs::of(*read.content), QFileInfo(path).fileName() };
+        ReportPage page{ ChartInputs::of(*read.content, request.targetSet), QFileInfo(path).fileName() };
         if (!chartInputsComplete(page.inputs)) {
             writeErrorLine(err, fileProblem(path, missingValueMessage()));
             ++leftOut;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "items/targetset.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,7 @@ struct ReportRequest
 {
     QString out;
     QStringList files;
+    TargetSet targetSet = standardSet(); // what every page is measured against
 };
 
 // Writes the pages of every data file it can; a file left out is named on `err` with

@@ -1,5 +1,8 @@
 #include "commandline.h"
 
+#include "cli/messages.h"
+#include "files/targetfile.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFile>
@@ -13,7 +16,7 @@ namespace velmorquin {
 
 namespace {
 
-enum class Option { Help, Version, Export, Report, Format, Threads };
+enum class Option { Help, Version, Export, Report, Format, Threads, Targets };
 
 // One option of the program: the parser reads it and --help lists it from this row.
 struct OptionRow
@@ -41,6 +44,10 @@ const QList<OptionRow> &optionTable()
             QStringLiteral("書き出す形式 (既定: OUT の拡張子、フォルダには bmp)。") },
         { Option::Threads, { QStringLiteral("threads") }, QStringLiteral("N"),
             QStringLiteral("書き出しに使うスレッド数 (既定: コア数)。") },
+        { Option::Targets, { QStringLiteral("targets") }, QStringLiteral("NAME|FILE"),
+            QStringLiteral(
+                "--export と --report で比べる目標セット (既定: 標準)。/ を含むか .csv で終わるなら"
+                "目標ファイル、それ以外は組み込みか利用者の目標セットの名前。") },
     };
     return table;
 }
@@ -269,6 +276,8 @@ CommandLine windowCommand(const Given &given)
 {
     if (given.has(Option::Format) || given.has(Option::Threads))
         return usageError(QStringLiteral("--format と --threads は --export と一緒に使います"));
+    if (given.has(Option::Targets))
+        return usageError(QStringLiteral("--targets は --export か --report と一緒に使います"));
     if (given.files.size() > 1)
         return usageError(QStringLiteral("開けるデータファイルは1つです"));
     CommandLine result;
@@ -295,11 +304,32 @@ CommandLine parseCommandLine(const QStringList &arguments)
         result.action = CommandLine::Action::Help;
         return result;
     }
+    CommandLine result;
     if (given.has(Option::Report))
-        return reportCommand(given);
-    if (given.has(Option::Export))
-        return exportCommand(given);
-    return windowCommand(given);
+        result = reportCommand(given);
+    else if (given.has(Option::Export))
+        result = exportCommand(given);
+    else
+        return windowCommand(given);
+    if (result.action != CommandLine::Action::UsageError && given.has(Option::Targets))
+        result.targets = given.value(Option::Targets);
+    return result;
+}
+
+QString readChosenTargetSet(CommandLine &commandLine)
+{
+    if (!commandLine.targets)
+        return QString();
+    const QString &given = *commandLine.targets;
+    const bool isFile = given.contains(QLatin1Char('/')) || given.endsWith(QLatin1String(".csv"));
+    const TargetFileRead read = isFile ? loadTargetFile(given) : loadTargetSet(given);
+    if (!read.status.ok())
+        return targetsNotReadMessage(read.status.message, read.status.detail);
+    if (commandLine.exportRequest)
+        commandLine.exportRequest->targetSet = *read.set;
+    if (commandLine.reportRequest)
+        commandLine.reportRequest->targetSet = *read.set;
+    return QString();
 }
 
 QString helpText()

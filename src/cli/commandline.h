@@ -20,12 +20,18 @@ struct CommandLine
     std::optional<ReportRequest> reportRequest; // --report OUT FILE...
     QString fileToLoad; // velmorquin FILE
     QString error; // a usage error, for standard error
+    std::optional<QString> targets; // --targets NAME|FILE, for the export or the report
 };
 
 // Reads the program's arguments (argv past the program's name) without an application
 // object, so that only the window ever needs a display. Qt's own options (-platform,
 // -style, ...) are left for the window's application, which takes them out itself.
 CommandLine parseCommandLine(const QStringList &arguments);
+
+// Reads the set that --targets chose, or 標準 without it, into the export or report
+// request. The user's sets lie in the application's data folder, so this runs once the
+// application has its name. Returns the usage error; empty when the set was read.
+QString readChosenTargetSet(CommandLine &commandLine);
 
 // The --help text, Japanese where Qt's translation is loaded; needs the application
 // object, whose first argument names the program.

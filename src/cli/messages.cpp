@@ -55,4 +55,15 @@ QString noPagesForReportMessage(const QString &target)
     return fileProblem(target, QStringLiteral("レポートに載せられるデータファイルがありません"));
 }
 
+QString targetsNotReadMessage(const QString &message, const QString &detail)
+{
+    QString line = QStringLiteral("--targets: ") + message;
+    if (!detail.isEmpty())
+        line += QLatin1Char(' ') + detail;
+    // One line on standard error, whatever the reason holds.
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
 } // namespace velmorquin

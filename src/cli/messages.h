@@ -18,5 +18,7 @@ QString chartNotWrittenMessage();
 QString targetTakenMessage(const QString &target);
 QString outputIsInputMessage(const QString &output);
 QString noPagesForReportMessage(const QString &target);
+// The set --targets names cannot be had: why, and the system's reason when there is one.
+QString targetsNotReadMessage(const QString &message, const QString &detail);
 
 } // namespace velmorquin
