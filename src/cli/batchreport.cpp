@@ -2,6 +2,7 @@
 #include "runinputs.h"
 
 #include "app/standarderror.h"
+#include "chart/messages.h"
 #include "cli/messages.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"

@@ -3,6 +3,7 @@
 #include "chart/radarchart.h"
 #include "files/datafile.h"
 #include "files/filereader.h"
+#include "files/messages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -334,54 +335,47 @@ QString HerdTableLeftOut::message() const
     QString why;
     switch (reason) {
     case Reason::NoHerd:
-        why = QStringLiteral("牧場名がありません。");
+        why = rowWithoutHerdReason();
         break;
     case Reason::Unusable:
         why = detail;
         break;
     case Reason::Duplicate:
-        why = QStringLiteral("%1行目と同じ牧場名と年度です。").arg(earlierLine);
+        why = rowDuplicateReason(earlierLine);
         break;
     case Reason::InvalidBytes:
-        why = QStringLiteral("読めない文字があります。");
+        why = rowInvalidBytesReason();
         break;
     }
-    return QStringLiteral("%1行目は使いません：%2").arg(line).arg(why);
+    return rowLeftOutMessage(line, why);
 }
 
 QString HerdTableStatus::message() const
 {
-    const QString table
-        = fileName.isEmpty() ? QStringLiteral("牛群一覧") : QStringLiteral("牛群一覧「%1」").arg(fileName);
+    const QString table = herdTableName(fileName);
     switch (code) {
     case Code::Ok:
         return QString();
     case Code::ReadFailed:
         return detail;
     case Code::Empty:
-        return QStringLiteral("%1は空です。").arg(table);
+        return herdTableEmptyMessage(table);
     case Code::MissingColumn:
-        return QStringLiteral("%1に「%2」の列がないため読み込めません。").arg(table, column);
+        return herdTableMissingColumnMessage(table, column);
     case Code::DuplicateColumn:
-        return QStringLiteral("%1に「%2」の列が2つあるため読み込めません。").arg(table, column);
+        return herdTableDuplicateColumnMessage(table, column);
     case Code::InvalidHeader:
-        return QStringLiteral("%1の1行目に読めない文字があるため読み込めません。").arg(table);
+        return herdTableInvalidHeaderMessage(table);
     case Code::BadQuote:
-        return QStringLiteral("%1の%2行目の「\"」の使い方が正しくないため読み込めません。")
-            .arg(table)
-            .arg(line);
+        return herdTableBadQuoteMessage(table, line);
     case Code::UnclosedQuote:
-        return QStringLiteral("%1の%2行目から始まる「\"」が閉じられていないため読み込めません。")
-            .arg(table)
-            .arg(line);
+        return herdTableUnclosedQuoteMessage(table, line);
     case Code::NoRows:
-        return QStringLiteral("%1には見出しの行しかありません。").arg(table);
+        return herdTableNoRowsMessage(table);
     case Code::NoMemory:
-        return QStringLiteral("メモリが足りないため%1を読み込めません。").arg(table);
+        return herdTableNoMemoryMessage(table);
     case Code::TooManyRows:
-        return QStringLiteral("%1は行が多すぎるため読み込めません（%2行まで）。")
-            .arg(table)
-            .arg(kMostHerdTableRows);
+        return herdTableTooManyRowsMessage(table, kMostHerdTableRows);
     }
     return QString();
 }
@@ -393,7 +387,7 @@ QString drawCheck(const std::array<QString, kItemCount> &values)
     inputs.dataSets[1].on = false;
     if (chartInputsComplete(inputs))
         return QString();
-    return QStringLiteral("「%1」のほかの7項目に0以外の値が必要です。").arg(withoutColon(itemCaption(0)));
+    return rowNotDrawableReason(withoutColon(itemCaption(0)));
 }
 
 PeriodOrder::PeriodOrder()
@@ -530,9 +524,7 @@ HerdTableBytes encodeHerdTable(const QList<HerdTableRow> &rows)
         for (qsizetype c = 0; c < cells.size(); ++c) {
             if (!cells[c].isValidUtf16()) {
                 file.bytes.clear();
-                file.refusal = QStringLiteral("%1行目の「%2」に保存できない文字があります。")
-                                   .arg(r + 2)
-                                   .arg(header[c]);
+                file.refusal = herdTableNotEncodedMessage(int(r) + 2, header[c]);
                 return file;
             }
         }

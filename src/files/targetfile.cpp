@@ -166,8 +166,7 @@ public:
             const std::optional<QString> text = decodeFileText(cell, m_utf8);
             if (!text) {
                 return fail(TargetFileStatus::Code::InvalidBytes,
-                    QStringLiteral("%1の%2行目に読めない文字があります。").arg(m_where).arg(row.line),
-                    row.line);
+                    targetInvalidBytesMessage(m_where, row.line), row.line);
             }
             cells.append(*text);
         }
@@ -181,26 +180,16 @@ public:
         const int item = itemNamed(cells[0]);
         if (item < 0) {
             return fail(TargetFileStatus::Code::UnknownItem,
-                QStringLiteral("%1の%2行目の「%3」は項目の名前ではありません。")
-                    .arg(m_where)
-                    .arg(row.line)
-                    .arg(cells[0]),
-                row.line);
+                targetUnknownItemMessage(m_where, row.line, cells[0]), row.line);
         }
         if (m_lineOf[item] != 0) {
             return fail(TargetFileStatus::Code::DuplicateItem,
-                QStringLiteral("%1の%2行目の「%3」は%4行目にもあります。")
-                    .arg(m_where)
-                    .arg(row.line)
-                    .arg(cells[0])
-                    .arg(m_lineOf[item]),
-                row.line);
+                targetDuplicateItemMessage(m_where, row.line, cells[0], m_lineOf[item]), row.line);
         }
         const ItemTargets targets{ cells[1], cells[2], cells[3] };
         if (const std::optional<TargetProblem> problem = itemProblem(targets, item)) {
             return fail(TargetFileStatus::Code::BadValue,
-                QStringLiteral("%1の%2行目：%3").arg(m_where).arg(row.line).arg(problem->message()),
-                row.line);
+                targetBadValueMessage(m_where, row.line, problem->message()), row.line);
         }
         m_set.items[item] = targets;
         m_lineOf[item] = row.line;
@@ -215,8 +204,8 @@ public:
         for (int r = 1; r <= kItemCount; ++r) {
             const int item = itemInRow(r);
             if (m_lineOf[item] == 0) {
-                return fail(TargetFileStatus::Code::MissingItem,
-                    QStringLiteral("%1に「%2」の行がありません。").arg(m_where, itemName(item)));
+                return fail(
+                    TargetFileStatus::Code::MissingItem, targetMissingItemMessage(m_where, itemName(item)));
             }
         }
         return true;
@@ -235,11 +224,7 @@ private:
     bool failHeader(int line)
     {
         return fail(TargetFileStatus::Code::BadHeader,
-            QStringLiteral("%1の%2行目が見出し「%3」ではありません。")
-                .arg(m_where)
-                .arg(line)
-                .arg(headerCells().join(QLatin1Char(','))),
-            line);
+            targetBadHeaderMessage(m_where, line, headerCells().join(QLatin1Char(','))), line);
     }
 
     bool fail(TargetFileStatus::Code code, const QString &message, int line = 0)
@@ -269,15 +254,10 @@ TargetFileRead parse(QByteArrayView bytes, const QString &name, const QString &w
         return { std::nullopt, builder.status() };
     case RowReader::Result::BadQuotes:
         return { std::nullopt,
-            failed(TargetFileStatus::Code::BadQuotes,
-                QStringLiteral("%1の%2行目の「\"」の使い方が正しくありません。")
-                    .arg(where)
-                    .arg(reader.line()),
+            failed(TargetFileStatus::Code::BadQuotes, targetBadQuotesMessage(where, reader.line()),
                 reader.line()) };
     case RowReader::Result::OutOfMemory:
-        return { std::nullopt,
-            failed(TargetFileStatus::Code::ReadFailed,
-                QStringLiteral("%1を読み込むためのメモリが足りません。").arg(where)) };
+        return { std::nullopt, failed(TargetFileStatus::Code::ReadFailed, targetNoMemoryMessage(where)) };
     case RowReader::Result::Done:
         break;
     }
@@ -290,7 +270,7 @@ TargetFileRead parse(QByteArrayView bytes, const QString &name, const QString &w
 
 QString fileLabel(const QString &path)
 {
-    return QStringLiteral("目標ファイル「%1」").arg(QDir::toNativeSeparators(path));
+    return targetFileLabel(QDir::toNativeSeparators(path));
 }
 
 // A cell as RFC 4180 writes it: in quotes, each quote doubled, when it holds a comma, a
@@ -308,16 +288,6 @@ QByteArray cellBytes(const QString &text)
         qsizetype(csv_write(nullptr, 0, bytes.constData(), size_t(bytes.size()))), Qt::Uninitialized);
     csv_write(out.data(), size_t(out.size()), bytes.constData(), size_t(bytes.size()));
     return out;
-}
-
-QString missingSetMessage(const QString &name)
-{
-    return QStringLiteral("目標セット「%1」はありません。").arg(name);
-}
-
-QString takenMessage(const QString &name)
-{
-    return QStringLiteral("目標セット「%1」はすでにあります。").arg(name);
 }
 
 // Renames `from` to `to` unless `to` exists, in one step where the file system can; else
@@ -338,8 +308,7 @@ bool renameWithoutReplacing(const QString &from, const QString &to)
 
 TargetFileStatus builtInRefusal(const QString &name)
 {
-    return failed(TargetFileStatus::Code::BuiltIn,
-        QStringLiteral("「%1」は組み込みの目標セットのため、変更も削除もできません。").arg(name));
+    return failed(TargetFileStatus::Code::BuiltIn, builtInSetUnchangeableMessage(name));
 }
 
 // The checks every change of a user's set starts with: not a built-in set, a good name.
@@ -351,8 +320,7 @@ std::optional<TargetFileStatus> userNameRefusal(const QString &name)
     if (!problem.isEmpty())
         return failed(TargetFileStatus::Code::BadName, problem);
     if (userTargetFolder().isEmpty()) {
-        return failed(TargetFileStatus::Code::WriteFailed,
-            QStringLiteral("目標セットを置く利用者のデータフォルダーがわかりません。"));
+        return failed(TargetFileStatus::Code::WriteFailed, noUserTargetFolderMessage());
     }
     return std::nullopt;
 }
@@ -389,7 +357,7 @@ std::optional<QByteArray> encodeTargetFile(const TargetSet &set)
 
 TargetFileRead readTargetFile(QByteArrayView bytes, const QString &name)
 {
-    return parse(bytes, name, QStringLiteral("目標ファイル"));
+    return parse(bytes, name, targetFileName());
 }
 
 QString targetSetNameOf(const QString &path)
@@ -404,8 +372,7 @@ TargetFileRead loadTargetFile(const QString &path)
     const QString problem = userSetNameProblem(name);
     if (!problem.isEmpty()) {
         return { std::nullopt,
-            failed(TargetFileStatus::Code::BadName,
-                QStringLiteral("%1は読み込めません。%2").arg(fileLabel(path), problem)) };
+            failed(TargetFileStatus::Code::BadName, targetFileNotReadMessage(fileLabel(path), problem)) };
     }
     const ReadResult file = readWholeFile(path);
     if (!file.ok())
@@ -420,8 +387,7 @@ TargetFileStatus saveTargetFile(const QString &path, const TargetSet &set)
         return failed(TargetFileStatus::Code::BadValue, problem->message());
     const std::optional<QByteArray> bytes = encodeTargetFile(set);
     if (!bytes) {
-        return failed(TargetFileStatus::Code::CannotEncode,
-            QStringLiteral("目標セット「%1」に保存できない文字があります。").arg(set.name));
+        return failed(TargetFileStatus::Code::CannotEncode, targetSetNotEncodedMessage(set.name));
     }
     const WriteResult written = writeFile(path, *bytes);
     if (!written.ok())
@@ -466,7 +432,7 @@ TargetFileRead loadTargetSet(const QString &name)
         return { std::nullopt, failed(TargetFileStatus::Code::BadName, problem) };
     const QString path = userTargetPath(name);
     if (userTargetFolder().isEmpty() || !QFileInfo::exists(path))
-        return { std::nullopt, failed(TargetFileStatus::Code::NotFound, missingSetMessage(name)) };
+        return { std::nullopt, failed(TargetFileStatus::Code::NotFound, noSuchTargetSetMessage(name)) };
     return loadTargetFile(path);
 }
 
@@ -477,7 +443,7 @@ TargetFileStatus saveUserTargetSet(const TargetSet &set)
     const QString folder = userTargetFolder();
     if (!QDir().mkpath(folder)) {
         return failed(TargetFileStatus::Code::WriteFailed,
-            QStringLiteral("フォルダー「%1」を作れませんでした。").arg(QDir::toNativeSeparators(folder)));
+            targetFolderNotMadeMessage(QDir::toNativeSeparators(folder)));
     }
     return saveTargetFile(userTargetPath(set.name), set);
 }
@@ -490,18 +456,18 @@ TargetFileStatus renameUserTargetSet(const QString &from, const QString &to)
         return *refusal;
     const QString source = userTargetPath(from);
     if (!userSetNameProblem(from).isEmpty() || !QFileInfo::exists(source))
-        return failed(TargetFileStatus::Code::NotFound, missingSetMessage(from));
+        return failed(TargetFileStatus::Code::NotFound, noSuchTargetSetMessage(from));
     if (from == to)
         return {};
     const QString target = userTargetPath(to);
     if (QFileInfo::exists(target))
-        return failed(TargetFileStatus::Code::NameTaken, takenMessage(to));
+        return failed(TargetFileStatus::Code::NameTaken, targetSetTakenMessage(to));
     if (!renameWithoutReplacing(source, target)) {
         const int error = errno;
         if (error == EEXIST)
-            return failed(TargetFileStatus::Code::NameTaken, takenMessage(to));
-        TargetFileStatus status = failed(TargetFileStatus::Code::WriteFailed,
-            QStringLiteral("目標セット「%1」の名前を変えられませんでした。").arg(from));
+            return failed(TargetFileStatus::Code::NameTaken, targetSetTakenMessage(to));
+        TargetFileStatus status
+            = failed(TargetFileStatus::Code::WriteFailed, targetSetNotRenamedMessage(from));
         status.detail = systemReason(error);
         return status;
     }
@@ -516,9 +482,9 @@ TargetFileStatus removeUserTargetSet(const QString &name)
     if (::unlink(QFile::encodeName(path).constData()) != 0) {
         const int error = errno;
         if (error == ENOENT)
-            return failed(TargetFileStatus::Code::NotFound, missingSetMessage(name));
-        TargetFileStatus status = failed(TargetFileStatus::Code::WriteFailed,
-            QStringLiteral("目標セット「%1」を削除できませんでした。").arg(name));
+            return failed(TargetFileStatus::Code::NotFound, noSuchTargetSetMessage(name));
+        TargetFileStatus status
+            = failed(TargetFileStatus::Code::WriteFailed, targetSetNotRemovedMessage(name));
         status.detail = systemReason(error);
         return status;
     }

@@ -8,6 +8,7 @@
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
 #include "items/palette.h"
+#include "report/messages.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -190,8 +191,7 @@ double paintTable(Sheet &sheet, const ChartInputs &inputs)
     sheet.hline(left, left + width, top, 0.4, Qt::black);
 
     if (anyBeyond) {
-        sheet.text(QRectF(left, top + 0.5, width, 4.5),
-            kMark + QStringLiteral("：目標数値の2倍を超えている項目"), kSmallPoints);
+        sheet.text(QRectF(left, top + 0.5, width, 4.5), beyondTwiceNote(kMark), kSmallPoints);
         top += 5;
     }
     return top;
@@ -212,8 +212,8 @@ void paintWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
         if (warnings[g].isEmpty())
             continue;
         double y = top;
-        sheet.text(QRectF(left, y, columnWidth, kWarningLine), QStringLiteral("グラフ%1の警告").arg(g + 1),
-            kTablePoints, true);
+        sheet.text(
+            QRectF(left, y, columnWidth, kWarningLine), warningHeading(int(g) + 1), kTablePoints, true);
         y += kWarningLine;
         for (const QString &line : warnings[g].split(QLatin1Char('\r'))) {
             sheet.text(QRectF(left, y, columnWidth, kWarningLine), line, kTablePoints);
@@ -272,7 +272,7 @@ std::array<QString, kDataSetCount> reportWarnings(const ChartInputs &inputs)
 
 QString reportDateText(QDate date)
 {
-    return QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
+    return fullDate(date.year(), date.month(), date.day());
 }
 
 QRectF reportFileLineMm()
@@ -285,8 +285,8 @@ void paintReportPage(QPainter &painter, double dpi, const ReportPage &page, int 
     Sheet sheet(painter, dpi);
     sheet.text(kHeading, page.inputs.title, kHeadingPoints, true);
     if (!page.fileName.isEmpty())
-        sheet.text(kFileLine, QStringLiteral("データファイル：") + page.fileName, kTextPoints);
-    sheet.text(kDateLine, QStringLiteral("作成日：") + reportDateText(date), kTextPoints);
+        sheet.text(kFileLine, dataFileLine(page.fileName), kTextPoints);
+    sheet.text(kDateLine, creationDateLine(reportDateText(date)), kTextPoints);
 
     paintChart(painter, sheet, page.inputs);
     sheet.frame(kChart, 0.2, QColor(0x80, 0x80, 0x80));
@@ -305,7 +305,7 @@ QByteArray renderReport(const QList<ReportPage> &pages, QDate date)
     constexpr int kDpi = 1200;
     const QPageLayout a4(
         QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    return pdfDocument(applicationTitle() + QStringLiteral(" レポート"), kDpi, a4, [&](QPdfWriter &writer) {
+    return pdfDocument(reportTitle(applicationTitle()), kDpi, a4, [&](QPdfWriter &writer) {
         QPainter painter(&writer);
         const int count = int(pages.size());
         for (int n = 0; n < count; ++n) {
