@@ -15,22 +15,15 @@
 
 namespace velmorquin {
 
-int runBatchReport(const ReportRequest &request, QTextStream &err)
-{
-    if (request.files.isEmpty() || request.out.isEmpty()) {
-        writeErrorLine(err, reportNeedsTargetAndFilesMessage());
-        return 2;
-    }
-    if (RunInputs(request.files).holds(request.out)) {
-        writeErrorLine(err, outputIsInputMessage(request.out));
-        err.flush();
-        return 1;
-    }
+namespace {
 
+// A page for each data file that loads and can be drawn, in the order given; each one
+// left out is named on standard error and counted.
+QList<ReportPage> readPages(const QStringList &files, QTextStream &err, int &leftOut)
+{
     QList<ReportPage> pages;
-    pages.reserve(request.files.size());
-    int leftOut = 0;
-    for (const QString &path : request.files) {
+    pages.reserve(files.size());
+    for (const QString &path : files) {
         const DataFileRead read = loadDataFile(path);
         if (!read.status.ok()) {
             writeErrorLine(err, fileProblem(path, read.status.message()));
@@ -45,6 +38,25 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
         }
         pages.append(std::move(page));
     }
+    return pages;
+}
+
+} // namespace
+
+int runBatchReport(const ReportRequest &request, QTextStream &err)
+{
+    if (request.files.isEmpty() || request.out.isEmpty()) {
+        writeErrorLine(err, reportNeedsTargetAndFilesMessage());
+        return 2;
+    }
+    if (RunInputs(request.files).holds(request.out)) {
+        writeErrorLine(err, outputIsInputMessage(request.out));
+        err.flush();
+        return 1;
+    }
+
+    int leftOut = 0;
+    const QList<ReportPage> pages = readPages(request.files, err, leftOut);
     if (pages.isEmpty()) {
         writeErrorLine(err, noPagesForReportMessage(request.out));
         err.flush();

@@ -1,5 +1,6 @@
 #include "targetfile.h"
 
+#include "files/csvrows.h"
 #include "files/datafile.h"
 #include "files/filereader.h"
 #include "files/filewriter.h"
@@ -11,7 +12,6 @@
 #include <QList>
 #include <QStandardPaths>
 
-#include <csv.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,7 +19,6 @@
 #include <cstdio>
 
 #include <algorithm>
-#include <functional>
 
 namespace velmorquin {
 
@@ -46,105 +45,6 @@ TargetFileStatus failed(TargetFileStatus::Code code, const QString &message, int
     return TargetFileStatus{ code, line, message, {} };
 }
 
-// One row of the file: the line it starts on and its first kColumns cells, undecoded.
-struct CsvRow
-{
-    int line = 0;
-    QList<QByteArray> cells;
-};
-
-// Runs libcsv over the bytes one line at a time, so that each row knows the line it
-// starts on: a row can only end at a line end, and the next row starts on the first
-// line after it that holds more than blanks. `onRow` returns false to stop.
-class RowReader
-{
-public:
-    using OnRow = std::function<bool(const CsvRow &)>;
-
-    enum class Result { Done, Stopped, BadQuotes, OutOfMemory };
-
-    Result read(QByteArrayView bytes, const OnRow &onRow)
-    {
-        m_onRow = &onRow;
-        csv_parser parser{};
-        if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
-            return Result::OutOfMemory;
-        Result result = Result::Done;
-        qsizetype start = 0;
-        while (start < bytes.size() && !m_stopped) {
-            const qsizetype end = lineEnd(bytes, start);
-            const QByteArrayView line = bytes.sliced(start, end - start);
-            ++m_line;
-            if (!m_inRow && !blank(line)) {
-                m_inRow = true;
-                m_rowLine = m_line;
-            }
-            if (csv_parse(&parser, line.data(), size_t(line.size()), endField, endRow, this)
-                != size_t(line.size())) {
-                result = csv_error(&parser) == CSV_EPARSE ? Result::BadQuotes : Result::OutOfMemory;
-                break;
-            }
-            start = end;
-        }
-        if (result == Result::Done && !m_stopped && csv_fini(&parser, endField, endRow, this) != 0) {
-            m_line = m_rowLine;
-            result = Result::BadQuotes;
-        }
-        csv_free(&parser);
-        return m_stopped ? Result::Stopped : result;
-    }
-
-    // The line being read when the parse stopped.
-    int line() const { return m_line; }
-
-private:
-    // Past the line's end: CR LF, LF or CR, as the data file splits its lines.
-    static qsizetype lineEnd(QByteArrayView bytes, qsizetype start)
-    {
-        qsizetype end = start;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        if (end < bytes.size() && bytes[end] == '\r')
-            ++end;
-        if (end < bytes.size() && bytes[end] == '\n')
-            ++end;
-        return end;
-    }
-
-    // What libcsv passes over outside a row: blanks, tabs and line ends.
-    static bool blank(QByteArrayView line)
-    {
-        return std::all_of(
-            line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-    }
-
-    static void endField(void *text, size_t size, void *data)
-    {
-        auto *self = static_cast<RowReader *>(data);
-        if (!self->m_stopped && self->m_row.cells.size() < kColumns)
-            self->m_row.cells.append(QByteArray(static_cast<const char *>(text), qsizetype(size)));
-    }
-
-    static void endRow(int, void *data)
-    {
-        auto *self = static_cast<RowReader *>(data);
-        if (self->m_stopped)
-            return;
-        self->m_row.line = self->m_rowLine;
-        if (!(*self->m_onRow)(self->m_row))
-            self->m_stopped = true;
-        self->m_row.cells.clear();
-        self->m_inRow = false;
-    }
-
-    const OnRow *m_onRow = nullptr;
-    CsvRow m_row;
-    int m_line = 0;
-    int m_rowLine = 0;
-    bool m_inRow = false;
-    bool m_stopped = false;
-};
-
 // The rows as a target set, checked one by one as they come.
 class SetBuilder
 {
@@ -157,16 +57,17 @@ public:
     TargetFileStatus status() const { return m_status; }
     TargetSet set() const { return m_set; }
 
-    bool row(const CsvRow &row)
+    // One row of the file: the line it starts on and its first kColumns cells, undecoded.
+    bool row(int line, const QList<QByteArray> &rowCells)
     {
-        if (std::all_of(row.cells.begin(), row.cells.end(), [](const QByteArray &c) { return c.isEmpty(); }))
-            return true; // a spreadsheet's empty row
+        if (std::all_of(rowCells.begin(), rowCells.end(), [](const QByteArray &c) { return c.isEmpty(); }))
+            return true; // a blank line, or a spreadsheet's empty row
         QStringList cells;
-        for (const QByteArray &cell : row.cells) {
+        for (const QByteArray &cell : rowCells) {
             const std::optional<QString> text = decodeFileText(cell, m_utf8);
             if (!text) {
-                return fail(TargetFileStatus::Code::InvalidBytes,
-                    targetInvalidBytesMessage(m_where, row.line), row.line);
+                return fail(
+                    TargetFileStatus::Code::InvalidBytes, targetInvalidBytesMessage(m_where, line), line);
             }
             cells.append(*text);
         }
@@ -175,24 +76,24 @@ public:
 
         if (!m_headerSeen) {
             m_headerSeen = true;
-            return cells == headerCells() || failHeader(row.line);
+            return cells == headerCells() || failHeader(line);
         }
         const int item = itemNamed(cells[0]);
         if (item < 0) {
-            return fail(TargetFileStatus::Code::UnknownItem,
-                targetUnknownItemMessage(m_where, row.line, cells[0]), row.line);
+            return fail(
+                TargetFileStatus::Code::UnknownItem, targetUnknownItemMessage(m_where, line, cells[0]), line);
         }
         if (m_lineOf[item] != 0) {
             return fail(TargetFileStatus::Code::DuplicateItem,
-                targetDuplicateItemMessage(m_where, row.line, cells[0], m_lineOf[item]), row.line);
+                targetDuplicateItemMessage(m_where, line, cells[0], m_lineOf[item]), line);
         }
         const ItemTargets targets{ cells[1], cells[2], cells[3] };
         if (const std::optional<TargetProblem> problem = itemProblem(targets, item)) {
             return fail(TargetFileStatus::Code::BadValue,
-                targetBadValueMessage(m_where, row.line, problem->message()), row.line);
+                targetBadValueMessage(m_where, line, problem->message()), line);
         }
         m_set.items[item] = targets;
-        m_lineOf[item] = row.line;
+        m_lineOf[item] = line;
         return true;
     }
 
@@ -248,17 +149,20 @@ TargetFileRead parse(QByteArrayView bytes, const QString &name, const QString &w
         bytes = bytes.sliced(kUtf8Bom.size());
 
     SetBuilder builder(utf8, where);
-    RowReader reader;
-    switch (reader.read(bytes, [&builder](const CsvRow &row) { return builder.row(row); })) {
-    case RowReader::Result::Stopped:
+    CsvRows rows(
+        [&builder](int line, const QList<QByteArray> &cells, bool) { return builder.row(line, cells); },
+        [](int column) { return column < kColumns; });
+    switch (rows.parse(bytes)) {
+    case CsvRows::Outcome::Stopped:
         return { std::nullopt, builder.status() };
-    case RowReader::Result::BadQuotes:
+    case CsvRows::Outcome::BadQuote:
+    case CsvRows::Outcome::UnclosedQuote:
         return { std::nullopt,
-            failed(TargetFileStatus::Code::BadQuotes, targetBadQuotesMessage(where, reader.line()),
-                reader.line()) };
-    case RowReader::Result::OutOfMemory:
+            failed(TargetFileStatus::Code::BadQuotes, targetBadQuotesMessage(where, rows.errorLine()),
+                rows.errorLine()) };
+    case CsvRows::Outcome::NoMemory:
         return { std::nullopt, failed(TargetFileStatus::Code::ReadFailed, targetNoMemoryMessage(where)) };
-    case RowReader::Result::Done:
+    case CsvRows::Outcome::Done:
         break;
     }
     if (!builder.finish())
@@ -271,23 +175,6 @@ TargetFileRead parse(QByteArrayView bytes, const QString &name, const QString &w
 QString fileLabel(const QString &path)
 {
     return targetFileLabel(QDir::toNativeSeparators(path));
-}
-
-// A cell as RFC 4180 writes it: in quotes, each quote doubled, when it holds a comma, a
-// quote or a line end, or begins or ends with what an unquoted cell loses (a blank or
-// a tab).
-QByteArray cellBytes(const QString &text)
-{
-    QByteArray bytes = text.toUtf8();
-    const auto edge = [](char c) { return c == ' ' || c == '\t'; };
-    const bool quoted = bytes.contains(',') || bytes.contains('"') || bytes.contains('\r')
-        || bytes.contains('\n') || (!bytes.isEmpty() && (edge(bytes.front()) || edge(bytes.back())));
-    if (!quoted)
-        return bytes;
-    QByteArray out(
-        qsizetype(csv_write(nullptr, 0, bytes.constData(), size_t(bytes.size()))), Qt::Uninitialized);
-    csv_write(out.data(), size_t(out.size()), bytes.constData(), size_t(bytes.size()));
-    return out;
 }
 
 // Renames `from` to `to` unless `to` exists, in one step where the file system can; else
@@ -339,7 +226,7 @@ std::optional<QByteArray> encodeTargetFile(const TargetSet &set)
         for (qsizetype c = 0; c < cells.size(); ++c) {
             if (c > 0)
                 bytes += ',';
-            bytes += cellBytes(cells[c]);
+            bytes += csvCell(cells[c]).toUtf8();
         }
         bytes += "\r\n";
     };
