@@ -52,7 +52,8 @@ echo "bare Qt program (offscreen platform only):"
 "$build/bench/bench_process" 31 "$build/bench/bench_bare_gui" --no-text
 echo "bare Qt program drawing one line of text:"
 "$build/bench/bench_process" 31 "$build/bench/bench_bare_gui"
-for format in bmp png svg pdf; do
+# Each format --help lists for --format.
+for format in $("$program" --help | sed -n 's/.*--format <\([^>]*\)>.*/\1/p' | tr '|' ' '); do
   echo "one chart exported to $format:"
   "$build/bench/bench_process" 31 "$program" --export "$work/one.$format" "$work/herds/h1.dat"
 done

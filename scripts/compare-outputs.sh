@@ -201,11 +201,16 @@ echo "compare-outputs: corpus of ${#files[@]} data files"
 
 # ---------------------------------------------------------------- headless runs
 
+# The formats are those --help lists for --format, as the first program knows them.
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+formats=$("$prog_a" --help | sed -n 's/.*--format <\([^>]*\)>.*/\1/p' | tr '|' ' ')
+[ -n "$formats" ] || { echo "compare-outputs: $prog_a --help names no formats" >&2; exit 2; }
+read -r -a format_list <<<"$formats"
+
 # Each run works in a folder of its own with the same relative output name for both
 # programs, so that standard error, which names the output, is comparable.
-export prog_a prog_b work
+export prog_a prog_b work formats
 export LC_ALL=C.UTF-8 HOME=$work XDG_RUNTIME_DIR=$work/runtime
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 run_case() {
   local program=$1 folder=$2 rc
   shift 2
@@ -219,7 +224,7 @@ run_file() {
   name=$(basename "$file" .dat)
   for side in a b; do
     if [ "$side" = a ]; then program=$prog_a; else program=$prog_b; fi
-    for format in bmp png svg pdf; do
+    for format in $formats; do
       run_case "$program" "$work/$side/$name/$format" --export "chart.$format" --format "$format" "$file"
     done
     run_case "$program" "$work/$side/$name/report" --report report.pdf "$file"
@@ -232,12 +237,12 @@ start=$SECONDS
 printf '%s\n' "${files[@]}" | xargs -d '\n' -P "$jobs" -I{} bash -c 'run_file "$1"' _ {}
 for side in a b; do
   if [ "$side" = a ]; then program=$prog_a; else program=$prog_b; fi
-  for format in bmp png svg pdf; do
+  for format in "${format_list[@]}"; do
     run_case "$program" "$work/$side/batch-$format" --export charts --format "$format" "${files[@]}"
   done
   run_case "$program" "$work/$side/batch-report" --report report.pdf "${files[@]}"
 done
-echo "compare-outputs: $(((${#files[@]} + 1) * 10)) runs in $((SECONDS - start)) s"
+echo "compare-outputs: $(((${#files[@]} + 1) * 2 * (${#format_list[@]} + 1))) runs in $((SECONDS - start)) s"
 if [ "$(date +%F)" != "$day" ]; then
   echo "compare-outputs: the day changed during the run, so the reports' dates may differ; run it again" >&2
   exit 2

@@ -16,11 +16,12 @@ work=$(mktemp -d)
 installed=""
 stray=/usr/bin/velmorquin.ini
 left_stray=""
-xvfb_pid=""
-app_pid=""
+# wait_for, xvfb_start, stop_app and xvfb_stop, as the other scripts that open a window use them.
+# shellcheck source=../scripts/xvfb.sh
+source "$source/scripts/xvfb.sh"
 cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  stop_app
+  xvfb_stop
   if [ -n "$installed" ]; then
     DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 velmorquin \
       >"$work/purge.log" 2>&1 || { echo "install_test: could not remove the package:" >&2; cat "$work/purge.log" >&2; }
@@ -32,18 +33,6 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "install_test: $*" >&2; exit 1; }
-
-# Runs a check every 50 ms until it holds or `seconds` have passed.
-wait_for() {
-  local tries=$(($1 * 20))
-  shift
-  while [ "$tries" -gt 0 ]; do
-    if "$@"; then return 0; fi
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  return 1
-}
 
 # A headless export must work with no display and no platform chosen.
 check_copy() {
@@ -104,7 +93,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "install_test: installing the package needs root; the packed copy was checked"
   exit 77
 fi
-for tool in Xvfb xdotool apt-get flock; do
+for tool in Xvfb xdotool xwininfo apt-get flock; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
 done
 
@@ -122,10 +111,8 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends -o 
 [ -x /usr/bin/velmorquin ] || fail "apt-get installed no /usr/bin/velmorquin"
 [ "$(/usr/bin/velmorquin --version)" = "Velmorquin $version" ] || fail "installed --version"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 10 grep -q . "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-display=":$(head -n1 "$work/display")"
+xvfb_start "$work" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+display=$DISPLAY
 
 # Root, a fresh home, no XDG_CONFIG_HOME: the configuration folder is HOME/.config.
 home=$work/home

@@ -2,6 +2,7 @@
 
 #include "files/filereader.h"
 #include "files/filewriter.h"
+#include "support/childrun.h"
 #include "support/fileflags.h"
 #include "support/testfiles.h"
 
@@ -81,27 +82,15 @@ WriteResult asOrdinaryUser(const QString &path, const std::function<WriteResult(
 {
     if (::geteuid() != 0)
         return write();
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
+    const ChildRun run = runInChild([&write] {
         if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
             ::_exit(3);
         const WriteResult result = write();
-        const QByteArray text = QByteArray::number(int(result.failure)) + '\n' + result.reason.toUtf8();
-        [[maybe_unused]] const ssize_t n = ::write(fds[1], text.constData(), size_t(text.size()));
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+        return QByteArray::number(int(result.failure)) + '\n' + result.reason.toUtf8();
+    });
+    if (!run.started)
+        return {};
+    const QByteArray &text = run.output;
     WriteResult result;
     result.path = path;
     const qsizetype line = text.indexOf('\n');

@@ -1,3 +1,4 @@
+#include "chart/messages.h"
 #include "chart/picturesize.h"
 #include "items/itemtable.h"
 #include "items/leadingnumber.h"

@@ -290,7 +290,7 @@ void TestPrinting::placementOnPage()
 
     const PrintResult result
         = printImage(printer, markedImage(screenDpi, pixelRatio), kOuterTwips, screenDpi);
-    QCOMPARE(result.outcome, PrintResult::Printed);
+    QCOMPARE(result.outcome, PrintResult::Done);
     QCOMPARE(pageCount(pdf), 1);
 
     const QImage page = renderPage(pdf);
@@ -316,7 +316,7 @@ void TestPrinting::chartOnPage()
     QPrinter printer(QPrinter::HighResolution);
     setUpPdf(printer, pdf, QSizeF(573 + 72, 717 + 72), 36);
     const QImage chart = chartImage();
-    QCOMPARE(printImage(printer, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+    QCOMPARE(printImage(printer, chart, kOuterTwips, 96).outcome, PrintResult::Done);
 
     // At the screen's resolution the printed chart is the picture, pixel for pixel: a
     // lossy image or a shifted grid shows as thousands of changed pixels.
@@ -340,7 +340,7 @@ void TestPrinting::printCommand_data()
     QTest::addColumn<bool>("unwritable");
     QTest::addColumn<int>("outcome");
 
-    QTest::newRow("printed") << true << false << int(PrintResult::Printed);
+    QTest::newRow("printed") << true << false << int(PrintResult::Done);
     QTest::newRow("dialog cancelled") << false << false << int(PrintResult::Cancelled);
     QTest::newRow("printer cannot be opened") << true << true << int(PrintResult::Failed);
 }
@@ -369,7 +369,7 @@ void TestPrinting::printCommand()
         QVERIFY(result.error.isEmpty());
     QCOMPARE(m_dialogs->printFlags, QList<int>{ 0x80004 });
     QCOMPARE(dialog.Flags, 0x80004);
-    QCOMPARE(QFile::exists(output), outcome == PrintResult::Printed);
+    QCOMPARE(QFile::exists(output), outcome == PrintResult::Done);
 }
 
 void TestPrinting::eachPrintIsOneDocument()
@@ -385,7 +385,7 @@ void TestPrinting::eachPrintIsOneDocument()
         dir.filePath(QStringLiteral("second.pdf")) };
     for (const QString &output : outputs) {
         m_dialogs->onPrint = printToPdf(output);
-        QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+        QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Done);
     }
     for (const QString &output : outputs)
         QCOMPARE(pageCount(output), 1);
@@ -427,7 +427,7 @@ void TestPrinting::nextDialogStartsFromTheLastChoice()
         chosen.emplace(p);
         return true;
     };
-    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Done);
     QVERIFY(firstShown && chosen);
     // The first dialog started from the system's printer, not from a file.
     QVERIFY(firstShown->outputFile.isEmpty());
@@ -442,7 +442,7 @@ void TestPrinting::nextDialogStartsFromTheLastChoice()
         secondShown.emplace(p);
         return true;
     };
-    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Done);
     QVERIFY(secondShown);
     QCOMPARE(secondShown->outputFile, output);
     QCOMPARE(secondShown->copies, 2);
@@ -476,7 +476,7 @@ void TestPrinting::cupsQueue()
     };
     for (int i = 0; i < 2; ++i) {
         const PrintResult result = printChart(dialog, printer, chartImage(), kOuterTwips, 96);
-        QVERIFY2(result.outcome == PrintResult::Printed, qPrintable(result.error));
+        QVERIFY2(result.outcome == PrintResult::Done, qPrintable(result.error));
     }
     QCOMPARE(shownOn, (QStringList{ defaultQueue, otherQueue }));
     QCOMPARE(printer.printer().outputFormat(), QPrinter::NativeFormat);

@@ -1,6 +1,7 @@
 #include "savevariants.h"
 
 #include "files/messages.h"
+#include "support/childrun.h"
 #include "support/fileflags.h"
 
 #include <QDir>
@@ -306,34 +307,22 @@ void TestSaveFaults::fileSizeLimit()
 
     // A child of its own, with the signal's default as a program has it, so that
     // this process keeps its own limit.
-    int fds[2];
-    QVERIFY(::pipe(fds) == 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
+    const ChildRun run = runInChild([&] {
         std::signal(SIGXFSZ, SIG_DFL);
         rlimit fsize = {};
         ::getrlimit(RLIMIT_FSIZE, &fsize);
         fsize.rlim_cur = limit;
         ::setrlimit(RLIMIT_FSIZE, &fsize);
         const savevariants::Outcome outcome = savevariants::save(kind, target, 1);
-        const QByteArray text = (outcome.ok ? "ok\n" : "failed\n") + outcome.error.toUtf8();
-        [[maybe_unused]] const ssize_t n = ::write(fds[1], text.constData(), size_t(text.size()));
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
+        return (outcome.ok ? "ok\n" : "failed\n") + outcome.error.toUtf8();
+    });
+    QVERIFY(run.started);
+    const int status = run.status;
     QVERIFY2(WIFEXITED(status),
         qPrintable(
             QStringLiteral("the save ended by signal %1").arg(WIFSIGNALED(status) ? WTERMSIG(status) : 0)));
 
-    const QString error = QString::fromUtf8(text);
+    const QString error = QString::fromUtf8(run.output);
     QVERIFY2(error.startsWith(QLatin1String("failed\n")), qPrintable(error));
     checkFailureText(error, target);
     QVERIFY2(error.contains(systemReason(EFBIG)), qPrintable(error));

@@ -1,5 +1,6 @@
 #include "levelwarning.h"
 
+#include "chart/messages.h"
 #include "chart/radarchart.h"
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
@@ -28,13 +29,12 @@ QStringList levelWarningLines(
         if (!targets.intervention.isEmpty()) {
             const auto level = float(leadingNumberValue(targets.intervention));
             if (value > level)
-                lines.append(
-                    head + QStringLiteral(" は要注意水準 %1 を超えています。").arg(labelText(level)));
+                lines.append(aboveInterventionMessage(head, labelText(level)));
         }
         if (!targets.lower.isEmpty()) {
             const auto level = float(leadingNumberValue(targets.lower));
             if (value < level)
-                lines.append(head + QStringLiteral(" は下限 %1 を下回っています。").arg(labelText(level)));
+                lines.append(belowLowerMessage(head, labelText(level)));
         }
     }
     return lines;

@@ -1,6 +1,7 @@
 #include "radarchart.h"
 
 #include "chart/levelwarning.h"
+#include "chart/messages.h"
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
 #include "items/palette.h"
@@ -102,11 +103,6 @@ bool chartInputsComplete(const ChartInputs &inputs)
     return true;
 }
 
-QString missingValueMessage()
-{
-    return QStringLiteral("すべての項目を入力してください。");
-}
-
 float RadarChart::spokeAngle(int item)
 {
     const float product = toSingle(double(itemTable().at(item).spokeDegrees) * double(kSinglePi));
@@ -146,8 +142,7 @@ QString RadarChart::problemWarning(
     }
     if (text.isEmpty())
         return text;
-    text += QStringLiteral("が深刻な問題となっています。") + QLatin1Char('\r')
-        + QStringLiteral("早急な改善が必要です。");
+    text += seriousProblemEnding(QLatin1Char('\r'));
     return text;
 }
 

@@ -52,8 +52,7 @@ inline constexpr std::array<DataSetStyle, kDataSetCount> kDataSetStyles{ {
 // The draw command's check: items 1 to 7 of every data set that is on need a non-zero
 // leading-number value. Item 0 is optional.
 bool chartInputsComplete(const ChartInputs &inputs);
-// The draw command's refusal.
-QString missingValueMessage();
+// Its refusal is missingValueMessage() in chart/messages.h.
 
 // The chart members of the main window. Before the first drawing they are 0.
 struct ChartState

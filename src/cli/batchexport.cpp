@@ -2,6 +2,7 @@
 #include "runinputs.h"
 
 #include "app/standarderror.h"
+#include "chart/messages.h"
 #include "chart/paintersurface.h"
 #include "chart/picturesize.h"
 #include "chart/radarchart.h"

@@ -2,6 +2,7 @@
 #include "runinputs.h"
 
 #include "app/standarderror.h"
+#include "chart/messages.h"
 #include "cli/messages.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"
@@ -14,21 +15,15 @@
 
 namespace velmorquin {
 
-int runBatchReport(const ReportRequest &request, QTextStream &err)
-{
-    if (request.files.isEmpty() || request.out.isEmpty()) {
-        writeErrorLine(err, reportNeedsTargetAndFilesMessage());
-        return 2;
-    }
-    if (RunInputs(request.files).holds(request.out)) {
-        writeErrorLine(err, outputIsInputMessage(request.out));
-        err.flush();
-        return 1;
-    }
+namespace {
 
+// A page for each data file that loads and can be drawn, in the order given, measured
+// against the request's target set; each one left out is named on standard error and
+// counted.
+QList<ReportPage> readPages(const ReportRequest &request, QTextStream &err, int &leftOut)
+{
     QList<ReportPage> pages;
     pages.reserve(request.files.size());
-    int leftOut = 0;
     for (const QString &path : request.files) {
         const DataFileRead read = loadDataFile(path);
         if (!read.status.ok()) {
@@ -44,6 +39,25 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
         }
         pages.append(std::move(page));
     }
+    return pages;
+}
+
+} // namespace
+
+int runBatchReport(const ReportRequest &request, QTextStream &err)
+{
+    if (request.files.isEmpty() || request.out.isEmpty()) {
+        writeErrorLine(err, reportNeedsTargetAndFilesMessage());
+        return 2;
+    }
+    if (RunInputs(request.files).holds(request.out)) {
+        writeErrorLine(err, outputIsInputMessage(request.out));
+        err.flush();
+        return 1;
+    }
+
+    int leftOut = 0;
+    const QList<ReportPage> pages = readPages(request, err, leftOut);
     if (pages.isEmpty()) {
         writeErrorLine(err, noPagesForReportMessage(request.out));
         err.flush();

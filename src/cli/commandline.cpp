@@ -109,16 +109,6 @@ qsizetype qtOptionLength(const QStringList &args, qsizetype at)
     return 0;
 }
 
-QString unknownOption(const QString &arg)
-{
-    return QStringLiteral("%1: そのようなオプションはありません (一覧は --help で表示します)").arg(arg);
-}
-
-QString missingValue(const QString &arg, const OptionRow &row)
-{
-    return QStringLiteral("%1: %2 を指定してください").arg(arg, row.valueName);
-}
-
 // The arguments split into the options given, with their values, and the data files.
 struct Given
 {
@@ -165,9 +155,9 @@ private:
         const OptionRow *row = findOption(name);
         const QString given = QStringLiteral("--") + name;
         if (!row)
-            m_given.error = unknownOption(given);
+            m_given.error = unknownOptionMessage(given);
         else if (row->valueName.isEmpty() && equals >= 0)
-            m_given.error = QStringLiteral("%1: 値は付けられません").arg(given);
+            m_given.error = switchWithValueMessage(given);
         else if (row->valueName.isEmpty())
             m_given.values[row->option].clear();
         else if (equals >= 0)
@@ -182,7 +172,7 @@ private:
         for (qsizetype i = 1; i < arg.size(); ++i) {
             const OptionRow *row = findOption(QStringView(arg).mid(i, 1));
             if (!row) {
-                m_given.error = unknownOption(arg);
+                m_given.error = unknownOptionMessage(arg);
                 return;
             }
             if (row->valueName.isEmpty()) {
@@ -202,7 +192,7 @@ private:
         if (m_at + 1 < m_args.size())
             m_given.values[row.option] = m_args[++m_at];
         else
-            m_given.error = missingValue(given, row);
+            m_given.error = optionValueMissingMessage(given, row.valueName);
     }
 
     const QStringList &m_args;
@@ -233,14 +223,12 @@ bool reportTargetAccepted(const QString &out)
 CommandLine reportCommand(const Given &given)
 {
     if (given.has(Option::Export) || given.has(Option::Format) || given.has(Option::Threads))
-        return usageError(QStringLiteral("--report は --export, --format, --threads と一緒に使えません"));
+        return usageError(reportWithExportOptionsMessage());
     const QString out = given.value(Option::Report);
     if (!reportTargetAccepted(out))
-        return usageError(QStringLiteral("--report: 「%1」には書き出しません。出力先は .pdf で終わる名前か、"
-                                         "標準出力なら - にしてください")
-                              .arg(out));
+        return usageError(reportTargetRefusedMessage(out));
     if (given.files.isEmpty())
-        return usageError(QStringLiteral("--report: データファイルを指定してください"));
+        return usageError(reportNeedsFilesMessage());
     CommandLine result;
     result.action = CommandLine::Action::Report;
     result.reportRequest = ReportRequest{ out, given.files };
@@ -255,17 +243,16 @@ CommandLine exportCommand(const Given &given)
     if (given.has(Option::Format)) {
         request.format = chartFormatFromName(given.value(Option::Format));
         if (!request.format)
-            return usageError(QStringLiteral("--format: %1 のいずれかを指定してください")
-                                  .arg(chartFormatNames(QStringLiteral(", "))));
+            return usageError(formatNotKnownMessage());
     }
     if (given.has(Option::Threads)) {
         bool ok = false;
         request.threads = given.value(Option::Threads).toInt(&ok);
         if (!ok || request.threads < 1)
-            return usageError(QStringLiteral("--threads: 1 以上の整数を指定してください"));
+            return usageError(threadsNotCountMessage());
     }
     if (request.files.isEmpty())
-        return usageError(QStringLiteral("--export: データファイルを指定してください"));
+        return usageError(exportNeedsFilesMessage());
     CommandLine result;
     result.action = CommandLine::Action::Export;
     result.exportRequest = request;
@@ -275,11 +262,11 @@ CommandLine exportCommand(const Given &given)
 CommandLine windowCommand(const Given &given)
 {
     if (given.has(Option::Format) || given.has(Option::Threads))
-        return usageError(QStringLiteral("--format と --threads は --export と一緒に使います"));
+        return usageError(exportOptionsWithoutExportMessage());
     if (given.has(Option::Targets))
-        return usageError(QStringLiteral("--targets は --export か --report と一緒に使います"));
+        return usageError(targetsWithoutOutputMessage());
     if (given.files.size() > 1)
-        return usageError(QStringLiteral("開けるデータファイルは1つです"));
+        return usageError(windowTakesOneFileMessage());
     CommandLine result;
     if (!given.files.isEmpty())
         result.fileToLoad = given.files.first();
@@ -335,12 +322,11 @@ QString readChosenTargetSet(CommandLine &commandLine)
 QString helpText()
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("牛群検定の年間平均値を目標値と比べ、レーダーチャートに描きます。"));
+    parser.setApplicationDescription(helpDescription());
     for (const OptionRow &row : optionTable())
         parser.addOption(QCommandLineOption(row.names, row.description, row.valueName));
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-        QStringLiteral("読み込む牛群平均値のデータファイル。"), QStringLiteral("[FILE...]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"), fileArgumentDescription(), QStringLiteral("[FILE...]"));
     return parser.helpText();
 }
 

@@ -9,6 +9,79 @@ QString fileProblem(const QString &path, const QString &text)
     return path + QStringLiteral(": ") + text;
 }
 
+QString helpDescription()
+{
+    return QStringLiteral("牛群検定の年間平均値を目標値と比べ、レーダーチャートに描きます。");
+}
+
+QString fileArgumentDescription()
+{
+    return QStringLiteral("読み込む牛群平均値のデータファイル。");
+}
+
+QString unknownOptionMessage(const QString &given)
+{
+    return QStringLiteral("%1: そのようなオプションはありません (一覧は --help で表示します)").arg(given);
+}
+
+QString switchWithValueMessage(const QString &given)
+{
+    return QStringLiteral("%1: 値は付けられません").arg(given);
+}
+
+QString optionValueMissingMessage(const QString &given, const QString &valueName)
+{
+    return QStringLiteral("%1: %2 を指定してください").arg(given, valueName);
+}
+
+QString reportWithExportOptionsMessage()
+{
+    return QStringLiteral("--report は --export, --format, --threads と一緒に使えません");
+}
+
+QString reportTargetRefusedMessage(const QString &target)
+{
+    return QStringLiteral("--report: 「%1」には書き出しません。出力先は .pdf で終わる名前か、"
+                          "標準出力なら - にしてください")
+        .arg(target);
+}
+
+QString reportNeedsFilesMessage()
+{
+    return QStringLiteral("--report: データファイルを指定してください");
+}
+
+QString formatNotKnownMessage()
+{
+    return QStringLiteral("--format: %1 のいずれかを指定してください")
+        .arg(chartFormatNames(QStringLiteral(", ")));
+}
+
+QString threadsNotCountMessage()
+{
+    return QStringLiteral("--threads: 1 以上の整数を指定してください");
+}
+
+QString exportNeedsFilesMessage()
+{
+    return QStringLiteral("--export: データファイルを指定してください");
+}
+
+QString exportOptionsWithoutExportMessage()
+{
+    return QStringLiteral("--format と --threads は --export と一緒に使います");
+}
+
+QString targetsWithoutOutputMessage()
+{
+    return QStringLiteral("--targets は --export か --report と一緒に使います");
+}
+
+QString windowTakesOneFileMessage()
+{
+    return QStringLiteral("開けるデータファイルは1つです");
+}
+
 QString exportNeedsTargetAndFilesMessage()
 {
     return QStringLiteral("--export: 出力先とデータファイルを指定してください");

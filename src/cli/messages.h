@@ -2,12 +2,33 @@
 
 #include <QString>
 
-// Every sentence the headless export and report write to standard error, without the
-// program's prefix (app/standarderror.h adds it). A new one goes here.
+// Every sentence of the command line: its usage errors and the --help text around the
+// options, and what the headless export and report write to standard error, without
+// the program's prefix (app/standarderror.h adds it). A new one goes here.
 namespace velmorquin {
 
 // A problem with one file: its name as given, a colon and the text.
 QString fileProblem(const QString &path, const QString &text);
+
+// The --help text around the options, whose own lines are in the option table.
+QString helpDescription();
+QString fileArgumentDescription();
+
+// Usage errors of the command line; `given` is the option as it was typed.
+QString unknownOptionMessage(const QString &given);
+QString switchWithValueMessage(const QString &given);
+QString optionValueMissingMessage(const QString &given, const QString &valueName);
+QString reportWithExportOptionsMessage();
+QString reportTargetRefusedMessage(const QString &target);
+QString reportNeedsFilesMessage();
+QString formatNotKnownMessage();
+QString threadsNotCountMessage();
+QString exportNeedsFilesMessage();
+QString exportOptionsWithoutExportMessage();
+QString targetsWithoutOutputMessage();
+QString windowTakesOneFileMessage();
+
+// Problems of the export and the report.
 
 QString exportNeedsTargetAndFilesMessage();
 QString reportNeedsTargetAndFilesMessage();

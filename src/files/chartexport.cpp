@@ -119,10 +119,9 @@ QByteArray encodeBmp(const QImage &image)
 
 SaveResult saveImageBytes(const QString &path, const QByteArray &bytes)
 {
-    if (bytes.isEmpty()) {
-        return { noChartToSaveMessage(QDir::toNativeSeparators(path)) };
-    }
-    return { writeFile(path, bytes).boxText() };
+    if (bytes.isEmpty())
+        return SaveResult::failed(noChartToSaveMessage(QDir::toNativeSeparators(path)));
+    return SaveResult::of(writeFile(path, bytes));
 }
 
 SaveResult saveBmp(const QString &path, const QImage &image)

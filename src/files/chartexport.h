@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/outputresult.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -19,12 +21,6 @@ inline QString bmpFileName(const QString &chosen)
 // BITMAPINFOHEADER, 24 bits a pixel, uncompressed, rows bottom-up and padded to four
 // bytes, the resolution taken from the image's dots per metre. Empty for a null image.
 QByteArray encodeBmp(const QImage &image);
-
-struct SaveResult
-{
-    QString error; // names the file; empty when the file was written
-    bool ok() const { return error.isEmpty(); }
-};
 
 // Writes the bytes of an image file through the program's file writer (see
 // files/filewriter.h), replacing an existing file without a question. The error is

@@ -1,15 +1,15 @@
 #include "herdtable.h"
 
 #include "chart/radarchart.h"
+#include "files/csvrows.h"
 #include "files/datafile.h"
 #include "files/filereader.h"
+#include "files/messages.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-
-#include <csv.h>
 
 #include <algorithm>
 #include <functional>
@@ -28,133 +28,6 @@ constexpr int kHerdSlot = 0;
 constexpr int kPeriodSlot = 1;
 constexpr int kFirstItemSlot = 2;
 constexpr int kSlotCount = kFirstItemSlot + kItemCount;
-
-// libcsv hands over this many bytes at a time, so that a caller that wants only the
-// first row stops early.
-constexpr qsizetype kChunk = qsizetype(64) << 10;
-
-// Line ends in `bytes`: LF, or CR not followed by LF.
-int lineEndsIn(QByteArrayView bytes)
-{
-    int count = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
-            ++count;
-    }
-    return count;
-}
-
-// RFC 4180 rows out of libcsv, each with the line it starts on. Every unquoted line end
-// is reported to us, so lines are counted from the row ends and from the line ends held
-// inside quoted cells.
-class CsvRows
-{
-public:
-    enum class Outcome { Done, Stopped, BadQuote, UnclosedQuote, NoMemory };
-
-    // Called with the row's starting line and its cells (raw bytes; only those `keep`
-    // wants, the others empty), and whether any cell holds more than blanks. Returns
-    // false to stop the parse.
-    using RowSink = std::function<bool(int line, const QList<QByteArray> &cells, bool blank)>;
-    // Which cells of a row to keep, by column; all of them when empty.
-    using Keep = std::function<bool(int column)>;
-
-    CsvRows(RowSink sink, Keep keep)
-        : m_sink(std::move(sink))
-        , m_keep(std::move(keep))
-    { }
-
-    Outcome parse(QByteArrayView bytes)
-    {
-        csv_parser parser{};
-        if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0)
-            return Outcome::Done;
-        Outcome outcome = Outcome::Done;
-        qsizetype at = 0;
-        while (at < bytes.size() && !m_stopped) {
-            const qsizetype size = std::min(kChunk, bytes.size() - at);
-            const size_t taken = csv_parse(&parser, bytes.data() + at, size_t(size), onCell, onRowEnd, this);
-            if (taken != size_t(size)) {
-                if (csv_error(&parser) != CSV_EPARSE) {
-                    outcome = Outcome::NoMemory;
-                    break;
-                }
-                // The byte libcsv stopped at is the one that broke the rules.
-                outcome = Outcome::BadQuote;
-                m_errorLine = 1 + lineEndsIn(bytes.first(at + qsizetype(taken)));
-                break;
-            }
-            at += size;
-        }
-        if (outcome == Outcome::Done && !m_stopped && csv_fini(&parser, onCell, onRowEnd, this) != 0) {
-            outcome = Outcome::UnclosedQuote;
-            m_errorLine = m_rowOpen ? m_rowStart : m_line;
-        }
-        csv_free(&parser);
-        return m_stopped ? Outcome::Stopped : outcome;
-    }
-
-    int errorLine() const { return m_errorLine; }
-
-private:
-    static void onCell(void *cell, size_t size, void *self)
-    {
-        static_cast<CsvRows *>(self)->cell(QByteArrayView(static_cast<const char *>(cell), qsizetype(size)));
-    }
-    static void onRowEnd(int end, void *self) { static_cast<CsvRows *>(self)->rowEnd(end); }
-
-    void cell(QByteArrayView bytes)
-    {
-        if (m_stopped)
-            return;
-        if (!m_rowOpen) {
-            m_rowOpen = true;
-            m_rowStart = m_line;
-        }
-        m_afterCr = false;
-        // Only a quoted cell can hold line ends; they belong to the rows after this one.
-        m_line += lineEndsIn(bytes);
-        if (!m_keep || m_keep(m_column)) {
-            if (m_cells.size() <= m_column)
-                m_cells.resize(m_column + 1);
-            m_cells[m_column] = bytes.toByteArray();
-        }
-        if (std::any_of(bytes.begin(), bytes.end(), [](char b) { return b != ' ' && b != '\t'; }))
-            m_blank = false;
-        ++m_column;
-    }
-
-    void rowEnd(int end)
-    {
-        if (m_stopped)
-            return;
-        // CR LF comes as two ends, the second without cells: one line end, one row.
-        const bool crLfTail = end == '\n' && m_afterCr && !m_rowOpen;
-        if (!crLfTail) {
-            if (!m_sink(m_rowOpen ? m_rowStart : m_line, m_cells, m_blank))
-                m_stopped = true;
-            if (end == '\r' || end == '\n')
-                ++m_line;
-        }
-        m_afterCr = end == '\r';
-        m_rowOpen = false;
-        m_cells.clear();
-        m_column = 0;
-        m_blank = true;
-    }
-
-    RowSink m_sink;
-    Keep m_keep;
-    int m_line = 1; // where the next byte stands
-    bool m_afterCr = false;
-    bool m_rowOpen = false;
-    int m_rowStart = 0;
-    int m_column = 0;
-    bool m_blank = true;
-    QList<QByteArray> m_cells;
-    bool m_stopped = false;
-    int m_errorLine = 0;
-};
 
 QByteArrayView withoutBom(QByteArrayView bytes)
 {
@@ -313,20 +186,6 @@ private:
     HerdTableStatus m_status;
 };
 
-// A cell as CSV needs it: quoted when it holds a comma, a quote or a line end, or when
-// blanks at its ends would be dropped on reading; quotes inside doubled.
-QString csvCell(const QString &text)
-{
-    const bool quote = text.contains(u',') || text.contains(u'"') || text.contains(u'\r')
-        || text.contains(u'\n') || text.startsWith(u' ') || text.startsWith(u'\t') || text.endsWith(u' ')
-        || text.endsWith(u'\t');
-    if (!quote)
-        return text;
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
 } // namespace
 
 QString HerdTableLeftOut::message() const
@@ -334,54 +193,47 @@ QString HerdTableLeftOut::message() const
     QString why;
     switch (reason) {
     case Reason::NoHerd:
-        why = QStringLiteral("牧場名がありません。");
+        why = rowWithoutHerdReason();
         break;
     case Reason::Unusable:
         why = detail;
         break;
     case Reason::Duplicate:
-        why = QStringLiteral("%1行目と同じ牧場名と年度です。").arg(earlierLine);
+        why = rowDuplicateReason(earlierLine);
         break;
     case Reason::InvalidBytes:
-        why = QStringLiteral("読めない文字があります。");
+        why = rowInvalidBytesReason();
         break;
     }
-    return QStringLiteral("%1行目は使いません：%2").arg(line).arg(why);
+    return rowLeftOutMessage(line, why);
 }
 
 QString HerdTableStatus::message() const
 {
-    const QString table
-        = fileName.isEmpty() ? QStringLiteral("牛群一覧") : QStringLiteral("牛群一覧「%1」").arg(fileName);
+    const QString table = herdTableName(fileName);
     switch (code) {
     case Code::Ok:
         return QString();
     case Code::ReadFailed:
         return detail;
     case Code::Empty:
-        return QStringLiteral("%1は空です。").arg(table);
+        return herdTableEmptyMessage(table);
     case Code::MissingColumn:
-        return QStringLiteral("%1に「%2」の列がないため読み込めません。").arg(table, column);
+        return herdTableMissingColumnMessage(table, column);
     case Code::DuplicateColumn:
-        return QStringLiteral("%1に「%2」の列が2つあるため読み込めません。").arg(table, column);
+        return herdTableDuplicateColumnMessage(table, column);
     case Code::InvalidHeader:
-        return QStringLiteral("%1の1行目に読めない文字があるため読み込めません。").arg(table);
+        return herdTableInvalidHeaderMessage(table);
     case Code::BadQuote:
-        return QStringLiteral("%1の%2行目の「\"」の使い方が正しくないため読み込めません。")
-            .arg(table)
-            .arg(line);
+        return herdTableBadQuoteMessage(table, line);
     case Code::UnclosedQuote:
-        return QStringLiteral("%1の%2行目から始まる「\"」が閉じられていないため読み込めません。")
-            .arg(table)
-            .arg(line);
+        return herdTableUnclosedQuoteMessage(table, line);
     case Code::NoRows:
-        return QStringLiteral("%1には見出しの行しかありません。").arg(table);
+        return herdTableNoRowsMessage(table);
     case Code::NoMemory:
-        return QStringLiteral("メモリが足りないため%1を読み込めません。").arg(table);
+        return herdTableNoMemoryMessage(table);
     case Code::TooManyRows:
-        return QStringLiteral("%1は行が多すぎるため読み込めません（%2行まで）。")
-            .arg(table)
-            .arg(kMostHerdTableRows);
+        return herdTableTooManyRowsMessage(table, kMostHerdTableRows);
     }
     return QString();
 }
@@ -393,7 +245,7 @@ QString drawCheck(const std::array<QString, kItemCount> &values)
     inputs.dataSets[1].on = false;
     if (chartInputsComplete(inputs))
         return QString();
-    return QStringLiteral("「%1」のほかの7項目に0以外の値が必要です。").arg(withoutColon(itemCaption(0)));
+    return rowNotDrawableReason(withoutColon(itemCaption(0)));
 }
 
 PeriodOrder::PeriodOrder()
@@ -530,9 +382,7 @@ HerdTableBytes encodeHerdTable(const QList<HerdTableRow> &rows)
         for (qsizetype c = 0; c < cells.size(); ++c) {
             if (!cells[c].isValidUtf16()) {
                 file.bytes.clear();
-                file.refusal = QStringLiteral("%1行目の「%2」に保存できない文字があります。")
-                                   .arg(r + 2)
-                                   .arg(header[c]);
+                file.refusal = herdTableNotEncodedMessage(int(r) + 2, header[c]);
                 return file;
             }
         }

@@ -214,6 +214,187 @@ QString windowPositionNotSavedMessage(const QStringList &errors)
     return QStringLiteral("ウィンドウの位置を保存できませんでした: ") + errors.join(QStringLiteral(" / "));
 }
 
+QString targetFileName()
+{
+    return QStringLiteral("目標ファイル");
+}
+
+QString targetFileLabel(const QString &path)
+{
+    return QStringLiteral("目標ファイル「%1」").arg(path);
+}
+
+QString targetInvalidBytesMessage(const QString &where, int line)
+{
+    return QStringLiteral("%1の%2行目に読めない文字があります。").arg(where).arg(line);
+}
+
+QString targetUnknownItemMessage(const QString &where, int line, const QString &item)
+{
+    return QStringLiteral("%1の%2行目の「%3」は項目の名前ではありません。").arg(where).arg(line).arg(item);
+}
+
+QString targetDuplicateItemMessage(const QString &where, int line, const QString &item, int earlierLine)
+{
+    return QStringLiteral("%1の%2行目の「%3」は%4行目にもあります。")
+        .arg(where)
+        .arg(line)
+        .arg(item)
+        .arg(earlierLine);
+}
+
+QString targetBadValueMessage(const QString &where, int line, const QString &problem)
+{
+    return QStringLiteral("%1の%2行目：%3").arg(where).arg(line).arg(problem);
+}
+
+QString targetMissingItemMessage(const QString &where, const QString &item)
+{
+    return QStringLiteral("%1に「%2」の行がありません。").arg(where, item);
+}
+
+QString targetBadHeaderMessage(const QString &where, int line, const QString &header)
+{
+    return QStringLiteral("%1の%2行目が見出し「%3」ではありません。").arg(where).arg(line).arg(header);
+}
+
+QString targetBadQuotesMessage(const QString &where, int line)
+{
+    return QStringLiteral("%1の%2行目の「\"」の使い方が正しくありません。").arg(where).arg(line);
+}
+
+QString targetNoMemoryMessage(const QString &where)
+{
+    return QStringLiteral("%1を読み込むためのメモリが足りません。").arg(where);
+}
+
+QString targetFileNotReadMessage(const QString &where, const QString &problem)
+{
+    return QStringLiteral("%1は読み込めません。%2").arg(where, problem);
+}
+
+QString noSuchTargetSetMessage(const QString &name)
+{
+    return QStringLiteral("目標セット「%1」はありません。").arg(name);
+}
+
+QString targetSetTakenMessage(const QString &name)
+{
+    return QStringLiteral("目標セット「%1」はすでにあります。").arg(name);
+}
+
+QString builtInSetUnchangeableMessage(const QString &name)
+{
+    return QStringLiteral("「%1」は組み込みの目標セットのため、変更も削除もできません。").arg(name);
+}
+
+QString noUserTargetFolderMessage()
+{
+    return QStringLiteral("目標セットを置く利用者のデータフォルダーがわかりません。");
+}
+
+QString targetSetNotEncodedMessage(const QString &name)
+{
+    return QStringLiteral("目標セット「%1」に保存できない文字があります。").arg(name);
+}
+
+QString targetFolderNotMadeMessage(const QString &folder)
+{
+    return QStringLiteral("フォルダー「%1」を作れませんでした。").arg(folder);
+}
+
+QString targetSetNotRenamedMessage(const QString &name)
+{
+    return QStringLiteral("目標セット「%1」の名前を変えられませんでした。").arg(name);
+}
+
+QString targetSetNotRemovedMessage(const QString &name)
+{
+    return QStringLiteral("目標セット「%1」を削除できませんでした。").arg(name);
+}
+
+QString herdTableName(const QString &fileName)
+{
+    return fileName.isEmpty() ? QStringLiteral("牛群一覧") : QStringLiteral("牛群一覧「%1」").arg(fileName);
+}
+
+QString herdTableEmptyMessage(const QString &table)
+{
+    return QStringLiteral("%1は空です。").arg(table);
+}
+
+QString herdTableMissingColumnMessage(const QString &table, const QString &column)
+{
+    return QStringLiteral("%1に「%2」の列がないため読み込めません。").arg(table, column);
+}
+
+QString herdTableDuplicateColumnMessage(const QString &table, const QString &column)
+{
+    return QStringLiteral("%1に「%2」の列が2つあるため読み込めません。").arg(table, column);
+}
+
+QString herdTableInvalidHeaderMessage(const QString &table)
+{
+    return QStringLiteral("%1の1行目に読めない文字があるため読み込めません。").arg(table);
+}
+
+QString herdTableBadQuoteMessage(const QString &table, int line)
+{
+    return QStringLiteral("%1の%2行目の「\"」の使い方が正しくないため読み込めません。").arg(table).arg(line);
+}
+
+QString herdTableUnclosedQuoteMessage(const QString &table, int line)
+{
+    return QStringLiteral("%1の%2行目から始まる「\"」が閉じられていないため読み込めません。")
+        .arg(table)
+        .arg(line);
+}
+
+QString herdTableNoRowsMessage(const QString &table)
+{
+    return QStringLiteral("%1には見出しの行しかありません。").arg(table);
+}
+
+QString herdTableNoMemoryMessage(const QString &table)
+{
+    return QStringLiteral("メモリが足りないため%1を読み込めません。").arg(table);
+}
+
+QString herdTableTooManyRowsMessage(const QString &table, int most)
+{
+    return QStringLiteral("%1は行が多すぎるため読み込めません（%2行まで）。").arg(table).arg(most);
+}
+
+QString herdTableNotEncodedMessage(int line, const QString &column)
+{
+    return QStringLiteral("%1行目の「%2」に保存できない文字があります。").arg(line).arg(column);
+}
+
+QString rowLeftOutMessage(int line, const QString &reason)
+{
+    return QStringLiteral("%1行目は使いません：%2").arg(line).arg(reason);
+}
+
+QString rowWithoutHerdReason()
+{
+    return QStringLiteral("牧場名がありません。");
+}
+
+QString rowDuplicateReason(int earlierLine)
+{
+    return QStringLiteral("%1行目と同じ牧場名と年度です。").arg(earlierLine);
+}
+
+QString rowInvalidBytesReason()
+{
+    return QStringLiteral("読めない文字があります。");
+}
+
+QString rowNotDrawableReason(const QString &firstItem)
+{
+    return QStringLiteral("「%1」のほかの7項目に0以外の値が必要です。").arg(firstItem);
+}
+
 QString conversionNotOpenedMessage(const QString &from, const QString &to)
 {
     return QStringLiteral("iconv が %1 から %2 への変換を開けません").arg(from, to);

@@ -64,6 +64,48 @@ QString noSettingsFallbackMessage();
 // Each error names its file; the installed program has only the one.
 QString windowPositionNotSavedMessage(const QStringList &errors);
 
+// Target files and the user's target sets. `where` is targetFileName() or
+// targetFileLabel().
+QString targetFileName();
+QString targetFileLabel(const QString &path);
+QString targetInvalidBytesMessage(const QString &where, int line);
+QString targetUnknownItemMessage(const QString &where, int line, const QString &item);
+QString targetDuplicateItemMessage(const QString &where, int line, const QString &item, int earlierLine);
+QString targetBadValueMessage(const QString &where, int line, const QString &problem);
+QString targetMissingItemMessage(const QString &where, const QString &item);
+QString targetBadHeaderMessage(const QString &where, int line, const QString &header);
+QString targetBadQuotesMessage(const QString &where, int line);
+QString targetNoMemoryMessage(const QString &where);
+QString targetFileNotReadMessage(const QString &where, const QString &problem);
+QString noSuchTargetSetMessage(const QString &name);
+QString targetSetTakenMessage(const QString &name);
+QString builtInSetUnchangeableMessage(const QString &name);
+QString noUserTargetFolderMessage();
+QString targetSetNotEncodedMessage(const QString &name);
+QString targetFolderNotMadeMessage(const QString &folder);
+QString targetSetNotRenamedMessage(const QString &name);
+QString targetSetNotRemovedMessage(const QString &name);
+
+// The herd table. `table` is herdTableName(), bare or with the file's name.
+QString herdTableName(const QString &fileName);
+QString herdTableEmptyMessage(const QString &table);
+QString herdTableMissingColumnMessage(const QString &table, const QString &column);
+QString herdTableDuplicateColumnMessage(const QString &table, const QString &column);
+QString herdTableInvalidHeaderMessage(const QString &table);
+QString herdTableBadQuoteMessage(const QString &table, int line);
+QString herdTableUnclosedQuoteMessage(const QString &table, int line);
+QString herdTableNoRowsMessage(const QString &table);
+QString herdTableNoMemoryMessage(const QString &table);
+QString herdTableTooManyRowsMessage(const QString &table, int most);
+QString herdTableNotEncodedMessage(int line, const QString &column);
+// A row left out: its line and, after the colon, one of the reasons below it.
+QString rowLeftOutMessage(int line, const QString &reason);
+QString rowWithoutHerdReason();
+QString rowDuplicateReason(int earlierLine);
+QString rowInvalidBytesReason();
+// `firstItem` is the optional item, the one the other seven are named after.
+QString rowNotDrawableReason(const QString &firstItem);
+
 // Code page 932.
 QString conversionNotOpenedMessage(const QString &from, const QString &to);
 

@@ -1,5 +1,6 @@
 #include "targetfile.h"
 
+#include "files/csvrows.h"
 #include "files/datafile.h"
 #include "files/filereader.h"
 #include "files/filewriter.h"
@@ -11,7 +12,6 @@
 #include <QList>
 #include <QStandardPaths>
 
-#include <csv.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,7 +19,6 @@
 #include <cstdio>
 
 #include <algorithm>
-#include <functional>
 
 namespace velmorquin {
 
@@ -46,105 +45,6 @@ TargetFileStatus failed(TargetFileStatus::Code code, const QString &message, int
     return TargetFileStatus{ code, line, message, {} };
 }
 
-// One row of the file: the line it starts on and its first kColumns cells, undecoded.
-struct CsvRow
-{
-    int line = 0;
-    QList<QByteArray> cells;
-};
-
-// Runs libcsv over the bytes one line at a time, so that each row knows the line it
-// starts on: a row can only end at a line end, and the next row starts on the first
-// line after it that holds more than blanks. `onRow` returns false to stop.
-class RowReader
-{
-public:
-    using OnRow = std::function<bool(const CsvRow &)>;
-
-    enum class Result { Done, Stopped, BadQuotes, OutOfMemory };
-
-    Result read(QByteArrayView bytes, const OnRow &onRow)
-    {
-        m_onRow = &onRow;
-        csv_parser parser{};
-        if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
-            return Result::OutOfMemory;
-        Result result = Result::Done;
-        qsizetype start = 0;
-        while (start < bytes.size() && !m_stopped) {
-            const qsizetype end = lineEnd(bytes, start);
-            const QByteArrayView line = bytes.sliced(start, end - start);
-            ++m_line;
-            if (!m_inRow && !blank(line)) {
-                m_inRow = true;
-                m_rowLine = m_line;
-            }
-            if (csv_parse(&parser, line.data(), size_t(line.size()), endField, endRow, this)
-                != size_t(line.size())) {
-                result = csv_error(&parser) == CSV_EPARSE ? Result::BadQuotes : Result::OutOfMemory;
-                break;
-            }
-            start = end;
-        }
-        if (result == Result::Done && !m_stopped && csv_fini(&parser, endField, endRow, this) != 0) {
-            m_line = m_rowLine;
-            result = Result::BadQuotes;
-        }
-        csv_free(&parser);
-        return m_stopped ? Result::Stopped : result;
-    }
-
-    // The line being read when the parse stopped.
-    int line() const { return m_line; }
-
-private:
-    // Past the line's end: CR LF, LF or CR, as the data file splits its lines.
-    static qsizetype lineEnd(QByteArrayView bytes, qsizetype start)
-    {
-        qsizetype end = start;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        if (end < bytes.size() && bytes[end] == '\r')
-            ++end;
-        if (end < bytes.size() && bytes[end] == '\n')
-            ++end;
-        return end;
-    }
-
-    // What libcsv passes over outside a row: blanks, tabs and line ends.
-    static bool blank(QByteArrayView line)
-    {
-        return std::all_of(
-            line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-    }
-
-    static void endField(void *text, size_t size, void *data)
-    {
-        auto *self = static_cast<RowReader *>(data);
-        if (!self->m_stopped && self->m_row.cells.size() < kColumns)
-            self->m_row.cells.append(QByteArray(static_cast<const char *>(text), qsizetype(size)));
-    }
-
-    static void endRow(int, void *data)
-    {
-        auto *self = static_cast<RowReader *>(data);
-        if (self->m_stopped)
-            return;
-        self->m_row.line = self->m_rowLine;
-        if (!(*self->m_onRow)(self->m_row))
-            self->m_stopped = true;
-        self->m_row.cells.clear();
-        self->m_inRow = false;
-    }
-
-    const OnRow *m_onRow = nullptr;
-    CsvRow m_row;
-    int m_line = 0;
-    int m_rowLine = 0;
-    bool m_inRow = false;
-    bool m_stopped = false;
-};
-
 // The rows as a target set, checked one by one as they come.
 class SetBuilder
 {
@@ -157,17 +57,17 @@ public:
     TargetFileStatus status() const { return m_status; }
     TargetSet set() const { return m_set; }
 
-    bool row(const CsvRow &row)
+    // One row of the file: the line it starts on and its first kColumns cells, undecoded.
+    bool row(int line, const QList<QByteArray> &rowCells)
     {
-        if (std::all_of(row.cells.begin(), row.cells.end(), [](const QByteArray &c) { return c.isEmpty(); }))
-            return true; // a spreadsheet's empty row
+        if (std::all_of(rowCells.begin(), rowCells.end(), [](const QByteArray &c) { return c.isEmpty(); }))
+            return true; // a blank line, or a spreadsheet's empty row
         QStringList cells;
-        for (const QByteArray &cell : row.cells) {
+        for (const QByteArray &cell : rowCells) {
             const std::optional<QString> text = decodeFileText(cell, m_utf8);
             if (!text) {
-                return fail(TargetFileStatus::Code::InvalidBytes,
-                    QStringLiteral("%1の%2行目に読めない文字があります。").arg(m_where).arg(row.line),
-                    row.line);
+                return fail(
+                    TargetFileStatus::Code::InvalidBytes, targetInvalidBytesMessage(m_where, line), line);
             }
             cells.append(*text);
         }
@@ -176,34 +76,24 @@ public:
 
         if (!m_headerSeen) {
             m_headerSeen = true;
-            return cells == headerCells() || failHeader(row.line);
+            return cells == headerCells() || failHeader(line);
         }
         const int item = itemNamed(cells[0]);
         if (item < 0) {
-            return fail(TargetFileStatus::Code::UnknownItem,
-                QStringLiteral("%1の%2行目の「%3」は項目の名前ではありません。")
-                    .arg(m_where)
-                    .arg(row.line)
-                    .arg(cells[0]),
-                row.line);
+            return fail(
+                TargetFileStatus::Code::UnknownItem, targetUnknownItemMessage(m_where, line, cells[0]), line);
         }
         if (m_lineOf[item] != 0) {
             return fail(TargetFileStatus::Code::DuplicateItem,
-                QStringLiteral("%1の%2行目の「%3」は%4行目にもあります。")
-                    .arg(m_where)
-                    .arg(row.line)
-                    .arg(cells[0])
-                    .arg(m_lineOf[item]),
-                row.line);
+                targetDuplicateItemMessage(m_where, line, cells[0], m_lineOf[item]), line);
         }
         const ItemTargets targets{ cells[1], cells[2], cells[3] };
         if (const std::optional<TargetProblem> problem = itemProblem(targets, item)) {
             return fail(TargetFileStatus::Code::BadValue,
-                QStringLiteral("%1の%2行目：%3").arg(m_where).arg(row.line).arg(problem->message()),
-                row.line);
+                targetBadValueMessage(m_where, line, problem->message()), line);
         }
         m_set.items[item] = targets;
-        m_lineOf[item] = row.line;
+        m_lineOf[item] = line;
         return true;
     }
 
@@ -215,8 +105,8 @@ public:
         for (int r = 1; r <= kItemCount; ++r) {
             const int item = itemInRow(r);
             if (m_lineOf[item] == 0) {
-                return fail(TargetFileStatus::Code::MissingItem,
-                    QStringLiteral("%1に「%2」の行がありません。").arg(m_where, itemName(item)));
+                return fail(
+                    TargetFileStatus::Code::MissingItem, targetMissingItemMessage(m_where, itemName(item)));
             }
         }
         return true;
@@ -235,11 +125,7 @@ private:
     bool failHeader(int line)
     {
         return fail(TargetFileStatus::Code::BadHeader,
-            QStringLiteral("%1の%2行目が見出し「%3」ではありません。")
-                .arg(m_where)
-                .arg(line)
-                .arg(headerCells().join(QLatin1Char(','))),
-            line);
+            targetBadHeaderMessage(m_where, line, headerCells().join(QLatin1Char(','))), line);
     }
 
     bool fail(TargetFileStatus::Code code, const QString &message, int line = 0)
@@ -263,22 +149,20 @@ TargetFileRead parse(QByteArrayView bytes, const QString &name, const QString &w
         bytes = bytes.sliced(kUtf8Bom.size());
 
     SetBuilder builder(utf8, where);
-    RowReader reader;
-    switch (reader.read(bytes, [&builder](const CsvRow &row) { return builder.row(row); })) {
-    case RowReader::Result::Stopped:
+    CsvRows rows(
+        [&builder](int line, const QList<QByteArray> &cells, bool) { return builder.row(line, cells); },
+        [](int column) { return column < kColumns; });
+    switch (rows.parse(bytes)) {
+    case CsvRows::Outcome::Stopped:
         return { std::nullopt, builder.status() };
-    case RowReader::Result::BadQuotes:
+    case CsvRows::Outcome::BadQuote:
+    case CsvRows::Outcome::UnclosedQuote:
         return { std::nullopt,
-            failed(TargetFileStatus::Code::BadQuotes,
-                QStringLiteral("%1の%2行目の「\"」の使い方が正しくありません。")
-                    .arg(where)
-                    .arg(reader.line()),
-                reader.line()) };
-    case RowReader::Result::OutOfMemory:
-        return { std::nullopt,
-            failed(TargetFileStatus::Code::ReadFailed,
-                QStringLiteral("%1を読み込むためのメモリが足りません。").arg(where)) };
-    case RowReader::Result::Done:
+            failed(TargetFileStatus::Code::BadQuotes, targetBadQuotesMessage(where, rows.errorLine()),
+                rows.errorLine()) };
+    case CsvRows::Outcome::NoMemory:
+        return { std::nullopt, failed(TargetFileStatus::Code::ReadFailed, targetNoMemoryMessage(where)) };
+    case CsvRows::Outcome::Done:
         break;
     }
     if (!builder.finish())
@@ -290,34 +174,7 @@ TargetFileRead parse(QByteArrayView bytes, const QString &name, const QString &w
 
 QString fileLabel(const QString &path)
 {
-    return QStringLiteral("目標ファイル「%1」").arg(QDir::toNativeSeparators(path));
-}
-
-// A cell as RFC 4180 writes it: in quotes, each quote doubled, when it holds a comma, a
-// quote or a line end, or begins or ends with what an unquoted cell loses (a blank or
-// a tab).
-QByteArray cellBytes(const QString &text)
-{
-    QByteArray bytes = text.toUtf8();
-    const auto edge = [](char c) { return c == ' ' || c == '\t'; };
-    const bool quoted = bytes.contains(',') || bytes.contains('"') || bytes.contains('\r')
-        || bytes.contains('\n') || (!bytes.isEmpty() && (edge(bytes.front()) || edge(bytes.back())));
-    if (!quoted)
-        return bytes;
-    QByteArray out(
-        qsizetype(csv_write(nullptr, 0, bytes.constData(), size_t(bytes.size()))), Qt::Uninitialized);
-    csv_write(out.data(), size_t(out.size()), bytes.constData(), size_t(bytes.size()));
-    return out;
-}
-
-QString missingSetMessage(const QString &name)
-{
-    return QStringLiteral("目標セット「%1」はありません。").arg(name);
-}
-
-QString takenMessage(const QString &name)
-{
-    return QStringLiteral("目標セット「%1」はすでにあります。").arg(name);
+    return targetFileLabel(QDir::toNativeSeparators(path));
 }
 
 // Renames `from` to `to` unless `to` exists, in one step where the file system can; else
@@ -338,8 +195,7 @@ bool renameWithoutReplacing(const QString &from, const QString &to)
 
 TargetFileStatus builtInRefusal(const QString &name)
 {
-    return failed(TargetFileStatus::Code::BuiltIn,
-        QStringLiteral("「%1」は組み込みの目標セットのため、変更も削除もできません。").arg(name));
+    return failed(TargetFileStatus::Code::BuiltIn, builtInSetUnchangeableMessage(name));
 }
 
 // The checks every change of a user's set starts with: not a built-in set, a good name.
@@ -351,8 +207,7 @@ std::optional<TargetFileStatus> userNameRefusal(const QString &name)
     if (!problem.isEmpty())
         return failed(TargetFileStatus::Code::BadName, problem);
     if (userTargetFolder().isEmpty()) {
-        return failed(TargetFileStatus::Code::WriteFailed,
-            QStringLiteral("目標セットを置く利用者のデータフォルダーがわかりません。"));
+        return failed(TargetFileStatus::Code::WriteFailed, noUserTargetFolderMessage());
     }
     return std::nullopt;
 }
@@ -371,7 +226,7 @@ std::optional<QByteArray> encodeTargetFile(const TargetSet &set)
         for (qsizetype c = 0; c < cells.size(); ++c) {
             if (c > 0)
                 bytes += ',';
-            bytes += cellBytes(cells[c]);
+            bytes += csvCell(cells[c]).toUtf8();
         }
         bytes += "\r\n";
     };
@@ -389,7 +244,7 @@ std::optional<QByteArray> encodeTargetFile(const TargetSet &set)
 
 TargetFileRead readTargetFile(QByteArrayView bytes, const QString &name)
 {
-    return parse(bytes, name, QStringLiteral("目標ファイル"));
+    return parse(bytes, name, targetFileName());
 }
 
 QString targetSetNameOf(const QString &path)
@@ -404,8 +259,7 @@ TargetFileRead loadTargetFile(const QString &path)
     const QString problem = userSetNameProblem(name);
     if (!problem.isEmpty()) {
         return { std::nullopt,
-            failed(TargetFileStatus::Code::BadName,
-                QStringLiteral("%1は読み込めません。%2").arg(fileLabel(path), problem)) };
+            failed(TargetFileStatus::Code::BadName, targetFileNotReadMessage(fileLabel(path), problem)) };
     }
     const ReadResult file = readWholeFile(path);
     if (!file.ok())
@@ -420,8 +274,7 @@ TargetFileStatus saveTargetFile(const QString &path, const TargetSet &set)
         return failed(TargetFileStatus::Code::BadValue, problem->message());
     const std::optional<QByteArray> bytes = encodeTargetFile(set);
     if (!bytes) {
-        return failed(TargetFileStatus::Code::CannotEncode,
-            QStringLiteral("目標セット「%1」に保存できない文字があります。").arg(set.name));
+        return failed(TargetFileStatus::Code::CannotEncode, targetSetNotEncodedMessage(set.name));
     }
     const WriteResult written = writeFile(path, *bytes);
     if (!written.ok())
@@ -466,7 +319,7 @@ TargetFileRead loadTargetSet(const QString &name)
         return { std::nullopt, failed(TargetFileStatus::Code::BadName, problem) };
     const QString path = userTargetPath(name);
     if (userTargetFolder().isEmpty() || !QFileInfo::exists(path))
-        return { std::nullopt, failed(TargetFileStatus::Code::NotFound, missingSetMessage(name)) };
+        return { std::nullopt, failed(TargetFileStatus::Code::NotFound, noSuchTargetSetMessage(name)) };
     return loadTargetFile(path);
 }
 
@@ -477,7 +330,7 @@ TargetFileStatus saveUserTargetSet(const TargetSet &set)
     const QString folder = userTargetFolder();
     if (!QDir().mkpath(folder)) {
         return failed(TargetFileStatus::Code::WriteFailed,
-            QStringLiteral("フォルダー「%1」を作れませんでした。").arg(QDir::toNativeSeparators(folder)));
+            targetFolderNotMadeMessage(QDir::toNativeSeparators(folder)));
     }
     return saveTargetFile(userTargetPath(set.name), set);
 }
@@ -490,18 +343,18 @@ TargetFileStatus renameUserTargetSet(const QString &from, const QString &to)
         return *refusal;
     const QString source = userTargetPath(from);
     if (!userSetNameProblem(from).isEmpty() || !QFileInfo::exists(source))
-        return failed(TargetFileStatus::Code::NotFound, missingSetMessage(from));
+        return failed(TargetFileStatus::Code::NotFound, noSuchTargetSetMessage(from));
     if (from == to)
         return {};
     const QString target = userTargetPath(to);
     if (QFileInfo::exists(target))
-        return failed(TargetFileStatus::Code::NameTaken, takenMessage(to));
+        return failed(TargetFileStatus::Code::NameTaken, targetSetTakenMessage(to));
     if (!renameWithoutReplacing(source, target)) {
         const int error = errno;
         if (error == EEXIST)
-            return failed(TargetFileStatus::Code::NameTaken, takenMessage(to));
-        TargetFileStatus status = failed(TargetFileStatus::Code::WriteFailed,
-            QStringLiteral("目標セット「%1」の名前を変えられませんでした。").arg(from));
+            return failed(TargetFileStatus::Code::NameTaken, targetSetTakenMessage(to));
+        TargetFileStatus status
+            = failed(TargetFileStatus::Code::WriteFailed, targetSetNotRenamedMessage(from));
         status.detail = systemReason(error);
         return status;
     }
@@ -516,9 +369,9 @@ TargetFileStatus removeUserTargetSet(const QString &name)
     if (::unlink(QFile::encodeName(path).constData()) != 0) {
         const int error = errno;
         if (error == ENOENT)
-            return failed(TargetFileStatus::Code::NotFound, missingSetMessage(name));
-        TargetFileStatus status = failed(TargetFileStatus::Code::WriteFailed,
-            QStringLiteral("目標セット「%1」を削除できませんでした。").arg(name));
+            return failed(TargetFileStatus::Code::NotFound, noSuchTargetSetMessage(name));
+        TargetFileStatus status
+            = failed(TargetFileStatus::Code::WriteFailed, targetSetNotRemovedMessage(name));
         status.detail = systemReason(error);
         return status;
     }

@@ -1,6 +1,7 @@
 #include "targetset.h"
 
 #include "items/leadingnumber.h"
+#include "items/messages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,15 +35,15 @@ QString TargetProblem::message() const
     const QString name = withoutColon(itemCaption(item));
     switch (rule) {
     case Rule::GoalNotPositive:
-        return QStringLiteral("「%1」の目標は0より大きい数にしてください。").arg(name);
+        return goalNotPositiveMessage(name);
     case Rule::InterventionNotNumber:
-        return QStringLiteral("「%1」の要注意水準が数として読めません。").arg(name);
+        return interventionNotNumberMessage(name);
     case Rule::InterventionNotAbove:
-        return QStringLiteral("「%1」の要注意水準は目標より大きい値にしてください。").arg(name);
+        return interventionNotAboveMessage(name);
     case Rule::LowerNotNumber:
-        return QStringLiteral("「%1」の下限が数として読めません。").arg(name);
+        return lowerNotNumberMessage(name);
     case Rule::LowerNotBelow:
-        return QStringLiteral("「%1」の下限は目標より小さい値にしてください。").arg(name);
+        return lowerNotBelowMessage(name);
     }
     return QString();
 }
@@ -149,22 +150,22 @@ QString userSetNameProblem(const QString &name)
 {
     const QList<uint> characters = name.toUcs4();
     if (characters.isEmpty())
-        return QStringLiteral("目標セットの名前を入力してください。");
+        return setNameEmptyMessage();
     if (characters.size() > kLongestName)
-        return QStringLiteral("目標セットの名前は%1文字以内にしてください。").arg(kLongestName);
+        return setNameTooLongMessage(kLongestName);
     if (name.contains(u'/'))
-        return QStringLiteral("目標セットの名前に「/」は使えません。");
+        return setNameSlashMessage();
     const bool control = std::any_of(characters.begin(), characters.end(),
         [](uint c) { return QChar::category(char32_t(c)) == QChar::Other_Control; });
     if (control)
-        return QStringLiteral("目標セットの名前に制御文字は使えません。");
+        return setNameControlMessage();
     // A lone surrogate cannot be written into a file name.
     if (!name.isValidUtf16())
-        return QStringLiteral("目標セットの名前に使えない文字があります。");
+        return setNameUnwritableMessage();
     if (name.startsWith(u'.'))
-        return QStringLiteral("目標セットの名前を「.」で始めることはできません。");
+        return setNameDotMessage();
     if (isBuiltInSetName(name))
-        return QStringLiteral("「%1」は組み込みの目標セットの名前のため使えません。").arg(name);
+        return setNameBuiltInMessage(name);
     return QString();
 }
 

@@ -8,6 +8,7 @@
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
 #include "items/palette.h"
+#include "report/messages.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -56,10 +57,6 @@ constexpr double kCompactNumberWidth = 18;
 constexpr double kLeastWarningPoints = 6;
 
 // The page's own sentences.
-QString setLine(const QString &name)
-{
-    return QStringLiteral("目標セット：") + name;
-}
 QString interventionHeading()
 {
     return QStringLiteral("要注意");
@@ -68,21 +65,7 @@ QString lowerHeading()
 {
     return QStringLiteral("下限");
 }
-// What each mark under the table means, in the order the legend lists them.
-QString markLegend(ItemMark mark)
-{
-    switch (mark) {
-    case ItemMark::BeyondTwice:
-        return QStringLiteral("：目標数値の2倍を超えている項目");
-    case ItemMark::AboveIntervention:
-        return QStringLiteral("：要注意水準を超えている項目");
-    case ItemMark::BelowLower:
-        return QStringLiteral("：下限を下回っている項目");
-    case ItemMark::None:
-        break;
-    }
-    return QString();
-}
+// The order the legend under the table lists the marks in.
 constexpr std::array<ItemMark, 3> kLegendOrder{ ItemMark::BeyondTwice, ItemMark::AboveIntervention,
     ItemMark::BelowLower };
 
@@ -265,7 +248,7 @@ double paintTable(Sheet &sheet, const ChartInputs &inputs)
     for (const ItemMark mark : kLegendOrder) {
         if (!shownMarks[size_t(mark)])
             continue;
-        sheet.text(QRectF(left, top + 0.5, width, 4.5), markSymbol(mark) + markLegend(mark), kSmallPoints);
+        sheet.text(QRectF(left, top + 0.5, width, 4.5), markNote(mark), kSmallPoints);
         top += 5;
     }
     return top;
@@ -281,8 +264,6 @@ void paintWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
         return;
     const double columnWidth
         = shown > 1 ? (kContentWidth - kWarningColumnGap * double(shown - 1)) / double(shown) : kContentWidth;
-    const auto headingOf = [](size_t g) { return QStringLiteral("グラフ%1の警告").arg(g + 1); };
-
     // With a target set's levels a column can hold more lines than the room above the
     // footer, and longer ones than its width: then all of it shrinks alike.
     double fit = 1;
@@ -292,7 +273,7 @@ void paintWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
         const QStringList lines = warnings[g].split(QLatin1Char('\r'));
         const double room = kFooter.top() - top;
         fit = std::min(fit, room / (double(lines.size() + 1) * kWarningLine));
-        fit = std::min(fit, sheet.fitting({ headingOf(g) }, kTablePoints, true, columnWidth));
+        fit = std::min(fit, sheet.fitting({ warningHeading(int(g) + 1) }, kTablePoints, true, columnWidth));
         fit = std::min(fit, sheet.fitting(lines, kTablePoints, false, columnWidth));
     }
     const double points = std::max(kLeastWarningPoints, shrunk(kTablePoints, fit));
@@ -303,7 +284,7 @@ void paintWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
         if (warnings[g].isEmpty())
             continue;
         double y = top;
-        sheet.text(QRectF(left, y, columnWidth, lineHeight), headingOf(g), points, true);
+        sheet.text(QRectF(left, y, columnWidth, lineHeight), warningHeading(int(g) + 1), points, true);
         y += lineHeight;
         for (const QString &line : warnings[g].split(QLatin1Char('\r'))) {
             sheet.text(QRectF(left, y, columnWidth, lineHeight), line, points);
@@ -415,7 +396,7 @@ ReportTableLayout reportTableLayout(const ChartInputs &inputs)
 
 QString reportDateText(QDate date)
 {
-    return QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
+    return fullDate(date.year(), date.month(), date.day());
 }
 
 QRectF reportFileLineMm()
@@ -432,13 +413,13 @@ void paintReportPage(QPainter &painter, double dpi, const ReportPage &page, int 
     } else {
         sheet.text(kHeadingOverSet, page.inputs.title, kHeadingPoints, true);
         // A long name shrinks rather than lose its end.
-        const QString line = setLine(setName);
+        const QString line = targetSetLine(setName);
         sheet.text(kSetLine, line,
             shrunk(kTextPoints, sheet.fitting({ line }, kTextPoints, false, kSetLine.width())));
     }
     if (!page.fileName.isEmpty())
-        sheet.text(kFileLine, QStringLiteral("データファイル：") + page.fileName, kTextPoints);
-    sheet.text(kDateLine, QStringLiteral("作成日：") + reportDateText(date), kTextPoints);
+        sheet.text(kFileLine, dataFileLine(page.fileName), kTextPoints);
+    sheet.text(kDateLine, creationDateLine(reportDateText(date)), kTextPoints);
 
     paintChart(painter, sheet, page.inputs);
     sheet.frame(kChart, 0.2, QColor(0x80, 0x80, 0x80));
@@ -457,7 +438,7 @@ QByteArray renderReport(const QList<ReportPage> &pages, QDate date)
     constexpr int kDpi = kReportPdfDpi;
     const QPageLayout a4(
         QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    return pdfDocument(applicationTitle() + QStringLiteral(" レポート"), kDpi, a4, [&](QPdfWriter &writer) {
+    return pdfDocument(reportTitle(applicationTitle()), kDpi, a4, [&](QPdfWriter &writer) {
         QPainter painter(&writer);
         const int count = int(pages.size());
         for (int n = 0; n < count; ++n) {

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "chart/chartfont.h"
+#include "chart/messages.h"
 #include "controlstyle.h"
 #include "items/palette.h"
 #include "layout.h"

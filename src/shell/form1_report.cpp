@@ -37,18 +37,18 @@ PrintResult printReport(CommonDialog &dialog, ProgramPrinter &kept, const Report
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     if (!kept.choose(dialog, CommonDialog::PD_NOSELECTION | CommonDialog::PD_DISABLEPRINTTOFILE))
-        return { PrintResult::Cancelled, {} };
+        return PrintResult::cancelled();
     const bool fullPage = printer.fullPage();
     printer.setFullPage(true);
 
     QPainter painter;
     PrintResult result;
     if (!painter.begin(&printer)) {
-        result = { PrintResult::Failed, reportPrintNotStartedMessage(printerName(printer)) };
+        result = PrintResult::failed(reportPrintNotStartedMessage(printerName(printer)));
     } else {
         paintReportPage(painter, printer.resolution(), page, 1, 1, QDate::currentDate());
         if (!painter.end() || printer.printerState() == QPrinter::Error)
-            result = { PrintResult::Failed, reportPrintFailedOnMessage(printerName(printer)) };
+            result = PrintResult::failed(reportPrintFailedOnMessage(printerName(printer)));
     }
     printer.setFullPage(fullPage);
     return result;

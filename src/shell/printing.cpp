@@ -48,16 +48,16 @@ PrintResult printImage(QPrinter &printer, const QImage &image, QSizeF outerTwips
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return { PrintResult::Failed, printNotStartedMessage(printerLabel(printer)) };
+        return PrintResult::failed(printNotStartedMessage(printerLabel(printer)));
     // PDF-based print paths would otherwise store the chart as JPEG, which smears its
     // thin lines and small text.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.setClipRect(QRect(QPoint(0, 0), printable.size()));
     painter.drawImage(target, image);
     if (!painter.end())
-        return { PrintResult::Failed, pageNotPrintedMessage(printerLabel(printer)) };
+        return PrintResult::failed(pageNotPrintedMessage(printerLabel(printer)));
     if (printer.printerState() == QPrinter::Error)
-        return { PrintResult::Failed, printFailedOnMessage(printerLabel(printer)) };
+        return PrintResult::failed(printFailedOnMessage(printerLabel(printer)));
     return {};
 }
 
@@ -65,7 +65,7 @@ PrintResult printChart(
     CommonDialog &dialog, ProgramPrinter &printer, const QImage &image, QSizeF outerTwips, double screenDpi)
 {
     if (!printer.choose(dialog, CommonDialog::PD_NOSELECTION | CommonDialog::PD_DISABLEPRINTTOFILE))
-        return { PrintResult::Cancelled, {} };
+        return PrintResult::cancelled();
     return printImage(printer.printer(), image, outerTwips, screenDpi);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/outputresult.h"
+
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -21,13 +23,6 @@ QPointF printOrigin(QSizeF printableTwips, QSizeF outerTwips);
 // The rectangle in printer pixels that an image of `imageLogicalPx` screen pixels
 // covers at its physical size, with its top-left corner at `originTwips`.
 QRectF printedImageRect(QPointF originTwips, QSizeF imageLogicalPx, double screenDpi, double printerDpi);
-
-struct PrintResult
-{
-    enum Outcome { Printed, Cancelled, Failed };
-    Outcome outcome = Printed;
-    QString error; // set when Failed
-};
 
 // Prints the image as one document of one page on a printer already chosen, centred
 // on the printable area by the picture's outer size and cut off at its edges.

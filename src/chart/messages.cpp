@@ -1,0 +1,26 @@
+#include "chart/messages.h"
+
+namespace velmorquin {
+
+QString missingValueMessage()
+{
+    return QStringLiteral("すべての項目を入力してください。");
+}
+
+QString seriousProblemEnding(QChar lineBreak)
+{
+    return QStringLiteral("が深刻な問題となっています。") + lineBreak
+        + QStringLiteral("早急な改善が必要です。");
+}
+
+QString aboveInterventionMessage(const QString &head, const QString &level)
+{
+    return head + QStringLiteral(" は要注意水準 %1 を超えています。").arg(level);
+}
+
+QString belowLowerMessage(const QString &head, const QString &level)
+{
+    return head + QStringLiteral(" は下限 %1 を下回っています。").arg(level);
+}
+
+} // namespace velmorquin

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+// The CSV files the program reads and writes, the target files and the herd table.
+namespace velmorquin {
+
+// RFC 4180 rows out of libcsv, each with the line it starts on. Every unquoted line end
+// is reported to us, so lines are counted from the row ends and from the line ends held
+// inside quoted cells.
+class CsvRows
+{
+public:
+    enum class Outcome { Done, Stopped, BadQuote, UnclosedQuote, NoMemory };
+
+    // Called with the row's starting line and its cells (raw bytes; only those `keep`
+    // wants, the others empty), and whether any cell holds more than blanks. Returns
+    // false to stop the parse.
+    using RowSink = std::function<bool(int line, const QList<QByteArray> &cells, bool blank)>;
+    // Which cells of a row to keep, by column; all of them when empty.
+    using Keep = std::function<bool(int column)>;
+
+    CsvRows(RowSink sink, Keep keep)
+        : m_sink(std::move(sink))
+        , m_keep(std::move(keep))
+    { }
+
+    Outcome parse(QByteArrayView bytes);
+
+    // The line of a bad or unclosed quote.
+    int errorLine() const { return m_errorLine; }
+
+private:
+    static void onCell(void *cell, size_t size, void *self);
+    static void onRowEnd(int end, void *self);
+
+    void cell(QByteArrayView bytes);
+    void rowEnd(int end);
+
+    RowSink m_sink;
+    Keep m_keep;
+    int m_line = 1; // where the next byte stands
+    bool m_afterCr = false;
+    bool m_rowOpen = false;
+    int m_rowStart = 0;
+    int m_column = 0;
+    bool m_blank = true;
+    QList<QByteArray> m_cells;
+    bool m_stopped = false;
+    int m_errorLine = 0;
+};
+
+// A cell as CSV needs it: quoted when it holds a comma, a quote or a line end, or when
+// blanks at its ends would be dropped on reading; quotes inside doubled.
+QString csvCell(const QString &text);
+
+} // namespace velmorquin

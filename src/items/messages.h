@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Every sentence the items layer gives: the rules of a target set and of its name. A new
+// one goes here. `item` is an item's caption without its colon.
+namespace velmorquin {
+
+// One item's targets.
+QString goalNotPositiveMessage(const QString &item);
+QString interventionNotNumberMessage(const QString &item);
+QString interventionNotAboveMessage(const QString &item);
+QString lowerNotNumberMessage(const QString &item);
+QString lowerNotBelowMessage(const QString &item);
+
+// A user's name for a target set.
+QString setNameEmptyMessage();
+QString setNameTooLongMessage(qsizetype longest);
+QString setNameSlashMessage();
+QString setNameControlMessage();
+QString setNameUnwritableMessage();
+QString setNameDotMessage();
+QString setNameBuiltInMessage(const QString &name);
+
+} // namespace velmorquin

@@ -1,0 +1,50 @@
+#include "report/messages.h"
+
+namespace velmorquin {
+
+QString markNote(ItemMark mark)
+{
+    switch (mark) {
+    case ItemMark::BeyondTwice:
+        return markSymbol(mark) + QStringLiteral("：目標数値の2倍を超えている項目");
+    case ItemMark::AboveIntervention:
+        return markSymbol(mark) + QStringLiteral("：要注意水準を超えている項目");
+    case ItemMark::BelowLower:
+        return markSymbol(mark) + QStringLiteral("：下限を下回っている項目");
+    case ItemMark::None:
+        break;
+    }
+    return QString();
+}
+
+QString targetSetLine(const QString &name)
+{
+    return QStringLiteral("目標セット：") + name;
+}
+
+QString warningHeading(int graph)
+{
+    return QStringLiteral("グラフ%1の警告").arg(graph);
+}
+
+QString dataFileLine(const QString &fileName)
+{
+    return QStringLiteral("データファイル：") + fileName;
+}
+
+QString creationDateLine(const QString &date)
+{
+    return QStringLiteral("作成日：") + date;
+}
+
+QString fullDate(int year, int month, int day)
+{
+    return QStringLiteral("%1年%2月%3日").arg(year).arg(month).arg(day);
+}
+
+QString reportTitle(const QString &applicationTitle)
+{
+    return applicationTitle + QStringLiteral(" レポート");
+}
+
+} // namespace velmorquin

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "chart/levelwarning.h"
+
+#include <QString>
+
+// Every text on a report page other than its table's column captions, and the report
+// document's title. A new one goes here.
+namespace velmorquin {
+
+// Under the table, one line for each mark that appears: the mark, then what it means.
+QString markNote(ItemMark mark);
+// Under the heading when the page is measured against a set other than 標準.
+QString targetSetLine(const QString &name);
+// Over one data set's warnings; `graph` counts from 1.
+QString warningHeading(int graph);
+// The lines under the heading; the date is written out in full, 2026年4月1日.
+QString dataFileLine(const QString &fileName);
+QString creationDateLine(const QString &date);
+QString fullDate(int year, int month, int day);
+// The PDF's title, after the program's.
+QString reportTitle(const QString &applicationTitle);
+
+} // namespace velmorquin
