@@ -13,7 +13,7 @@ namespace velmorquin {
 
 namespace {
 
-enum class Option { Help, Version, Export, Report, Format, Threads };
+enum class Option { Help, Version, Export, Report, Format, Threads, Table };
 
 // One option of the program: the parser reads it and --help lists it from this row.
 struct OptionRow
@@ -41,6 +41,10 @@ const QList<OptionRow> &optionTable()
             QStringLiteral("書き出す形式 (既定: OUT の拡張子、フォルダには bmp)。") },
         { Option::Threads, { QStringLiteral("threads") }, QStringLiteral("N"),
             QStringLiteral("書き出しに使うスレッド数 (既定: コア数)。") },
+        { Option::Table, { QStringLiteral("table") }, QStringLiteral("OUT"),
+            QStringLiteral(
+                "ウィンドウを開かずに、データファイルを1つの牛群一覧 (CSV ファイル OUT) にまとめる。"
+                "牧場名はファイル名、年度はグラフの説明。") },
     };
     return table;
 }
@@ -211,12 +215,12 @@ CommandLine usageError(const QString &error)
     return result;
 }
 
-// A report replaces its target whole, so a forgotten OUT must not take the first data
-// file: only a PDF's name, standard output, or a pipe or device that is written into.
-bool reportTargetAccepted(const QString &out)
+// A report or a table replaces its target whole, so a forgotten OUT must not take the
+// first data file: only a name with the output's extension, standard output, or a pipe
+// or device that is written into.
+bool targetAccepted(const QString &out, const QString &suffix)
 {
-    if (out == QLatin1String("-")
-        || out.endsWith(QLatin1Char('.') + chartFormatSuffix(ChartFormat::Pdf), Qt::CaseInsensitive))
+    if (out == QLatin1String("-") || out.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))
         return true;
     struct stat st = {};
     return ::stat(QFile::encodeName(out).constData(), &st) == 0
@@ -228,7 +232,7 @@ CommandLine reportCommand(const Given &given)
     if (given.has(Option::Export) || given.has(Option::Format) || given.has(Option::Threads))
         return usageError(QStringLiteral("--report は --export, --format, --threads と一緒に使えません"));
     const QString out = given.value(Option::Report);
-    if (!reportTargetAccepted(out))
+    if (!targetAccepted(out, chartFormatSuffix(ChartFormat::Pdf)))
         return usageError(QStringLiteral("--report: 「%1」には書き出しません。出力先は .pdf で終わる名前か、"
                                          "標準出力なら - にしてください")
                               .arg(out));
@@ -237,6 +241,25 @@ CommandLine reportCommand(const Given &given)
     CommandLine result;
     result.action = CommandLine::Action::Report;
     result.reportRequest = ReportRequest{ out, given.files };
+    return result;
+}
+
+CommandLine tableCommand(const Given &given)
+{
+    if (given.has(Option::Export) || given.has(Option::Report) || given.has(Option::Format)
+        || given.has(Option::Threads))
+        return usageError(
+            QStringLiteral("--table は --export, --report, --format, --threads と一緒に使えません"));
+    const QString out = given.value(Option::Table);
+    if (!targetAccepted(out, QStringLiteral("csv")))
+        return usageError(QStringLiteral("--table: 「%1」には書き出しません。出力先は .csv で終わる名前か、"
+                                         "標準出力なら - にしてください")
+                              .arg(out));
+    if (given.files.isEmpty())
+        return usageError(QStringLiteral("--table: データファイルを指定してください"));
+    CommandLine result;
+    result.action = CommandLine::Action::Table;
+    result.tableRequest = TableRequest{ out, given.files };
     return result;
 }
 
@@ -295,6 +318,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         result.action = CommandLine::Action::Help;
         return result;
     }
+    if (given.has(Option::Table))
+        return tableCommand(given);
     if (given.has(Option::Report))
         return reportCommand(given);
     if (given.has(Option::Export))

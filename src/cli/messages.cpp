@@ -55,4 +55,29 @@ QString noPagesForReportMessage(const QString &target)
     return fileProblem(target, QStringLiteral("レポートに載せられるデータファイルがありません"));
 }
 
+QString tableNeedsTargetAndFilesMessage()
+{
+    return QStringLiteral("--table: 出力先とデータファイルを指定してください");
+}
+
+QString noHerdNameInFileNameMessage()
+{
+    return QStringLiteral("ファイル名に牧場名にする部分がないため使いません");
+}
+
+QString sameHerdNameMessage(const QString &first, const QString &second, const QString &herd)
+{
+    return fileProblem(second, QStringLiteral("%1 と同じ牧場名「%2」になるため使いません").arg(first, herd));
+}
+
+QString samePeriodForGraph2Message(const QString &period)
+{
+    return QStringLiteral("グラフ2の年度「%1」がグラフ1と同じため、グラフ2は使いません").arg(period);
+}
+
+QString noRowsForTableMessage(const QString &target)
+{
+    return fileProblem(target, QStringLiteral("牛群一覧に載せられるデータファイルがありません"));
+}
+
 } // namespace velmorquin

@@ -19,4 +19,11 @@ QString targetTakenMessage(const QString &target);
 QString outputIsInputMessage(const QString &output);
 QString noPagesForReportMessage(const QString &target);
 
+// The herd table made of data files.
+QString tableNeedsTargetAndFilesMessage();
+QString noHerdNameInFileNameMessage();
+QString sameHerdNameMessage(const QString &first, const QString &second, const QString &herd);
+QString samePeriodForGraph2Message(const QString &period);
+QString noRowsForTableMessage(const QString &target);
+
 } // namespace velmorquin
