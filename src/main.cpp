@@ -40,8 +40,8 @@ int openWindow(int &argc, char *argv[], const QString &fileToLoad)
     return QApplication::exec();
 }
 
-// Export and report draw offscreen and need no display. Qt's options are the window's:
-// this application sees the program's name only.
+// Export and report draw offscreen and need no display, nor does the table. Qt's
+// options are the window's: this application sees the program's name only.
 int runBatch(char *program, CommandLine commandLine)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -58,6 +58,8 @@ int runBatch(char *program, CommandLine commandLine)
     }
     if (commandLine.exportRequest)
         return runBatchExport(*commandLine.exportRequest, err);
+    if (commandLine.tableRequest)
+        return runBatchTable(*commandLine.tableRequest, err);
     return runBatchReport(*commandLine.reportRequest, err);
 }
 
@@ -96,6 +98,7 @@ int main(int argc, char *argv[])
         return openWindow(argc, argv, commandLine.fileToLoad);
     case CommandLine::Action::Export:
     case CommandLine::Action::Report:
+    case CommandLine::Action::Table:
         return runBatch(program, commandLine);
     default:
         return answer(program, commandLine);

@@ -4,6 +4,7 @@
 #include "cli/commandline.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
+#include "files/herdtable.h"
 #include "files/targetfile.h"
 #include "report/report.h"
 #include "support/datafiles.h"
@@ -33,6 +34,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <thread>
@@ -201,6 +203,45 @@ private:
     QByteArray m_old;
 };
 
+// The data files the table tests gather, in `dir`: by name, the file's inputs.
+QMap<QString, DataFileContent> tableHerds()
+{
+    QMap<QString, DataFileContent> herds;
+    DataFileContent north = herd(QStringLiteral("北"));
+    north.dataSets[0].legend = QStringLiteral("2024年");
+    north.dataSets[1].on = true;
+    north.dataSets[1].legend = QStringLiteral("2023年");
+    north.dataSets[1].values = north.dataSets[0].values;
+    north.dataSets[1].values[2] = QStringLiteral("1,5"); // quoted in both files
+    north.dataSets[1].values[0].clear(); // item 0 has no value
+    herds.insert(QStringLiteral("北.dat"), north);
+
+    DataFileContent south = herd(QStringLiteral("南"));
+    south.dataSets[0].legend.clear();
+    south.dataSets[0].values[4] = QStringLiteral("30日");
+    // Graph 2's texts are left behind while it is off.
+    south.dataSets[1].legend = QStringLiteral("昔");
+    herds.insert(QStringLiteral("南.dat"), south);
+
+    DataFileContent west = herd(QStringLiteral("西"));
+    west.dataSets[0].legend = QStringLiteral(" ");
+    west.dataSets[1].on = true;
+    west.dataSets[1].values = south.dataSets[0].values;
+    herds.insert(QStringLiteral("西.dat"), west);
+
+    DataFileContent same = herd(QStringLiteral("同"));
+    same.dataSets[0].legend = QStringLiteral("R6");
+    same.dataSets[1].on = true;
+    same.dataSets[1].legend = QStringLiteral("R6");
+    same.dataSets[1].values = south.dataSets[0].values;
+    herds.insert(QStringLiteral("同.dat"), same);
+
+    herds.insert(QStringLiteral("x/北.dat"), herd(QStringLiteral("別の北")));
+    herds.insert(QStringLiteral("a.b.out"), herd(QStringLiteral("点")));
+    herds.insert(QStringLiteral(".dat"), herd(QStringLiteral("名なし")));
+    return herds;
+}
+
 // Targets and limits at which an output used to end the whole program, or leave a
 // temporary file behind.
 enum class Edge { StdoutIntoHead, FifoReaderLeaves, FileSizeLimit, AppendOnlyFolder };
@@ -245,6 +286,9 @@ private slots:
     void outputAtTheEdges_data();
     void outputAtTheEdges();
     void longTitleInBoundedMemory();
+    void tableOfDataFiles_data();
+    void tableOfDataFiles();
+    void tableToStandardOutput();
 
 private:
     QTemporaryDir m_dir;
@@ -271,6 +315,7 @@ void TestCli::versionAndHelp()
     QVERIFY(help.out.contains(QStringLiteral("--format")));
     QVERIFY(help.out.contains(QStringLiteral("--report <OUT>")));
     QVERIFY(help.out.contains(QStringLiteral("--targets <NAME|FILE>")));
+    QVERIFY(help.out.contains(QStringLiteral("--table <OUT>")));
 }
 
 void TestCli::usageErrors_data()
@@ -306,6 +351,13 @@ void TestCli::usageErrors_data()
     QTest::newRow("targets for the window") << QStringList{ "--targets", "標準", "keep1.dat" } << "--targets";
     QTest::newRow("targets without its value")
         << QStringList{ "--export", "x.bmp", "@good", "--targets" } << "--targets";
+    QTest::newRow("table onto a data file")
+        << QStringList{ "--table", "keep1.dat", "keep2.dat" } << "--table: 「keep1.dat」には書き出しません";
+    QTest::newRow("table without data file")
+        << QStringList{ "--table", "x.csv" } << "--table: データファイルを指定してください";
+    QTest::newRow("table with an export")
+        << QStringList{ "--table", "x.csv", "--export", "x.bmp", "@good" } << "--table";
+    QTest::newRow("table without its value") << QStringList{ "--table" } << "--table";
 }
 
 // Each usage error is one line on standard error, told before anything is read or
@@ -389,6 +441,8 @@ void TestCli::outputThatIsAnInput_data()
         << QStringList{ "--export", "sym.png", "a.dat" } << "sym.png" << QStringList{};
     QTest::newRow("report onto a hard link")
         << QStringList{ "--report", "linked.pdf", "a.dat", "b.dat" } << "linked.pdf" << QStringList{};
+    QTest::newRow("table onto a hard link")
+        << QStringList{ "--table", "linked.csv", "a.dat", "b.dat" } << "linked.csv" << QStringList{};
 }
 
 // An output that is the same file as an input, by whatever name, is left alone; every
@@ -405,12 +459,13 @@ void TestCli::outputThatIsAnInput()
     const QString a = writeHerd(work, QStringLiteral("a.dat"), herd(QStringLiteral("A")));
     QVERIFY(!writeHerd(work, QStringLiteral("b.dat"), herd(QStringLiteral("B"))).isEmpty());
     QVERIFY(!writeHerd(work, QStringLiteral("sel.bmp"), herd(QStringLiteral("選択"))).isEmpty());
-    for (const char *link : { "link.bmp", "out/a.bmp", "linked.pdf" })
+    for (const char *link : { "link.bmp", "out/a.bmp", "linked.pdf", "linked.csv" })
         QCOMPARE(
             ::link(QFile::encodeName(a).constData(), QFile::encodeName(work.filePath(link)).constData()), 0);
     QVERIFY(QFile::link(a, work.filePath(QStringLiteral("sym.png"))));
     QMap<QString, QByteArray> before;
-    for (const char *name : { "a.dat", "b.dat", "sel.bmp", "link.bmp", "out/a.bmp", "linked.pdf", "sym.png" })
+    for (const char *name :
+        { "a.dat", "b.dat", "sel.bmp", "link.bmp", "out/a.bmp", "linked.pdf", "linked.csv", "sym.png" })
         before.insert(name, readAll(work.filePath(name)));
 
     const Run run = runProgram(args, true, {}, work.path());
@@ -1148,6 +1203,112 @@ void TestCli::longTitleInBoundedMemory()
     QVERIFY(shortReport > 0 && longReport > 0);
     QVERIFY2(longReport - shortReport < 100 * 1024,
         qPrintable(QStringLiteral("%1 KB against %2 KB").arg(longReport).arg(shortReport)));
+}
+
+void TestCli::tableOfDataFiles_data()
+{
+    QTest::addColumn<QStringList>("files");
+    // Each row of the table in order: the data file and the graph it came from.
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("periods");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("errors");
+
+    QTest::newRow("both graphs, one graph, empty legends")
+        << QStringList{ "北.dat", "南.dat", "西.dat" }
+        << QStringList{ "北.dat:1", "北.dat:2", "南.dat:1", "西.dat:1", "西.dat:2" }
+        << QStringList{ "2024年", "2023年", "グラフ1", "グラフ1", "グラフ2" } << 0 << QStringList{};
+    QTest::newRow("base name without the last extension")
+        << QStringList{ "a.b.out" } << QStringList{ "a.b.out:1" } << QStringList{ "今年" } << 0
+        << QStringList{};
+    QTest::newRow("same base name in another folder")
+        << QStringList{ "北.dat", "x/北.dat", "南.dat" } << QStringList{ "北.dat:1", "北.dat:2", "南.dat:1" }
+        << QStringList{ "2024年", "2023年", "グラフ1" } << 1
+        << QStringList{ "velmorquin: x/北.dat: 北.dat と同じ牧場名「北」になるため使いません" };
+    // The first of the two is refused, so the second is the only 北.
+    QTest::newRow("same base name after a refused file")
+        << QStringList{ "missing/北.dat", "x/北.dat" } << QStringList{ "x/北.dat:1" } << QStringList{ "今年" }
+        << 1 << QStringList{ "velmorquin: missing/北.dat: " };
+    QTest::newRow("graph 2 with graph 1's period")
+        << QStringList{ "同.dat" } << QStringList{ "同.dat:1" } << QStringList{ "R6" } << 1
+        << QStringList{ "velmorquin: 同.dat: グラフ2の年度「R6」がグラフ1と同じため、グラフ2は使いません" };
+    QTest::newRow("no base name") << QStringList{ ".dat", "南.dat" } << QStringList{ "南.dat:1" }
+                                  << QStringList{ "グラフ1" } << 1
+                                  << QStringList{ "velmorquin: .dat: ファイル名に牧場名にする部分がない" };
+    QTest::newRow("nothing to write")
+        << QStringList{ "missing.dat" } << QStringList{} << QStringList{} << 1
+        << QStringList{ "velmorquin: missing.dat: ", "牛群一覧に載せられるデータファイルがありません" };
+}
+
+// The table's cells are the data files' texts, one row a graph that is on, and every
+// file left out is named; the file is the writer's UTF-8 with its mark and CR LF.
+void TestCli::tableOfDataFiles()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, periods);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, errors);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QVERIFY(QDir(work.path()).mkdir(QStringLiteral("x")));
+    const QMap<QString, DataFileContent> herds = tableHerds();
+    for (auto it = herds.cbegin(); it != herds.cend(); ++it)
+        QVERIFY(!writeHerd(work, it.key(), it.value()).isEmpty());
+
+    const Run run = runProgram(
+        QStringList{ QStringLiteral("--table"), QStringLiteral("out.csv") } + files, true, {}, work.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.err.count(QLatin1Char('\n')), errors.size());
+    for (const QString &error : errors)
+        QVERIFY2(run.err.contains(error), qPrintable(run.err));
+
+    const QByteArray bytes = readAll(work.filePath(QStringLiteral("out.csv")));
+    if (rows.isEmpty()) {
+        QVERIFY(!QFile::exists(work.filePath(QStringLiteral("out.csv"))));
+        return;
+    }
+    const QByteArray header = "\xef\xbb\xbf" + herdTableHeader().join(u',').toUtf8() + "\r\n";
+    QVERIFY2(bytes.startsWith(header), bytes.left(200).constData());
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    QCOMPARE(bytes.count("\r\n"), rows.size() + 1);
+
+    // No row check: every row the program wrote is read back as it stands.
+    const HerdTableRead read = readHerdTable(bytes, {});
+    QVERIFY2(read.complete(), qPrintable(read.status.message()));
+    QList<HerdTableRow> got;
+    for (const HerdTableHerd &h : read.herds)
+        got += h.periods;
+    std::sort(
+        got.begin(), got.end(), [](const HerdTableRow &a, const HerdTableRow &b) { return a.line < b.line; });
+    QCOMPARE(got.size(), rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QString file = rows[r].section(u':', 0, 0);
+        const int graph = rows[r].section(u':', 1).toInt();
+        const DataFileRead source = loadDataFile(work.filePath(file));
+        QVERIFY(source.content);
+        QCOMPARE(got[r].herd, QFileInfo(file).completeBaseName());
+        QCOMPARE(got[r].period, periods[r]);
+        QCOMPARE(got[r].values, source.content->dataSets[size_t(graph - 1)].values);
+    }
+}
+
+void TestCli::tableToStandardOutput()
+{
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString file = writeHerd(work, QStringLiteral("東.dat"), herd(QStringLiteral("東")));
+    QProcess p;
+    p.start(qEnvironmentVariable("VELMORQUIN_BIN"), { QStringLiteral("--table"), QStringLiteral("-"), file });
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray bytes = p.readAllStandardOutput();
+    const HerdTableRead read = readHerdTable(bytes);
+    QVERIFY2(read.complete(), qPrintable(read.status.message()));
+    QCOMPARE(read.herds.size(), 1);
+    QCOMPARE(read.herds.first().name, QStringLiteral("東"));
+    QCOMPARE(read.herds.first().periods.first().period, QStringLiteral("今年"));
 }
 
 QTEST_MAIN(TestCli)

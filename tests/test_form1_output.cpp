@@ -499,7 +499,7 @@ void TestForm1Output::menuStates()
         QStringLiteral("グラフをsvgファイルとして保存(&E)"),
         QStringLiteral("グラフをpdfファイルとして保存(&D)"), QStringLiteral("印刷プレビュー(&R)"),
         QStringLiteral("グラフをコピー(&C)"), QStringLiteral("レポートをpdfファイルとして保存(&T)"),
-        QStringLiteral("レポートを印刷(&Y)") };
+        QStringLiteral("レポートを印刷(&Y)"), QStringLiteral("-"), QStringLiteral("牛群一覧を開く(&L)…") };
     QCOMPARE(order, expected);
     QCOMPARE(ui.mnuPicCopy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
 }

@@ -16,7 +16,7 @@ namespace velmorquin {
 
 namespace {
 
-enum class Option { Help, Version, Export, Report, Format, Threads, Targets };
+enum class Option { Help, Version, Export, Report, Format, Threads, Targets, Table };
 
 // One option of the program: the parser reads it and --help lists it from this row.
 struct OptionRow
@@ -48,6 +48,10 @@ const QList<OptionRow> &optionTable()
             QStringLiteral(
                 "--export と --report で比べる目標セット (既定: 標準)。/ を含むか .csv で終わるなら"
                 "目標ファイル、それ以外は組み込みか利用者の目標セットの名前。") },
+        { Option::Table, { QStringLiteral("table") }, QStringLiteral("OUT"),
+            QStringLiteral(
+                "ウィンドウを開かずに、データファイルを1つの牛群一覧 (CSV ファイル OUT) にまとめる。"
+                "牧場名はファイル名、年度はグラフの説明。") },
     };
     return table;
 }
@@ -208,12 +212,12 @@ CommandLine usageError(const QString &error)
     return result;
 }
 
-// A report replaces its target whole, so a forgotten OUT must not take the first data
-// file: only a PDF's name, standard output, or a pipe or device that is written into.
-bool reportTargetAccepted(const QString &out)
+// A report or a table replaces its target whole, so a forgotten OUT must not take the
+// first data file: only a name with the output's extension, standard output, or a pipe
+// or device that is written into.
+bool targetAccepted(const QString &out, const QString &suffix)
 {
-    if (out == QLatin1String("-")
-        || out.endsWith(QLatin1Char('.') + chartFormatSuffix(ChartFormat::Pdf), Qt::CaseInsensitive))
+    if (out == QLatin1String("-") || out.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))
         return true;
     struct stat st = {};
     return ::stat(QFile::encodeName(out).constData(), &st) == 0
@@ -225,13 +229,29 @@ CommandLine reportCommand(const Given &given)
     if (given.has(Option::Export) || given.has(Option::Format) || given.has(Option::Threads))
         return usageError(reportWithExportOptionsMessage());
     const QString out = given.value(Option::Report);
-    if (!reportTargetAccepted(out))
+    if (!targetAccepted(out, chartFormatSuffix(ChartFormat::Pdf)))
         return usageError(reportTargetRefusedMessage(out));
     if (given.files.isEmpty())
         return usageError(reportNeedsFilesMessage());
     CommandLine result;
     result.action = CommandLine::Action::Report;
     result.reportRequest = ReportRequest{ out, given.files };
+    return result;
+}
+
+CommandLine tableCommand(const Given &given)
+{
+    if (given.has(Option::Export) || given.has(Option::Report) || given.has(Option::Format)
+        || given.has(Option::Threads))
+        return usageError(tableWithOtherModesMessage());
+    const QString out = given.value(Option::Table);
+    if (!targetAccepted(out, QStringLiteral("csv")))
+        return usageError(tableTargetRefusedMessage(out));
+    if (given.files.isEmpty())
+        return usageError(tableNeedsFilesMessage());
+    CommandLine result;
+    result.action = CommandLine::Action::Table;
+    result.tableRequest = TableRequest{ out, given.files };
     return result;
 }
 
@@ -291,6 +311,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         result.action = CommandLine::Action::Help;
         return result;
     }
+    if (given.has(Option::Table))
+        return given.has(Option::Targets) ? usageError(targetsWithoutOutputMessage()) : tableCommand(given);
     CommandLine result;
     if (given.has(Option::Report))
         result = reportCommand(given);

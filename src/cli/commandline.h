@@ -2,6 +2,7 @@
 
 #include "batchexport.h"
 #include "batchreport.h"
+#include "batchtable.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,11 +14,12 @@ namespace velmorquin {
 // What the command line asks for. With no arguments the program opens the window.
 struct CommandLine
 {
-    enum class Action { Window, Export, Report, Help, Version, UsageError };
+    enum class Action { Window, Export, Report, Table, Help, Version, UsageError };
 
     Action action = Action::Window;
     std::optional<ExportRequest> exportRequest; // --export OUT FILE...
     std::optional<ReportRequest> reportRequest; // --report OUT FILE...
+    std::optional<TableRequest> tableRequest; // --table OUT FILE...
     QString fileToLoad; // velmorquin FILE
     QString error; // a usage error, for standard error
     std::optional<QString> targets; // --targets NAME|FILE, for the export or the report

@@ -39,6 +39,23 @@ QString reportWithExportOptionsMessage()
     return QStringLiteral("--report は --export, --format, --threads と一緒に使えません");
 }
 
+QString tableWithOtherModesMessage()
+{
+    return QStringLiteral("--table は --export, --report, --format, --threads と一緒に使えません");
+}
+
+QString tableTargetRefusedMessage(const QString &target)
+{
+    return QStringLiteral("--table: 「%1」には書き出しません。出力先は .csv で終わる名前か、"
+                          "標準出力なら - にしてください")
+        .arg(target);
+}
+
+QString tableNeedsFilesMessage()
+{
+    return QStringLiteral("--table: データファイルを指定してください");
+}
+
 QString reportTargetRefusedMessage(const QString &target)
 {
     return QStringLiteral("--report: 「%1」には書き出しません。出力先は .pdf で終わる名前か、"
@@ -137,6 +154,31 @@ QString targetsNotReadMessage(const QString &message, const QString &detail)
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return line;
+}
+
+QString tableNeedsTargetAndFilesMessage()
+{
+    return QStringLiteral("--table: 出力先とデータファイルを指定してください");
+}
+
+QString noHerdNameInFileNameMessage()
+{
+    return QStringLiteral("ファイル名に牧場名にする部分がないため使いません");
+}
+
+QString sameHerdNameMessage(const QString &first, const QString &second, const QString &herd)
+{
+    return fileProblem(second, QStringLiteral("%1 と同じ牧場名「%2」になるため使いません").arg(first, herd));
+}
+
+QString samePeriodForGraph2Message(const QString &period)
+{
+    return QStringLiteral("グラフ2の年度「%1」がグラフ1と同じため、グラフ2は使いません").arg(period);
+}
+
+QString noRowsForTableMessage(const QString &target)
+{
+    return fileProblem(target, QStringLiteral("牛群一覧に載せられるデータファイルがありません"));
 }
 
 } // namespace velmorquin

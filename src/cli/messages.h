@@ -20,6 +20,9 @@ QString switchWithValueMessage(const QString &given);
 QString optionValueMissingMessage(const QString &given, const QString &valueName);
 QString reportWithExportOptionsMessage();
 QString reportTargetRefusedMessage(const QString &target);
+QString tableWithOtherModesMessage();
+QString tableTargetRefusedMessage(const QString &target);
+QString tableNeedsFilesMessage();
 QString reportNeedsFilesMessage();
 QString formatNotKnownMessage();
 QString threadsNotCountMessage();
@@ -41,5 +44,12 @@ QString outputIsInputMessage(const QString &output);
 QString noPagesForReportMessage(const QString &target);
 // The set --targets names cannot be had: why, and the system's reason when there is one.
 QString targetsNotReadMessage(const QString &message, const QString &detail);
+
+// The herd table made of data files.
+QString tableNeedsTargetAndFilesMessage();
+QString noHerdNameInFileNameMessage();
+QString sameHerdNameMessage(const QString &first, const QString &second, const QString &herd);
+QString samePeriodForGraph2Message(const QString &period);
+QString noRowsForTableMessage(const QString &target);
 
 } // namespace velmorquin

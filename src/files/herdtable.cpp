@@ -238,14 +238,22 @@ QString HerdTableStatus::message() const
     return QString();
 }
 
+HerdRowCheck drawCheckAgainst(const TargetSet &set)
+{
+    return [set](const std::array<QString, kItemCount> &values) {
+        ChartInputs inputs = ChartInputs::of(HerdInputs{}, set);
+        inputs.dataSets[0].values = values;
+        inputs.dataSets[1].on = false;
+        if (chartInputsComplete(inputs))
+            return QString();
+        return rowNotDrawableReason(withoutColon(itemCaption(0)));
+    };
+}
+
 QString drawCheck(const std::array<QString, kItemCount> &values)
 {
-    ChartInputs inputs = ChartInputs::of(HerdInputs{});
-    inputs.dataSets[0].values = values;
-    inputs.dataSets[1].on = false;
-    if (chartInputsComplete(inputs))
-        return QString();
-    return rowNotDrawableReason(withoutColon(itemCaption(0)));
+    static const HerdRowCheck standard = drawCheckAgainst(standardSet());
+    return standard(values);
 }
 
 PeriodOrder::PeriodOrder()

@@ -2,6 +2,7 @@
 
 #include "files/filewriter.h"
 #include "items/itemtable.h"
+#include "items/targetset.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -106,6 +107,8 @@ using HerdRowCheck = std::function<QString(const std::array<QString, kItemCount>
 // The draw command's check on graph 1 (items 1 to 7 need a non-zero leading number;
 // item 0 is optional), with its refusal as the reason.
 QString drawCheck(const std::array<QString, kItemCount> &values);
+// The same check with graph 1 measured against `set`, as the window draws it.
+HerdRowCheck drawCheckAgainst(const TargetSet &set);
 
 // Orders 年度 texts as a person reads them: Japanese collation with digit runs compared
 // as numbers, so "2025" < "2026", "R6" < "R7" and "第9期" < "第11期".

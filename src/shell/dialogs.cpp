@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace velmorquin {
 
@@ -63,6 +64,24 @@ public:
         return dialog.exec() == QDialog::Accepted;
     }
 
+    bool question(QWidget *parent, const QString &title, const QString &text) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(title);
+        box.setText(text);
+        box.setTextFormat(Qt::PlainText);
+        box.setIcon(QMessageBox::Question);
+        QPushButton *yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+        // Enter keeps the typing; Escape does too.
+        box.setDefaultButton(no);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes;
+    }
+
+    int exec(QDialog &dialog) override { return dialog.exec(); }
+
 private:
     static QString run(QWidget *parent, QFileDialog::AcceptMode mode, const QString &filter, int filterIndex,
         const QString &fileName)
@@ -114,6 +133,11 @@ void setDialogBackend(DialogBackend *backend)
 void showMessage(QWidget *parent, const QString &text, DialogBackend::Icon icon)
 {
     dialogBackend().message(parent, applicationTitle(), text, icon);
+}
+
+bool askYesNo(QWidget *parent, const QString &text)
+{
+    return dialogBackend().question(parent, applicationTitle(), text);
 }
 
 QStringList qtNameFilters(const QString &filter)

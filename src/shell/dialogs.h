@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -28,6 +29,10 @@ public:
         = 0;
     // Shows the print dialog for `printer`; false when it was cancelled.
     virtual bool printDialog(QWidget *parent, QPrinter &printer, int flags) = 0;
+    // A modal question with はい and いいえ, いいえ the default; true for はい.
+    virtual bool question(QWidget *parent, const QString &title, const QString &text) = 0;
+    // Runs one of the program's own dialogs modally; QDialog's result.
+    virtual int exec(QDialog &dialog) = 0;
 };
 
 // The backend in use; the real dialogs unless a test has installed its own.
@@ -37,6 +42,8 @@ void setDialogBackend(DialogBackend *backend);
 
 // A message box titled with the application title.
 void showMessage(QWidget *parent, const QString &text, DialogBackend::Icon icon = DialogBackend::Icon::None);
+// A question titled with the application title; true for はい.
+bool askYesNo(QWidget *parent, const QString &text);
 
 // The common dialog component: properties set before a dialog and read after it.
 class CommonDialog

@@ -152,6 +152,7 @@ Form1::Form1(QWidget *parent)
     chainTabOrder();
     setAccessibleNames();
     acceptFileDrops();
+    watchTyping();
 
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Check2, &QCheckBox::toggled, this, &Form1::Check2_Click);
@@ -181,6 +182,7 @@ void Form1::buildMenus()
     QAction *mnuExit = mnuFile->addAction(QStringLiteral("終了(&X)"));
     buildOutputMenu();
     buildReportMenu();
+    buildHerdTableMenu();
 
     QMenu *mnuHelp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));

@@ -35,6 +35,8 @@ class QStyle;
 
 namespace velmorquin {
 
+struct HerdTableHerd;
+
 // The main window. It owns every control and all chart state for the whole run; the
 // input boxes are the store of the values, read when a command runs. Two views: the
 // narrow input view shows only the input panel Frame1 and Command2; the wide chart
@@ -43,7 +45,8 @@ namespace velmorquin {
 // The command handlers are split by area: the data file in form1_datafile.cpp, the
 // picture's export and printing in form1_output.cpp, help and about in
 // form1_help.cpp, start-up and shutdown in form1_startup.cpp, the herd report in
-// form1_report.cpp, dropped files and screen-reader names in form1_access.cpp.
+// form1_report.cpp, dropped files and screen-reader names in form1_access.cpp, the
+// herd table and unsaved typing in form1_herdtable.cpp.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -76,6 +79,9 @@ public:
     // Puts a data file's values into the input view. On any failure it shows one message
     // naming the file and leaves every control as it was.
     bool loadFile(const QString &path);
+    // Reads a herd table, checked against the window's goals, and lets the user choose
+    // a herd and period to load; any failure is one message and changes nothing.
+    void openHerdTable(const QString &path);
 
     // The start-up sequence. `programFolder` is where the settings file is looked for
     // (the program's own folder when empty); `splashClock` times the splash's hold.
@@ -111,6 +117,7 @@ public slots:
 
     void mnuAveOpen_Click();
     void mnuAveSave_Click();
+    void mnuHerdOpen_Click();
     void mnuPicSave_Click();
     void mnuPicPrint_Click();
     void mnuPicPreview_Click();
@@ -166,6 +173,24 @@ private:
     // The local file a drop carries, when the window can load it now; else empty.
     QString droppableFile(const QMimeData *mime) const;
     bool handleDrop(QDropEvent *event);
+    // What a drop loads once it has ended: a herd table opens the chooser, any other
+    // file is a data file.
+    void dropFile(const QString &path);
+
+    // The herd table's File menu item, after the others.
+    void buildHerdTableMenu();
+    // Notes every edit the user makes in a box a load replaces.
+    void watchTyping();
+    // True when nothing typed since the last load or save would be lost, or the user
+    // agrees to lose it.
+    bool typingMayBeReplaced();
+    // One herd's period into graph 1 and the one before into graph 2.
+    bool loadHerd(const HerdTableHerd &herd, qsizetype period);
+
+    // The longest text a box takes from a file. A box lays out its whole text whenever
+    // it changes, so this is what keeps a load under half a second and a few megabytes
+    // (see docs/performance.md); a file with a longer text is refused.
+    static constexpr qsizetype kLongestLoadedText = 65536;
 
     // The legend box and the value boxes of one data set.
     struct DataSetBoxes
@@ -223,6 +248,8 @@ private:
     // The current inputs as a one-page report, last in the File menu.
     QAction *mnuReportPdf = nullptr;
     QAction *mnuReportPrint = nullptr;
+    // Opens a herd table; in the input view only, with mnuAveOpen.
+    QAction *mnuHerdOpen = nullptr;
 
     CommonDialog CommonDialog1{ this };
     // The printer the print command and the preview start from, kept for the run.
@@ -241,6 +268,8 @@ private:
     double m_dpi;
     // The data file last loaded or saved, named on the report.
     QString m_lastDataFile;
+    // Some box a load replaces was edited since the last load or save.
+    bool m_typedSinceLoad = false;
 };
 
 } // namespace velmorquin

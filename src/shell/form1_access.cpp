@@ -70,14 +70,7 @@ bool Form1::handleDrop(QDropEvent *event)
     // Loaded once the drop has ended, so that a message box does not hold up the
     // program the file came from.
     QMetaObject::invokeMethod(
-        this,
-        [this, path] {
-            if (!mnuAveOpen->isEnabled())
-                return;
-            strDataFile = path;
-            loadFile(path);
-        },
-        Qt::QueuedConnection);
+        this, [this, path] { dropFile(path); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -11,11 +11,6 @@ namespace velmorquin {
 
 namespace {
 
-// The longest text a box takes from a file. A box lays out its whole text whenever it
-// changes, so this is what keeps a load under half a second and a few megabytes (see
-// docs/performance.md); a data file with a longer text is refused.
-constexpr qsizetype kLongestLoadedText = 65536;
-
 // setText() would cut a text to the box's typing limit (QLineEdit's 32,767 when none
 // is set). The limit is raised only as far as the text needs, so typing stays bounded
 // as before.
@@ -94,6 +89,7 @@ bool Form1::loadFile(const QString &path)
 
     setInputs(*read.content, read.graph2Read);
     m_lastDataFile = path;
+    m_typedSinceLoad = false;
     return true;
 }
 
@@ -129,6 +125,7 @@ void Form1::mnuAveSave_Click()
         return;
     }
     m_lastDataFile = strDataFile;
+    m_typedSinceLoad = false;
     showMessage(this, dataFileSavedMessage());
 }
 

@@ -61,4 +61,19 @@ QString helpNotOpenedMessage(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+QString herdTableFilter()
+{
+    return QStringLiteral("牛群一覧 (*.csv)|*.csv|すべてのファイル (*.*)|*.*");
+}
+
+QString unsavedTypingQuestion()
+{
+    return QStringLiteral("入力中の値は保存されていません。読み込みますか？");
+}
+
+QString herdTextTooLongMessage(int line)
+{
+    return QStringLiteral("牛群一覧の%1行目の文字が長すぎるため読み込めません。").arg(line);
+}
+
 } // namespace velmorquin

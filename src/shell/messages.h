@@ -27,4 +27,9 @@ QString reportPrintFailedMessage(const QString &reason);
 QString helpMissingMessage();
 QString helpNotOpenedMessage(const QString &path);
 
+// The herd table and a load over unsaved typing.
+QString herdTableFilter();
+QString unsavedTypingQuestion();
+QString herdTextTooLongMessage(int line);
+
 } // namespace velmorquin

@@ -2,6 +2,7 @@
 
 #include "shell/dialogs.h"
 
+#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,17 @@ public:
         return onPrint ? onPrint(printer) : false;
     }
 
+    bool question(QWidget *, const QString &, const QString &text) override
+    {
+        questions.append(text);
+        return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
+    }
+    int exec(QDialog &dialog) override
+    {
+        dialogsRun.append(dialog.objectName());
+        return onDialog ? onDialog(dialog) : QDialog::Rejected;
+    }
+
     int count(const QString &text) const
     {
         return int(std::count_if(
@@ -67,10 +79,17 @@ public:
     QStringList answers;
     // Sets up the printer and accepts the print dialog; without it the dialog is cancelled.
     std::function<bool(QPrinter &)> onPrint;
+    // The answers to the questions, in turn; with none left the default, いいえ.
+    QList<bool> questionAnswers;
+    // Works the program's own dialog through its widgets and returns its result; without
+    // it the dialog is cancelled.
+    std::function<int(QDialog &)> onDialog;
 
     QList<Message> messages;
     QList<FileDialog> fileDialogs;
     QList<int> printFlags;
+    QStringList questions;
+    QStringList dialogsRun; // by object name
 
 private:
     QString answer(bool save, const QString &filter, int index, const QString &name)

@@ -1,0 +1,104 @@
+#include "batchtable.h"
+#include "runinputs.h"
+
+#include "app/standarderror.h"
+#include "cli/messages.h"
+#include "files/datafile.h"
+#include "files/filewriter.h"
+#include "files/herdtable.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QTextStream>
+
+namespace velmorquin {
+
+namespace {
+
+// The 年度 a graph's row gets: its legend, or the graph's own name when there is none.
+QString periodOf(const DataSet &set, int graph)
+{
+    const QString legend = set.legend.trimmed();
+    return legend.isEmpty() ? QStringLiteral("グラフ%1").arg(graph) : legend;
+}
+
+} // namespace
+
+int runBatchTable(const TableRequest &request, QTextStream &err)
+{
+    if (request.files.isEmpty() || request.out.isEmpty()) {
+        writeErrorLine(err, tableNeedsTargetAndFilesMessage());
+        return 2;
+    }
+    if (RunInputs(request.files).holds(request.out)) {
+        writeErrorLine(err, outputIsInputMessage(request.out));
+        err.flush();
+        return 1;
+    }
+
+    QList<HerdTableRow> rows;
+    // The reader trims 牧場名, so herds are told apart as it will tell them.
+    QHash<QString, QString> fileOfHerd;
+    int leftOut = 0;
+    for (const QString &path : request.files) {
+        const QString herd = QFileInfo(path).completeBaseName().trimmed();
+        if (herd.isEmpty()) {
+            writeErrorLine(err, fileProblem(path, noHerdNameInFileNameMessage()));
+            ++leftOut;
+            continue;
+        }
+        if (const auto earlier = fileOfHerd.constFind(herd); earlier != fileOfHerd.constEnd()) {
+            writeErrorLine(err, sameHerdNameMessage(*earlier, path, herd));
+            ++leftOut;
+            continue;
+        }
+        const DataFileRead read = loadDataFile(path);
+        if (!read.status.ok()) {
+            writeErrorLine(err, fileProblem(path, read.status.message()));
+            ++leftOut;
+            continue;
+        }
+        fileOfHerd.insert(herd, path);
+        for (int k = 0; k < kDataSetCount; ++k) {
+            const DataSetSlot &set = read.content->dataSets[size_t(k)];
+            if (!set.on)
+                continue;
+            HerdTableRow row;
+            row.herd = herd;
+            row.period = periodOf(set, k + 1);
+            row.values = set.values;
+            // A second row of the same period would be left out when the table is read.
+            if (k > 0 && row.period == rows.constLast().period) {
+                writeErrorLine(err, fileProblem(path, samePeriodForGraph2Message(row.period)));
+                ++leftOut;
+                continue;
+            }
+            rows.append(std::move(row));
+        }
+    }
+    if (rows.isEmpty()) {
+        writeErrorLine(err, noRowsForTableMessage(request.out));
+        err.flush();
+        return 1;
+    }
+
+    const HerdTableBytes table = encodeHerdTable(rows);
+    if (!table.refusal.isEmpty()) {
+        writeErrorLine(err, fileProblem(request.out, table.refusal));
+        err.flush();
+        return 1;
+    }
+    WriteOptions options;
+    options.dashIsStdout = true;
+    const WriteResult saved = writeFile(request.out, table.bytes, options);
+    if (!saved.ok()) {
+        writeErrorLine(err, saved.lineText());
+        err.flush();
+        return 1;
+    }
+    err.flush();
+    return leftOut == 0 ? 0 : 1;
+}
+
+} // namespace velmorquin

@@ -1,0 +1,125 @@
+#include "form1.h"
+
+#include "files/herdtable.h"
+#include "herdchooser.h"
+#include "layout.h"
+#include "messages.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace velmorquin {
+
+namespace {
+
+// A period as a legend box takes it: cut to what typing lets in, a character that needs
+// two code units kept whole or left out.
+QString asLegend(const QString &period)
+{
+    qsizetype length = std::min<qsizetype>(period.size(), layout::kLegendMaxLength);
+    if (length > 0 && length < period.size() && period[length - 1].isHighSurrogate())
+        --length;
+    return period.first(length);
+}
+
+} // namespace
+
+void Form1::buildHerdTableMenu()
+{
+    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator4"));
+    mnuHerdOpen = mnuFile->addAction(QStringLiteral("牛群一覧を開く(&L)…"));
+    mnuHerdOpen->setObjectName(QStringLiteral("mnuHerdOpen"));
+    // An input-view command, switched with the load command on every change of view.
+    mnuHerdOpen->setEnabled(mnuAveOpen->isEnabled());
+    connect(mnuAveOpen, &QAction::enabledChanged, mnuHerdOpen, &QAction::setEnabled);
+    connect(mnuHerdOpen, &QAction::triggered, this, &Form1::mnuHerdOpen_Click);
+}
+
+void Form1::watchTyping()
+{
+    QList<QLineEdit *> boxes{ Text8, Text3, Text4 };
+    for (int i = 0; i < kItemCount; ++i)
+        boxes << Text2[i] << Text7[i];
+    // textEdited, unlike textChanged, comes from the user only, never from a load.
+    for (QLineEdit *box : boxes)
+        connect(box, &QLineEdit::textEdited, this, [this] { m_typedSinceLoad = true; });
+}
+
+bool Form1::typingMayBeReplaced()
+{
+    return !m_typedSinceLoad || askYesNo(this, unsavedTypingQuestion());
+}
+
+void Form1::mnuHerdOpen_Click()
+{
+    // The table's name is not kept: saving afterwards asks for a data file's name.
+    const QString path = CommonDialog1.chooseFile(CommonDialog::FileDialog::Open, herdTableFilter());
+    if (!path.isEmpty())
+        openHerdTable(path);
+}
+
+void Form1::openHerdTable(const QString &path)
+{
+    const HerdTableRead read = loadHerdTable(path, drawCheckAgainst(chartInputs().targetSet));
+    if (!read.status.ok()) {
+        showMessage(this, read.status.message(), DialogBackend::Icon::Critical);
+        return;
+    }
+    HerdChooser chooser(read, path, this);
+    if (dialogBackend().exec(chooser) != QDialog::Accepted)
+        return;
+    const std::optional<HerdChooser::Choice> choice = chooser.choice();
+    if (!choice || !typingMayBeReplaced())
+        return;
+    loadHerd(read.herds[choice->herd], choice->period);
+}
+
+bool Form1::loadHerd(const HerdTableHerd &herd, qsizetype period)
+{
+    const HerdTableRow &latest = herd.periods[period];
+    const bool two = period > 0;
+    HerdInputs in = inputs(); // the label options stay as they are
+    in.title = herd.name;
+    in.dataSets[0].legend = asLegend(latest.period);
+    in.dataSets[0].values = latest.values;
+    in.dataSets[1].on = two;
+    if (two) {
+        const HerdTableRow &before = herd.periods[period - 1];
+        in.dataSets[1].legend = asLegend(before.period);
+        in.dataSets[1].values = before.values;
+    }
+
+    // Checked whole before the first box is touched, as a data file is.
+    const auto tooLong = [](const QString &text) { return text.size() > kLongestLoadedText; };
+    for (const HerdTableRow *row : { &latest, two ? &herd.periods[period - 1] : &latest }) {
+        if (tooLong(herd.name) || std::any_of(row->values.begin(), row->values.end(), tooLong)) {
+            showMessage(this, herdTextTooLongMessage(row->line), DialogBackend::Icon::Critical);
+            return false;
+        }
+    }
+
+    setInputs(in, two);
+    // The inputs are no longer a data file's: the report names none.
+    m_lastDataFile.clear();
+    m_typedSinceLoad = false;
+    return true;
+}
+
+void Form1::dropFile(const QString &path)
+{
+    if (!mnuAveOpen->isEnabled())
+        return;
+    if (isHerdTableFile(path)) {
+        openHerdTable(path);
+        return;
+    }
+    if (!typingMayBeReplaced())
+        return;
+    strDataFile = path;
+    loadFile(path);
+}
+
+} // namespace velmorquin
