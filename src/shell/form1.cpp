@@ -180,6 +180,7 @@ void Form1::buildMenus()
     QAction *mnuExit = mnuFile->addAction(QStringLiteral("終了(&X)"));
     buildOutputMenu();
     buildReportMenu();
+    buildTargetsMenu();
 
     QMenu *mnuHelp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -411,9 +412,7 @@ void Form1::startupLayout()
 
 ChartInputs Form1::chartInputs() const
 {
-    ChartInputs inputs = ChartInputs::of(this->inputs());
-    for (int i = 0; i < kItemCount; ++i)
-        inputs.targetSet.items[i].goal = Text1[i]->text();
+    ChartInputs inputs = ChartInputs::of(this->inputs(), m_targetSet);
     inputs.itemHeaders = vntItem;
     return inputs;
 }
@@ -422,6 +421,7 @@ void Form1::setView(View view)
 {
     m_view = view;
     Command2->setText(view == View::Input ? drawCaption() : backCaption());
+    mnuTargets->setEnabled(view == View::Input);
 }
 
 void Form1::Command2_Click()

@@ -43,7 +43,8 @@ namespace velmorquin {
 // The command handlers are split by area: the data file in form1_datafile.cpp, the
 // picture's export and printing in form1_output.cpp, help and about in
 // form1_help.cpp, start-up and shutdown in form1_startup.cpp, the herd report in
-// form1_report.cpp, dropped files and screen-reader names in form1_access.cpp.
+// form1_report.cpp, dropped files and screen-reader names in form1_access.cpp, the
+// target set in use and its dialog in form1_targets.cpp.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -80,6 +81,14 @@ public:
     // The start-up sequence. `programFolder` is where the settings file is looked for
     // (the program's own folder when empty); `splashClock` times the splash's hold.
     void Form_Load(const QString &programFolder = QString(), HoldClock &splashClock = steadyHoldClock());
+
+    // The target set the boxes, the chart and the report use: 標準 until one is chosen.
+    const TargetSet &targetSet() const { return m_targetSet; }
+    // Puts the set remembered from the last run in use, if there is one; when it is gone
+    // or cannot be read, 標準 is used and a message says so. Start-up runs it last.
+    void restoreTargetSet();
+    // Where the chosen set's name is remembered between runs.
+    static QString targetChoiceFile();
 
     // Which of the two views is up. It changes only together with Command2's caption.
     enum class View { Input, Chart };
@@ -120,6 +129,7 @@ public slots:
     void mnuExit_Click();
     void mnuShowHelp_Click();
     void mnuShowAbout_Click();
+    void mnuTargets_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -159,6 +169,12 @@ private:
     // The page the report items save or print: the inputs and the last data file.
     ReportPage reportPage() const;
     // The printer the report is printed on, the only place it is taken from.
+
+    // "目標値の設定", last in the File menu, for the input view only.
+    void buildTargetsMenu();
+    // Shows `set`'s goals as the targets; each herd-average box that still holds the old
+    // set's goal for its item takes the new one.
+    void useTargetSet(const TargetSet &set);
 
     void setAccessibleNames();
     // Lets the input view take a data file dropped anywhere on it, the boxes included.
@@ -223,6 +239,7 @@ private:
     // The current inputs as a one-page report, last in the File menu.
     QAction *mnuReportPdf = nullptr;
     QAction *mnuReportPrint = nullptr;
+    QAction *mnuTargets = nullptr;
 
     CommonDialog CommonDialog1{ this };
     // The printer the print command and the preview start from, kept for the run.
@@ -241,6 +258,7 @@ private:
     double m_dpi;
     // The data file last loaded or saved, named on the report.
     QString m_lastDataFile;
+    TargetSet m_targetSet = standardSet();
 };
 
 } // namespace velmorquin

@@ -27,4 +27,10 @@ QString reportPrintFailedMessage(const QString &reason);
 QString helpMissingMessage();
 QString helpNotOpenedMessage(const QString &path);
 
+// The target set remembered from the last run; `reason` is the loader's message.
+QString targetSetMissingMessage(const QString &name);
+QString targetSetUnreadableMessage(const QString &name, const QString &reason);
+// The choice of a set could not be remembered for the next run.
+QString targetChoiceNotKeptMessage(const QString &path);
+
 } // namespace velmorquin
