@@ -117,7 +117,10 @@ private:
             qFatal("the dialog has no %s", qPrintable(objectName));
         return found;
     }
-    template <class T> T *find(const char *objectName) const { return find<T>(QString::fromLatin1(objectName)); }
+    template <class T> T *find(const char *objectName) const
+    {
+        return find<T>(QString::fromLatin1(objectName));
+    }
 };
 
 } // namespace
@@ -273,18 +276,28 @@ void TestTargetsDialog::badCellRefused_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("level at goal") << "intervention_2" << "60"
+    QTest::newRow("level at goal") << "intervention_2"
+                                   << "60"
                                    << "「平均乾乳日数」の要注意水準は目標より大きい値にしてください。";
-    QTest::newRow("level below goal") << "intervention_5" << "90"
+    QTest::newRow("level below goal") << "intervention_5"
+                                      << "90"
                                       << "「平均空胎日数」の要注意水準は目標より大きい値にしてください。";
-    QTest::newRow("level no number") << "intervention_3" << "abc"
+    QTest::newRow("level no number") << "intervention_3"
+                                     << "abc"
                                      << "「平均分娩間隔」の要注意水準が数として読めません。";
-    QTest::newRow("lower at goal") << "lower_6" << "1.6"
-                                   << "「受胎までに要した平均受精回数」の下限は目標より小さい値にしてください。";
-    QTest::newRow("lower no number") << "lower_1" << "x"
+    QTest::newRow("lower at goal")
+        << "lower_6"
+        << "1.6"
+        << "「受胎までに要した平均受精回数」の下限は目標より小さい値にしてください。";
+    QTest::newRow("lower no number") << "lower_1"
+                                     << "x"
                                      << "「平均搾乳日数」の下限が数として読めません。";
-    QTest::newRow("goal zero") << "goal_0" << "0" << "「未経産牛初回受精平均月齢」の目標は0より大きい数にしてください。";
-    QTest::newRow("goal empty") << "goal_7" << "" << "「分娩後初回受精平均日数」の目標は0より大きい数にしてください。";
+    QTest::newRow("goal zero") << "goal_0"
+                               << "0"
+                               << "「未経産牛初回受精平均月齢」の目標は0より大きい数にしてください。";
+    QTest::newRow("goal empty") << "goal_7"
+                                << ""
+                                << "「分娩後初回受精平均日数」の目標は0より大きい数にしてください。";
 }
 
 void TestTargetsDialog::badCellRefused()
@@ -325,11 +338,16 @@ void TestTargetsDialog::badNameRefused_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("empty") << "" << "目標セットの名前を入力してください。";
-    QTest::newRow("slash") << "a/b" << "目標セットの名前に「/」は使えません。";
-    QTest::newRow("dot first") << ".hidden" << "目標セットの名前を「.」で始めることはできません。";
-    QTest::newRow("built-in") << "標準" << "「標準」は組み込みの目標セットの名前のため使えません。";
-    QTest::newRow("another set's") << "a" << "目標セット「a」はすでにあります。別の名前にしてください。";
+    QTest::newRow("empty") << ""
+                           << "目標セットの名前を入力してください。";
+    QTest::newRow("slash") << "a/b"
+                           << "目標セットの名前に「/」は使えません。";
+    QTest::newRow("dot first") << ".hidden"
+                               << "目標セットの名前を「.」で始めることはできません。";
+    QTest::newRow("built-in") << "標準"
+                              << "「標準」は組み込みの目標セットの名前のため使えません。";
+    QTest::newRow("another set's") << "a"
+                                   << "目標セット「a」はすでにあります。別の名前にしてください。";
 }
 
 void TestTargetsDialog::badNameRefused()
@@ -491,8 +509,9 @@ void TestTargetsDialog::keyboard()
         dialog.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         // Alt+N makes a new set; Enter in a cell is OK, with what was just typed.
-        QTest::keyClick(&dialog, Qt::Key_N, Qt::AltModifier);
-        QCOMPARE(ui.names().size(), 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+        // A mnemonic presses its button as a click would, after a moment.
+        QTRY_COMPARE(ui.names().size(), 3);
         type(ui.cell("goal", 6), QStringLiteral("1.8"));
         QTest::keyClick(ui.cell("goal", 6), Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -606,7 +625,8 @@ void TestTargetsDialog::rememberedSetUnusable_data()
     QTest::addColumn<bool>("forgotten");
 
     QTest::newRow("deleted") << QByteArray()
-                             << "前回使った目標セット「北牧場」が見つからないため、「標準」を使います。" << true;
+                             << "前回使った目標セット「北牧場」が見つからないため、「標準」を使います。"
+                             << true;
     QTest::newRow("damaged") << QByteArray("\xef\xbb\xbf項目,目標,要注意,下限\r\n")
                              << "前回使った目標セット「北牧場」を読み込めないため、今回は「標準」を使います。"
                              << false;
@@ -631,7 +651,8 @@ void TestTargetsDialog::rememberedSetUnusable()
     QVERIFY(openInputView(form));
     form.restoreTargetSet();
     QCOMPARE(m_dialogs->messages.size(), 1);
-    QVERIFY2(m_dialogs->messages.first().text.startsWith(message), qPrintable(m_dialogs->messages.first().text));
+    QVERIFY2(
+        m_dialogs->messages.first().text.startsWith(message), qPrintable(m_dialogs->messages.first().text));
     QCOMPARE(form.targetSet(), standardSet());
     const Form1Controls ui(form);
     for (int i = 0; i < kItemCount; ++i)

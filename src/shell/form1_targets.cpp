@@ -69,8 +69,8 @@ void Form1::restoreTargetSet()
         settings.remove(kChosenKey);
         showMessage(this, targetSetMissingMessage(name), DialogBackend::Icon::Exclamation);
     } else {
-        showMessage(this, targetSetUnreadableMessage(name, read.status.boxText()),
-            DialogBackend::Icon::Exclamation);
+        showMessage(
+            this, targetSetUnreadableMessage(name, read.status.boxText()), DialogBackend::Icon::Exclamation);
     }
 }
 

@@ -155,7 +155,8 @@ void TargetsDialog::buildControls()
             auto *box = new QLineEdit(this);
             box->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(kCellNames[c])).arg(item));
             box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            box->setAccessibleName(name + QLatin1Char(' ') + QString(headings[c + 1]).remove(QStringLiteral("(&G)")));
+            box->setAccessibleName(
+                name + QLatin1Char(' ') + QString(headings[c + 1]).remove(QStringLiteral("(&G)")));
             box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000.00")) + 12);
             table->addWidget(box, row, c + 1);
             m_cells[item][c] = box;
@@ -244,12 +245,14 @@ void TargetsDialog::showCurrent()
         }
     }
     if (entry->builtIn)
-        m_note->setText(QStringLiteral("組み込みの目標セットは変えられません。値を変えるときはコピーしてください。"));
+        m_note->setText(
+            QStringLiteral("組み込みの目標セットは変えられません。値を変えるときはコピーしてください。"));
     else if (!entry->readProblem.isEmpty())
         m_note->setText(QString(entry->readProblem).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     else
-        m_note->setText(QStringLiteral("目標は0より大きく、要注意は目標より大きく、下限は目標より小さくします。"
-                                       "空欄は「なし」です。"));
+        m_note->setText(
+            QStringLiteral("目標は0より大きく、要注意は目標より大きく、下限は目標より小さくします。"
+                           "空欄は「なし」です。"));
     m_showing = false;
     checkEntries();
 }
@@ -383,7 +386,8 @@ void TargetsDialog::checkEntries()
     bool othersBad = false;
     for (int other = 0; other < m_entries.size(); ++other) {
         if (other != row && m_entries[other].readProblem.isEmpty() && !problemsOf(other).isEmpty()) {
-            lines.append(QStringLiteral("目標セット「%1」にも直すところがあります。").arg(m_entries[other].set.name));
+            lines.append(
+                QStringLiteral("目標セット「%1」にも直すところがあります。").arg(m_entries[other].set.name));
             othersBad = true;
         }
     }
