@@ -251,8 +251,7 @@ void TargetsDialog::showCurrent()
         m_note->setText(QString(entry->readProblem).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     else
         m_note->setText(
-            QStringLiteral("目標は0より大きく、要注意は目標より大きく、下限は目標より小さくします。"
-                           "空欄は「なし」です。"));
+            QStringLiteral("要注意は目標より大きく、下限は目標より小さくします。空欄は「なし」です。"));
     m_showing = false;
     checkEntries();
 }
