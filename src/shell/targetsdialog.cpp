@@ -340,7 +340,7 @@ QString TargetsDialog::nameProblem(int row) const
     const Entry &entry = m_entries[row];
     if (entry.builtIn)
         return QString();
-    const QString problem = userSetNameProblem(entry.set.name);
+    QString problem = userSetNameProblem(entry.set.name);
     if (!problem.isEmpty())
         return problem;
     for (int other = 0; other < m_entries.size(); ++other) {
@@ -439,13 +439,18 @@ bool TargetsDialog::removeStaleFiles()
 // whose values changed is written anew.
 bool TargetsDialog::saveChanges()
 {
-    if (!removeStaleFiles())
-        return false;
+    return removeStaleFiles() && renameFiles() && writeSets() && removeStaleFiles();
+}
+
+bool TargetsDialog::renameFiles()
+{
     for (Entry &e : m_entries) {
         const QString &name = e.set.name;
         if (e.builtIn || e.fileName.isEmpty() || e.fileName == name)
             continue;
-        if ((e.edited && e.readProblem.isEmpty()) || (m_onDisk.contains(name) && e.readProblem.isEmpty()))
+        // An unreadable set can only be moved; a readable one is written where moving
+        // would need another set's file out of the way first.
+        if (e.readProblem.isEmpty() && (e.edited || m_onDisk.contains(name)))
             continue;
         const TargetFileStatus renamed = renameUserTargetSet(e.fileName, name);
         if (!renamed.ok()) {
@@ -456,9 +461,28 @@ bool TargetsDialog::saveChanges()
         m_onDisk.append(name);
         e.fileName = name;
     }
-    // A set is written over another set's present file only once that set has been
-    // written elsewhere, so that a failure halfway loses no set's last good file; only a
-    // ring of renames has to write over one.
+    return true;
+}
+
+bool TargetsDialog::writeSet(Entry &e)
+{
+    const TargetFileStatus saved = saveUserTargetSet(e.set);
+    if (!saved.ok()) {
+        showMessage(this, saved.boxText(), DialogBackend::Icon::Critical);
+        return false;
+    }
+    if (!m_onDisk.contains(e.set.name))
+        m_onDisk.append(e.set.name);
+    e.fileName = e.set.name;
+    e.edited = false;
+    return true;
+}
+
+// A set is written over another set's present file only once that set has been written
+// elsewhere, so that a failure halfway loses no set's last good file; only a ring of
+// renames has to write over one.
+bool TargetsDialog::writeSets()
+{
     const auto pending = [](const Entry &e) {
         return !e.builtIn && e.readProblem.isEmpty() && (e.edited || e.fileName != e.set.name);
     };
@@ -466,27 +490,19 @@ bool TargetsDialog::saveChanges()
         return std::any_of(m_entries.cbegin(), m_entries.cend(),
             [&](const Entry &o) { return &o != &e && o.fileName == e.set.name; });
     };
-    for (bool ring = false;;) {
+    bool ring = false;
+    while (std::any_of(m_entries.cbegin(), m_entries.cend(), pending)) {
         bool wrote = false;
         for (Entry &e : m_entries) {
             if (!pending(e) || (!ring && overwrites(e)))
                 continue;
-            const TargetFileStatus saved = saveUserTargetSet(e.set);
-            if (!saved.ok()) {
-                showMessage(this, saved.boxText(), DialogBackend::Icon::Critical);
+            if (!writeSet(e))
                 return false;
-            }
-            if (!m_onDisk.contains(e.set.name))
-                m_onDisk.append(e.set.name);
-            e.fileName = e.set.name;
-            e.edited = false;
             wrote = true;
         }
-        if (std::none_of(m_entries.cbegin(), m_entries.cend(), pending))
-            break;
         ring = !wrote;
     }
-    return removeStaleFiles();
+    return true;
 }
 
 } // namespace velmorquin

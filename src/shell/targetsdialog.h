@@ -68,6 +68,9 @@ private:
     // Writes every change; false, after showing why, when a file could not be written.
     bool saveChanges();
     bool removeStaleFiles();
+    bool renameFiles();
+    bool writeSets();
+    bool writeSet(Entry &entry);
 
     QList<Entry> m_entries; // in the list's order: the built-in sets first
     QStringList m_onDisk; // the user's sets that have a file now
