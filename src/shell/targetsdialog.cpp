@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "files/targetfile.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,7 +52,7 @@ const QColor kBadBase(255, 204, 204);
 void markBad(QLineEdit *box, const QString &why)
 {
     QPalette pal = box->palette();
-    pal.setColor(QPalette::Base, why.isEmpty() ? QWidget().palette().color(QPalette::Base) : kBadBase);
+    pal.setColor(QPalette::Base, why.isEmpty() ? QApplication::palette(box).color(QPalette::Base) : kBadBase);
     box->setPalette(pal);
     box->setToolTip(why);
     box->setAccessibleDescription(why);
