@@ -183,6 +183,7 @@ void Form1::buildMenus()
     buildOutputMenu();
     buildReportMenu();
     buildHerdTableMenu();
+    buildTargetsMenu();
 
     QMenu *mnuHelp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -414,9 +415,7 @@ void Form1::startupLayout()
 
 ChartInputs Form1::chartInputs() const
 {
-    ChartInputs inputs = ChartInputs::of(this->inputs());
-    for (int i = 0; i < kItemCount; ++i)
-        inputs.targetSet.items[i].goal = Text1[i]->text();
+    ChartInputs inputs = ChartInputs::of(this->inputs(), m_targetSet);
     inputs.itemHeaders = vntItem;
     return inputs;
 }
@@ -425,6 +424,7 @@ void Form1::setView(View view)
 {
     m_view = view;
     Command2->setText(view == View::Input ? drawCaption() : backCaption());
+    mnuTargets->setEnabled(view == View::Input);
 }
 
 void Form1::Command2_Click()

@@ -46,7 +46,8 @@ struct HerdTableHerd;
 // picture's export and printing in form1_output.cpp, help and about in
 // form1_help.cpp, start-up and shutdown in form1_startup.cpp, the herd report in
 // form1_report.cpp, dropped files and screen-reader names in form1_access.cpp, the
-// herd table and unsaved typing in form1_herdtable.cpp.
+// herd table and unsaved typing in form1_herdtable.cpp; the target set in use and its
+// dialog in form1_targets.cpp.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -86,6 +87,14 @@ public:
     // The start-up sequence. `programFolder` is where the settings file is looked for
     // (the program's own folder when empty); `splashClock` times the splash's hold.
     void Form_Load(const QString &programFolder = QString(), HoldClock &splashClock = steadyHoldClock());
+
+    // The target set the boxes, the chart and the report use: 標準 until one is chosen.
+    const TargetSet &targetSet() const { return m_targetSet; }
+    // Puts the set remembered from the last run in use, if there is one; when it is gone
+    // or cannot be read, 標準 is used and a message says so. Start-up runs it last.
+    void restoreTargetSet();
+    // Where the chosen set's name is remembered between runs.
+    static QString targetChoiceFile();
 
     // Which of the two views is up. It changes only together with Command2's caption.
     enum class View { Input, Chart };
@@ -127,6 +136,7 @@ public slots:
     void mnuExit_Click();
     void mnuShowHelp_Click();
     void mnuShowAbout_Click();
+    void mnuTargets_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -166,6 +176,12 @@ private:
     // The page the report items save or print: the inputs and the last data file.
     ReportPage reportPage() const;
     // The printer the report is printed on, the only place it is taken from.
+
+    // "目標値の設定", last in the File menu, for the input view only.
+    void buildTargetsMenu();
+    // Shows `set`'s goals as the targets; each herd-average box that still holds the old
+    // set's goal for its item takes the new one.
+    void useTargetSet(const TargetSet &set);
 
     void setAccessibleNames();
     // Lets the input view take a data file dropped anywhere on it, the boxes included.
@@ -250,6 +266,7 @@ private:
     QAction *mnuReportPrint = nullptr;
     // Opens a herd table; in the input view only, with mnuAveOpen.
     QAction *mnuHerdOpen = nullptr;
+    QAction *mnuTargets = nullptr;
 
     CommonDialog CommonDialog1{ this };
     // The printer the print command and the preview start from, kept for the run.
@@ -270,6 +287,7 @@ private:
     QString m_lastDataFile;
     // Some box a load replaces was edited since the last load or save.
     bool m_typedSinceLoad = false;
+    TargetSet m_targetSet = standardSet();
 };
 
 } // namespace velmorquin

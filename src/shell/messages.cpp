@@ -76,4 +76,23 @@ QString herdTextTooLongMessage(int line)
     return QStringLiteral("牛群一覧の%1行目の文字が長すぎるため読み込めません。").arg(line);
 }
 
+QString targetSetMissingMessage(const QString &name)
+{
+    return QStringLiteral("前回使った目標セット「%1」が見つからないため、「標準」を使います。").arg(name);
+}
+
+QString targetSetUnreadableMessage(const QString &name, const QString &reason)
+{
+    return QStringLiteral("前回使った目標セット「%1」を読み込めないため、今回は「標準」を使います。\r%2")
+        .arg(name, reason);
+}
+
+QString targetChoiceNotKeptMessage(const QString &path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("選んだ目標セットを次回のために保存できませんでした。");
+    return QStringLiteral("選んだ目標セットを次回のために「%1」に保存できませんでした。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 } // namespace velmorquin

@@ -31,5 +31,10 @@ QString helpNotOpenedMessage(const QString &path);
 QString herdTableFilter();
 QString unsavedTypingQuestion();
 QString herdTextTooLongMessage(int line);
+// The target set remembered from the last run; `reason` is the loader's message.
+QString targetSetMissingMessage(const QString &name);
+QString targetSetUnreadableMessage(const QString &name, const QString &reason);
+// The choice of a set could not be remembered for the next run.
+QString targetChoiceNotKeptMessage(const QString &path);
 
 } // namespace velmorquin

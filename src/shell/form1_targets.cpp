@@ -1,0 +1,97 @@
+#include "form1.h"
+
+#include "files/targetfile.h"
+#include "messages.h"
+#include "targetsdialog.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace velmorquin {
+
+namespace {
+
+// The chosen set lives in a file of its own: the window-position file keeps its format.
+const QString kChosenKey = QStringLiteral("targets/chosen");
+
+} // namespace
+
+QString Form1::targetChoiceFile()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return config.isEmpty() ? QString() : config + QStringLiteral("/velmorquin.conf");
+}
+
+void Form1::buildTargetsMenu()
+{
+    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuTargetsSeparator"));
+    mnuTargets = mnuFile->addAction(QStringLiteral("目標値の設定(&K)…"));
+    mnuTargets->setObjectName(QStringLiteral("mnuTargets"));
+    connect(mnuTargets, &QAction::triggered, this, &Form1::mnuTargets_Click);
+}
+
+void Form1::useTargetSet(const TargetSet &set)
+{
+    for (int i = 0; i < kItemCount; ++i) {
+        const QString &old = m_targetSet.items[i].goal;
+        const QString &goal = set.items[i].goal;
+        Text1[i]->setText(goal);
+        for (QLineEdit *box : { Text2[i], Text7[i] }) {
+            if (box->text() == old)
+                box->setText(goal);
+        }
+    }
+    m_targetSet = set;
+    Label1->setToolTip(set.name);
+}
+
+void Form1::restoreTargetSet()
+{
+    const QString file = targetChoiceFile();
+    if (file.isEmpty())
+        return;
+    QSettings settings(file, QSettings::IniFormat);
+    if (!settings.contains(kChosenKey))
+        return;
+    const QString name = settings.value(kChosenKey).toString();
+    const TargetFileRead read = loadTargetSet(name);
+    if (read.set) {
+        useTargetSet(*read.set);
+        return;
+    }
+    useTargetSet(standardSet());
+    if (read.status.code == TargetFileStatus::Code::NotFound) {
+        // A set that is gone is not looked for again; a damaged one may be mended.
+        settings.remove(kChosenKey);
+        showMessage(this, targetSetMissingMessage(name), DialogBackend::Icon::Exclamation);
+    } else {
+        showMessage(
+            this, targetSetUnreadableMessage(name, read.status.boxText()), DialogBackend::Icon::Exclamation);
+    }
+}
+
+void Form1::mnuTargets_Click()
+{
+    // A disabled action's shortcut does nothing, but the slot can still be called.
+    if (!mnuTargets->isEnabled())
+        return;
+    TargetsDialog dialog(m_targetSet.name, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    useTargetSet(dialog.chosenSet());
+
+    if (const QString file = targetChoiceFile(); !file.isEmpty()) {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(kChosenKey, m_targetSet.name);
+        settings.sync();
+        if (settings.status() == QSettings::NoError)
+            return;
+    }
+    showMessage(this, targetChoiceNotKeptMessage(targetChoiceFile()), DialogBackend::Icon::Exclamation);
+}
+
+} // namespace velmorquin
