@@ -12,6 +12,8 @@
 #include <QList>
 #include <QTextStream>
 
+#include <new>
+
 namespace velmorquin {
 
 int runBatchReport(const ReportRequest &request, QTextStream &err)
@@ -29,20 +31,27 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     QList<ReportPage> pages;
     pages.reserve(request.files.size());
     int leftOut = 0;
+    const auto leaveOut = [&err, &leftOut](const QString &path, const QString &text) {
+        writeErrorLine(err, fileProblem(path, text));
+        ++leftOut;
+    };
     for (const QString &path : request.files) {
-        const DataFileRead read = loadDataFile(path);
-        if (!read.status.ok()) {
-            writeErrorLine(err, fileProblem(path, read.status.message()));
-            ++leftOut;
-            continue;
+        // A herd that runs out of memory is left out like one that cannot be read.
+        try {
+            const DataFileRead read = loadDataFile(path);
+            if (!read.status.ok()) {
+                leaveOut(path, read.status.lineText());
+                continue;
+            }
+            ReportPage page{ ChartInputs::of(*read.content), QFileInfo(path).fileName() };
+            if (!chartInputsComplete(page.inputs)) {
+                leaveOut(path, missingValueMessage());
+                continue;
+            }
+            pages.append(std::move(page));
+        } catch (const std::bad_alloc &) {
+            leaveOut(path, outOfMemoryMessage());
         }
-        ReportPage page{ ChartInputs::of(*read.content), QFileInfo(path).fileName() };
-        if (!chartInputsComplete(page.inputs)) {
-            writeErrorLine(err, fileProblem(path, missingValueMessage()));
-            ++leftOut;
-            continue;
-        }
-        pages.append(std::move(page));
     }
     if (pages.isEmpty()) {
         writeErrorLine(err, noPagesForReportMessage(request.out));
@@ -50,7 +59,15 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
         return 1;
     }
 
-    const QByteArray bytes = renderReport(pages, QDate::currentDate());
+    QByteArray bytes;
+    try {
+        bytes = renderReport(pages, QDate::currentDate());
+    } catch (const std::bad_alloc &) {
+        pages.clear();
+        writeErrorLine(err, fileProblem(request.out, outOfMemoryMessage()));
+        err.flush();
+        return 1;
+    }
     WriteOptions options;
     options.dashIsStdout = true;
     const WriteResult saved = writeFile(request.out, bytes, options);

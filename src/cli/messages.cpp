@@ -55,4 +55,14 @@ QString noPagesForReportMessage(const QString &target)
     return fileProblem(target, QStringLiteral("レポートに載せられるデータファイルがありません"));
 }
 
+QString outOfMemoryMessage()
+{
+    return QStringLiteral("メモリが足りません。");
+}
+
+QString standardOutputClosedMessage()
+{
+    return QStringLiteral("標準出力が開いていません。");
+}
+
 } // namespace velmorquin

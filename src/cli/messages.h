@@ -18,5 +18,7 @@ QString chartNotWrittenMessage();
 QString targetTakenMessage(const QString &target);
 QString outputIsInputMessage(const QString &output);
 QString noPagesForReportMessage(const QString &target);
+QString outOfMemoryMessage();
+QString standardOutputClosedMessage();
 
 } // namespace velmorquin

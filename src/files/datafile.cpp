@@ -31,6 +31,50 @@ constexpr char16_t kQuote = u'"';
 constexpr char16_t kComma = u',';
 constexpr QByteArrayView kUtf8Bom("\xef\xbb\xbf");
 
+struct Utf8Scan
+{
+    bool valid = true;
+    bool longSequence = false; // some character takes three or four bytes
+};
+
+// Checks the bytes as UTF-8 without decoding them, so that a whole file costs no copy:
+// no overlong forms, no surrogates, nothing above U+10FFFF.
+Utf8Scan scanUtf8(QByteArrayView bytes)
+{
+    Utf8Scan scan;
+    const auto byteAt = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const auto trail = [&](qsizetype i, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        return i < bytes.size() && byteAt(i) >= low && byteAt(i) <= high;
+    };
+    for (qsizetype i = 0; i < bytes.size();) {
+        const unsigned char b = byteAt(i);
+        qsizetype length = 1;
+        bool ok = true;
+        if (b < 0x80) {
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+            ok = trail(i + 1);
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            const unsigned char low = b == 0xE0 ? 0xA0 : 0x80;
+            const unsigned char high = b == 0xED ? 0x9F : 0xBF;
+            ok = trail(i + 1, low, high) && trail(i + 2);
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            const unsigned char low = b == 0xF0 ? 0x90 : 0x80;
+            const unsigned char high = b == 0xF4 ? 0x8F : 0xBF;
+            ok = trail(i + 1, low, high) && trail(i + 2) && trail(i + 3);
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            return { false, scan.longSequence };
+        scan.longSequence = scan.longSequence || length >= 3;
+        i += length;
+    }
+    return scan;
+}
+
 std::optional<QString> decodeUtf8(QByteArrayView bytes)
 {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -276,9 +320,8 @@ bool isUtf8File(QByteArrayView bytes)
 {
     if (bytes.startsWith(kUtf8Bom))
         return true;
-    const bool ascii = std::all_of(
-        bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; });
-    return !ascii && decodeUtf8(bytes).has_value();
+    const Utf8Scan scan = scanUtf8(bytes);
+    return scan.valid && scan.longSequence;
 }
 
 std::optional<QString> decodeFileText(QByteArrayView bytes, bool utf8)
@@ -336,8 +379,15 @@ QString DataFileStatus::message() const
         return dataFileTooLargeMessage(fileName);
     case Code::TextTooLong:
         return dataFileTextTooLongMessage(line);
+    case Code::MarkedNotUtf8:
+        return markedNotUtf8Message(fileName);
     }
     return QString();
+}
+
+QString DataFileStatus::lineText() const
+{
+    return detail.isEmpty() ? message() : message() + QLatin1Char(' ') + detail;
 }
 
 std::optional<DataFileBox> firstEmptyValue(const DataFileContent &content)
@@ -493,6 +543,13 @@ private:
 
 DataFileRead readDataFile(QByteArrayView bytes, qsizetype longestText)
 {
+    // Saved in code page 932 by a program that put the mark in front anyway: said as
+    // such, rather than as an unreadable character on the first line with Japanese.
+    if (bytes.startsWith(kUtf8Bom)) {
+        const QByteArrayView rest = bytes.sliced(kUtf8Bom.size());
+        if (!scanUtf8(rest).valid && cp932::decode(rest))
+            return { std::nullopt, failure(DataFileStatus::Code::MarkedNotUtf8) };
+    }
     ValueReader v(bytes, longestText);
     Reader &r = v.reader();
     DataFileContent c;
@@ -534,8 +591,12 @@ DataFileRead readDataFile(QByteArrayView bytes, qsizetype longestText)
 DataFileRead loadDataFile(const QString &path, qsizetype longestText)
 {
     const ReadResult file = readWholeFile(path);
-    if (file.ok())
-        return readDataFile(file.bytes, longestText);
+    if (file.ok()) {
+        DataFileRead read = readDataFile(file.bytes, longestText);
+        if (read.status.code == DataFileStatus::Code::MarkedNotUtf8)
+            read.status.fileName = QDir::toNativeSeparators(path);
+        return read;
+    }
     DataFileStatus status;
     switch (file.failure) {
     case ReadResult::Failure::OpenFailed:
