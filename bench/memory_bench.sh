@@ -28,10 +28,10 @@ make_large() {
 make_large $((limit_mib << 20)) "$work/largest.dat"
 make_large $((64 << 20)) "$work/largest-64.dat"
 
+# The command's peak in MiB; its own exit status does not matter here.
 peak() {
-  local out
-  out=$( { /usr/bin/time -f '%M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
-  awk -v k="$out" 'BEGIN { printf "%.1f MiB", k / 1024 }'
+  /usr/bin/time -o "$work/time" -f '%M' "$@" >/dev/null 2>&1 || true
+  awk '{ k = $1 } END { printf "%.1f MiB", k / 1024 }' "$work/time"
 }
 
 for build in "${builds[@]}"; do
