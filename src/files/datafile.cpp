@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 
 namespace velmorquin {
 
@@ -37,37 +38,54 @@ struct Utf8Scan
     bool longSequence = false; // some character takes three or four bytes
 };
 
-// Checks the bytes as UTF-8 without decoding them, so that a whole file costs no copy:
-// no overlong forms, no surrogates, nothing above U+10FFFF.
+// The lead bytes of UTF-8 characters longer than one byte, with the range their first
+// trail byte may take; later trail bytes are 80-BF. The ranges leave out overlong forms,
+// surrogates and everything above U+10FFFF.
+struct Utf8Lead
+{
+    unsigned char first;
+    unsigned char last;
+    qsizetype length;
+    unsigned char low;
+    unsigned char high;
+};
+constexpr std::array<Utf8Lead, 8> kUtf8Leads{ {
+    { 0xC2, 0xDF, 2, 0x80, 0xBF },
+    { 0xE0, 0xE0, 3, 0xA0, 0xBF },
+    { 0xE1, 0xEC, 3, 0x80, 0xBF },
+    { 0xED, 0xED, 3, 0x80, 0x9F },
+    { 0xEE, 0xEF, 3, 0x80, 0xBF },
+    { 0xF0, 0xF0, 4, 0x90, 0xBF },
+    { 0xF1, 0xF3, 4, 0x80, 0xBF },
+    { 0xF4, 0xF4, 4, 0x80, 0x8F },
+} };
+
+// The length of the UTF-8 character that starts at `i`, or 0 when none does.
+qsizetype utf8Length(QByteArrayView bytes, qsizetype i)
+{
+    const auto byteAt = [&bytes](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
+    const unsigned char b = byteAt(i);
+    if (b < 0x80)
+        return 1;
+    const auto *lead = std::find_if(
+        kUtf8Leads.begin(), kUtf8Leads.end(), [b](const Utf8Lead &l) { return b >= l.first && b <= l.last; });
+    if (lead == kUtf8Leads.end() || i + lead->length > bytes.size())
+        return 0;
+    for (qsizetype k = 1; k < lead->length; ++k) {
+        const unsigned char t = byteAt(i + k);
+        if (t < (k == 1 ? lead->low : 0x80) || t > (k == 1 ? lead->high : 0xBF))
+            return 0;
+    }
+    return lead->length;
+}
+
+// Checks the bytes as UTF-8 without decoding them, so that a whole file costs no copy.
 Utf8Scan scanUtf8(QByteArrayView bytes)
 {
     Utf8Scan scan;
-    const auto byteAt = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
-    const auto trail = [&](qsizetype i, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return i < bytes.size() && byteAt(i) >= low && byteAt(i) <= high;
-    };
     for (qsizetype i = 0; i < bytes.size();) {
-        const unsigned char b = byteAt(i);
-        qsizetype length = 1;
-        bool ok = true;
-        if (b < 0x80) {
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-            ok = trail(i + 1);
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            const unsigned char low = b == 0xE0 ? 0xA0 : 0x80;
-            const unsigned char high = b == 0xED ? 0x9F : 0xBF;
-            ok = trail(i + 1, low, high) && trail(i + 2);
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            const unsigned char low = b == 0xF0 ? 0x90 : 0x80;
-            const unsigned char high = b == 0xF4 ? 0x8F : 0xBF;
-            ok = trail(i + 1, low, high) && trail(i + 2) && trail(i + 3);
-        } else {
-            ok = false;
-        }
-        if (!ok)
+        const qsizetype length = utf8Length(bytes, i);
+        if (length == 0)
             return { false, scan.longSequence };
         scan.longSequence = scan.longSequence || length >= 3;
         i += length;
