@@ -2,10 +2,14 @@
 #include "app/qtsetup.h"
 #include "app/standarderror.h"
 #include "cli/commandline.h"
+#include "cli/messages.h"
 #include "shell/form1.h"
 
 #include <QApplication>
 #include <QTextStream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -84,6 +88,34 @@ int answer(char *program, const CommandLine &commandLine)
     }
 }
 
+// Whether the chart or report goes to "-".
+bool writesToStandardOutput(const CommandLine &commandLine)
+{
+    const QString dash = QStringLiteral("-");
+    return (commandLine.exportRequest && commandLine.exportRequest->out == dash)
+        || (commandLine.reportRequest && commandLine.reportRequest->out == dash);
+}
+
+// Started with standard output closed (`>&-`), the first file opened would become
+// descriptor 1, and "-" would write into it. "-" is refused; otherwise the null device
+// takes the place, so that nothing meant for standard output lands in a file.
+bool standardOutputUsable(const CommandLine &commandLine)
+{
+    if (::fcntl(STDOUT_FILENO, F_GETFD) != -1)
+        return true;
+    if (writesToStandardOutput(commandLine)) {
+        writeErrorLine(standardOutputClosedMessage());
+        return false;
+    }
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0 && null != STDOUT_FILENO) {
+        ::dup2(null, STDOUT_FILENO);
+        if (null > STDERR_FILENO)
+            ::close(null);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -91,6 +123,8 @@ int main(int argc, char *argv[])
     // Qt's warnings are held back from the start: making an application already warns.
     silenceQtWarnings();
     const CommandLine commandLine = parseCommandLine(argumentsOf(argc, argv));
+    if (!standardOutputUsable(commandLine))
+        return 1;
     static char fallbackName[] = "velmorquin";
     char *program = argc > 0 && argv[0] ? argv[0] : fallbackName;
     switch (commandLine.action) {

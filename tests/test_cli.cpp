@@ -4,6 +4,7 @@
 #include "cli/commandline.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
+#include "files/filereader.h"
 #include "files/herdtable.h"
 #include "files/targetfile.h"
 #include "report/report.h"
@@ -246,9 +247,50 @@ QMap<QString, DataFileContent> tableHerds()
 // temporary file behind.
 enum class Edge { StdoutIntoHead, FifoReaderLeaves, FileSizeLimit, AppendOnlyFolder };
 
+// Data files that cannot be read, and a standard output that cannot be written, each of
+// which must be told with its reason.
+enum class Input { Missing, Unreadable, ProcFile, MarkedCodePage932, StandardOutputClosed };
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `script` with bash and its arguments; bash shows a program ended by a signal as 128
+// and the signal.
+Run runScript(const QStringList &script)
+{
+    QProcess p;
+    p.start(QStringLiteral("bash"), script);
+    if (!p.waitForFinished(60000))
+        return {};
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+        QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
+}
+
+// The least address space, to 2 MiB, in which `args` goes through; -1 when not even 2 GiB will do.
+long leastAddressSpace(const QStringList &args)
+{
+    long low = 16;
+    long high = 2048;
+    const auto fits = [&args](long megabytes) {
+        QProcess p;
+        p.start(QStringLiteral("prlimit"),
+            QStringList{
+                QStringLiteral("--as=%1").arg(megabytes << 20), qEnvironmentVariable("VELMORQUIN_BIN") }
+                + args);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    if (!fits(high))
+        return -1;
+    while (high - low > 2) {
+        const long middle = (low + high) / 2;
+        (fits(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Edge)
+Q_DECLARE_METATYPE(Input)
 
 class TestCli : public QObject
 {
@@ -289,6 +331,10 @@ private slots:
     void tableOfDataFiles_data();
     void tableOfDataFiles();
     void tableToStandardOutput();
+    void readsAtTheEdges_data();
+    void readsAtTheEdges();
+    void outOfMemory_data();
+    void outOfMemory();
 
 private:
     QTemporaryDir m_dir;
@@ -1309,6 +1355,140 @@ void TestCli::tableToStandardOutput()
     QCOMPARE(read.herds.size(), 1);
     QCOMPARE(read.herds.first().name, QStringLiteral("東"));
     QCOMPARE(read.herds.first().periods.first().period, QStringLiteral("今年"));
+}
+
+void TestCli::readsAtTheEdges_data()
+{
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<QString>("words"); // in the one line on standard error; FILE is the data file
+
+    QTest::newRow("missing data file")
+        << Input::Missing << QStringLiteral("ファイルまたはフォルダがありません。");
+    QTest::newRow("data file without read permission")
+        << Input::Unreadable << QStringLiteral("アクセスが許可されていません。");
+    QTest::newRow("/proc file that fails to read")
+        << Input::ProcFile << QStringLiteral("入出力エラーが発生しました。");
+    QTest::newRow("code page 932 behind a utf-8 byte-order mark")
+        << Input::MarkedCodePage932
+        << QStringLiteral("「FILE」は UTF-8 の印で始まっていますが、UTF-8 として読めません。");
+    QTest::newRow("standard output closed at the start")
+        << Input::StandardOutputClosed << QStringLiteral("標準出力が開いていません。");
+}
+
+// A data file that cannot be read is named with the system's reason, as an output is; and
+// no chart is written.
+void TestCli::readsAtTheEdges()
+{
+    QFETCH(Input, input);
+    QFETCH(QString, words);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QString file = work.filePath(QStringLiteral("herd.dat"));
+    const QString out = work.filePath(QStringLiteral("chart.bmp"));
+    QString program = qEnvironmentVariable("VELMORQUIN_BIN");
+    QString command = QStringLiteral(R"("$0" --export "$1" "$2")");
+
+    switch (input) {
+    case Input::Missing:
+        break;
+    case Input::Unreadable:
+        if (::geteuid() != 0)
+            QSKIP("needs root, to run the program as another user than the file's owner");
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("setpriv is missing");
+        QVERIFY(!writeHerd(work, QStringLiteral("herd.dat"), herd(QStringLiteral("A"))).isEmpty());
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0600) == 0);
+        QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0777) == 0);
+        // A copy, so that the other user can reach the program wherever the build is.
+        program = work.filePath(QStringLiteral("velmorquin"));
+        QVERIFY(QFile::copy(qEnvironmentVariable("VELMORQUIN_BIN"), program));
+        command
+            = QStringLiteral(R"(exec setpriv --reuid=%1 --regid=%1 --clear-groups "$0" --export "$1" "$2")")
+                  .arg(kNobody);
+        break;
+    case Input::ProcFile:
+        // Its first page is never mapped.
+        file = QStringLiteral("/proc/self/mem");
+        break;
+    case Input::MarkedCodePage932:
+        writeAll(file, "\xef\xbb\xbf" + fixture("datafile-graph2.dat"));
+        break;
+    case Input::StandardOutputClosed:
+        QVERIFY(!writeHerd(work, QStringLiteral("herd.dat"), herd(QStringLiteral("A"))).isEmpty());
+        command = QStringLiteral(R"("$0" --export - --format bmp "$2" >&-)");
+        break;
+    }
+
+    const Run run = runScript({ QStringLiteral("-c"), command, program, out, file });
+    words.replace(QStringLiteral("FILE"), file);
+    QVERIFY2(run.exitCode == 1 && run.err.startsWith(QStringLiteral("velmorquin: "))
+            && run.err.count(QLatin1Char('\n')) == 1 && run.err.contains(words),
+        qPrintable(QStringLiteral("exit %1\n%2").arg(run.exitCode).arg(run.err)));
+    QStringList left = QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.removeAll(QStringLiteral("herd.dat"));
+    left.removeAll(QStringLiteral("velmorquin"));
+    QCOMPARE(left, QStringList());
+}
+
+void TestCli::outOfMemory_data()
+{
+    QTest::addColumn<bool>("report");
+    QTest::newRow("export, one chart of three") << false;
+    QTest::newRow("report, one herd of three") << true;
+}
+
+// In an address space that a small herd's chart fits in but a herd at the reader's size
+// limit does not, that one herd fails with a sentence and the others are written.
+void TestCli::outOfMemory()
+{
+    QFETCH(bool, report);
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("an address-space limit breaks the sanitizer's shadow memory");
+#endif
+    if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
+        QSKIP("prlimit is missing");
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString a = writeHerd(work, QStringLiteral("a.dat"), herd(QStringLiteral("A")));
+    const QString c = writeHerd(work, QStringLiteral("c.dat"), herd(QStringLiteral("C")));
+    const qsizetype around = encodeDataFile(herd(QString())).bytes.size();
+    const QString big = writeHerd(
+        work, QStringLiteral("big.dat"), herd(QString(qsizetype(kLargestReadFile) - around, u'A')));
+    QCOMPARE(QFileInfo(big).size(), kLargestReadFile);
+
+    const QString folder = work.filePath(QStringLiteral("charts"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString pdf = work.filePath(QStringLiteral("herds.pdf"));
+    const QStringList one = report ? QStringList{ QStringLiteral("--report"), pdf, a }
+                                   : QStringList{ QStringLiteral("--export"), folder,
+                                         QStringLiteral("--threads"), QStringLiteral("1"), a };
+    const long least = leastAddressSpace(one);
+    QVERIFY(least > 0);
+    QVERIFY(QFile::remove(report ? pdf : QDir(folder).filePath(QStringLiteral("a.bmp"))));
+
+    const long limit = least + 24;
+    const Run run
+        = runScript(QStringList{ QStringLiteral("-c"), QStringLiteral(R"(prlimit --as=$1 "$0" "${@:2}")"),
+                        qEnvironmentVariable("VELMORQUIN_BIN"), QString::number(limit << 20) }
+            + one + QStringList{ big, c });
+    // The report runs out either reading the large herd, which is then left out, or while
+    // the pages are drawn, and then there is no report; it never ends by a signal.
+    const bool pageLeftOut = run.err.contains(big);
+    const QString named = report && !pageLeftOut ? pdf : big;
+    QVERIFY2(
+        run.exitCode == 1 && run.err == QStringLiteral("velmorquin: %1: メモリが足りません。\n").arg(named),
+        qPrintable(QStringLiteral("%1 MiB: exit %2\n%3").arg(limit).arg(run.exitCode).arg(run.err)));
+    if (report && pageLeftOut) {
+        const QString info = tool(QStringLiteral("pdfinfo"), { pdf });
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
+    } else if (report) {
+        QVERIFY(!QFile::exists(pdf));
+    } else {
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{ "a.bmp", "c.bmp" }));
+        QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("a.bmp"))), expectedBmp(a));
+        QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("c.bmp"))), expectedBmp(c));
+    }
 }
 
 QTEST_MAIN(TestCli)

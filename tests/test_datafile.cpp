@@ -309,6 +309,11 @@ void TestDataFile::load_data()
     c.title = QStringLiteral("Herd \\ ~A");
     QTest::newRow("ascii only") << joined(lines) << c;
     QTest::newRow("ascii only with byte-order mark") << "\xef\xbb\xbf" + joined(lines) << c;
+    // Bytes that pass as UTF-8 only as two-byte characters (here "ý") are as likely
+    // half-width katakana; without a character of three bytes or more they are code page 932.
+    lines[5] = "\xc3\xbd";
+    c.title = QStringLiteral("ﾃｽ");
+    QTest::newRow("half-width katakana that pass as utf-8") << joined(lines) << c;
 
     QTest::newRow("bad bytes past the values")
         << withLine(fixture("datafile-startup.dat"), 30, "\x80\xff") << startup;

@@ -461,7 +461,7 @@ void TestFiles::readRefusals()
     const ReadResult read = readWholeFile(path);
     QCOMPARE(read.failure, failure);
     if (read.ok()) {
-        QCOMPARE(read.bytes.size(), qsizetype(64) << 20);
+        QCOMPARE(read.bytes.size(), qsizetype(kLargestReadFile));
     } else {
         QVERIFY(read.bytes.isEmpty());
         QVERIFY2(read.sentence().contains(path), qPrintable(read.sentence()));

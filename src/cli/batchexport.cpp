@@ -16,8 +16,11 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <sched.h>
+
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -70,13 +73,13 @@ private:
 };
 
 // `surface` is the worker's own picture, drawn afresh for every chart.
-void runJob(Job &job, const TargetSet &targetSet, RasterSurface &surface)
+void drawAndWrite(Job &job, const TargetSet &targetSet, RasterSurface &surface)
 {
     const auto complain = [&job](const QString &text) { job.problems.append(fileProblem(job.source, text)); };
 
     const DataFileRead read = loadDataFile(job.source);
     if (!read.status.ok()) {
-        complain(read.status.message());
+        complain(read.status.lineText());
         return;
     }
     const ChartInputs inputs = ChartInputs::of(*read.content, targetSet);
@@ -115,6 +118,29 @@ void runJob(Job &job, const TargetSet &targetSet, RasterSurface &surface)
         return;
     }
     job.written = true;
+}
+
+// A chart that runs out of memory is that chart's failure; what it held is given back as
+// the exception passes, so the other charts go on.
+void runJob(Job &job, const TargetSet &targetSet, RasterSurface &surface)
+{
+    try {
+        drawAndWrite(job, targetSet, surface);
+    } catch (const std::bad_alloc &) {
+        job.written = false;
+        job.problems.append(fileProblem(job.source, outOfMemoryMessage()));
+    }
+}
+
+// The CPUs this process may run on (taskset, a container's share), which may be fewer
+// than the machine has; more threads than that only cost a picture and a stack each.
+int usableCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1U, std::thread::hardware_concurrency()));
 }
 
 // One job a data file, each with its target: OUT itself for a single data file,
@@ -226,10 +252,10 @@ int runBatchExport(const ExportRequest &request, QTextStream &err)
         return status;
     refuseOutputsThatAreInputs(jobs, request.files);
 
-    const int cores = int(std::max(1U, std::thread::hardware_concurrency()));
+    const int cpus = usableCpus();
+    const int threads = request.threads > 0 ? std::min(request.threads, cpus) : cpus;
     Reporter reporter(jobs, err);
-    runJobs(jobs, request.targetSet,
-        std::clamp(request.threads > 0 ? request.threads : cores, 1, int(jobs.size())), reporter);
+    runJobs(jobs, request.targetSet, std::clamp(threads, 1, int(jobs.size())), reporter);
 
     const bool allWritten = std::all_of(jobs.begin(), jobs.end(), [](const Job &job) { return job.written; });
     err.flush();

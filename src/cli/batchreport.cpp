@@ -13,6 +13,8 @@
 #include <QList>
 #include <QTextStream>
 
+#include <new>
+
 namespace velmorquin {
 
 namespace {
@@ -22,22 +24,29 @@ namespace {
 // counted.
 QList<ReportPage> readPages(const ReportRequest &request, QTextStream &err, int &leftOut)
 {
+    const auto leaveOut = [&err, &leftOut](const QString &path, const QString &text) {
+        writeErrorLine(err, fileProblem(path, text));
+        ++leftOut;
+    };
     QList<ReportPage> pages;
     pages.reserve(request.files.size());
     for (const QString &path : request.files) {
-        const DataFileRead read = loadDataFile(path);
-        if (!read.status.ok()) {
-            writeErrorLine(err, fileProblem(path, read.status.message()));
-            ++leftOut;
-            continue;
+        // A herd that runs out of memory is left out like one that cannot be read.
+        try {
+            const DataFileRead read = loadDataFile(path);
+            if (!read.status.ok()) {
+                leaveOut(path, read.status.lineText());
+                continue;
+            }
+            ReportPage page{ ChartInputs::of(*read.content, request.targetSet), QFileInfo(path).fileName() };
+            if (!chartInputsComplete(page.inputs)) {
+                leaveOut(path, missingValueMessage());
+                continue;
+            }
+            pages.append(std::move(page));
+        } catch (const std::bad_alloc &) {
+            leaveOut(path, outOfMemoryMessage());
         }
-        ReportPage page{ ChartInputs::of(*read.content, request.targetSet), QFileInfo(path).fileName() };
-        if (!chartInputsComplete(page.inputs)) {
-            writeErrorLine(err, fileProblem(path, missingValueMessage()));
-            ++leftOut;
-            continue;
-        }
-        pages.append(std::move(page));
     }
     return pages;
 }
@@ -57,14 +66,22 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     }
 
     int leftOut = 0;
-    const QList<ReportPage> pages = readPages(request, err, leftOut);
+    QList<ReportPage> pages = readPages(request, err, leftOut);
     if (pages.isEmpty()) {
         writeErrorLine(err, noPagesForReportMessage(request.out));
         err.flush();
         return 1;
     }
 
-    const QByteArray bytes = renderReport(pages, QDate::currentDate());
+    QByteArray bytes;
+    try {
+        bytes = renderReport(pages, QDate::currentDate());
+    } catch (const std::bad_alloc &) {
+        pages.clear();
+        writeErrorLine(err, fileProblem(request.out, outOfMemoryMessage()));
+        err.flush();
+        return 1;
+    }
     WriteOptions options;
     options.dashIsStdout = true;
     const WriteResult saved = writeFile(request.out, bytes, options);

@@ -181,4 +181,14 @@ QString noRowsForTableMessage(const QString &target)
     return fileProblem(target, QStringLiteral("牛群一覧に載せられるデータファイルがありません"));
 }
 
+QString outOfMemoryMessage()
+{
+    return QStringLiteral("メモリが足りません。");
+}
+
+QString standardOutputClosedMessage()
+{
+    return QStringLiteral("標準出力が開いていません。");
+}
+
 } // namespace velmorquin

@@ -52,4 +52,7 @@ QString sameHerdNameMessage(const QString &first, const QString &second, const Q
 QString samePeriodForGraph2Message(const QString &period);
 QString noRowsForTableMessage(const QString &target);
 
+QString outOfMemoryMessage();
+QString standardOutputClosedMessage();
+
 } // namespace velmorquin

@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 
 namespace velmorquin {
 
@@ -30,6 +31,67 @@ constexpr char16_t kBlank = u' ';
 constexpr char16_t kQuote = u'"';
 constexpr char16_t kComma = u',';
 constexpr QByteArrayView kUtf8Bom("\xef\xbb\xbf");
+
+struct Utf8Scan
+{
+    bool valid = true;
+    bool longSequence = false; // some character takes three or four bytes
+};
+
+// The lead bytes of UTF-8 characters longer than one byte, with the range their first
+// trail byte may take; later trail bytes are 80-BF. The ranges leave out overlong forms,
+// surrogates and everything above U+10FFFF.
+struct Utf8Lead
+{
+    unsigned char first;
+    unsigned char last;
+    qsizetype length;
+    unsigned char low;
+    unsigned char high;
+};
+constexpr std::array<Utf8Lead, 8> kUtf8Leads{ {
+    { 0xC2, 0xDF, 2, 0x80, 0xBF },
+    { 0xE0, 0xE0, 3, 0xA0, 0xBF },
+    { 0xE1, 0xEC, 3, 0x80, 0xBF },
+    { 0xED, 0xED, 3, 0x80, 0x9F },
+    { 0xEE, 0xEF, 3, 0x80, 0xBF },
+    { 0xF0, 0xF0, 4, 0x90, 0xBF },
+    { 0xF1, 0xF3, 4, 0x80, 0xBF },
+    { 0xF4, 0xF4, 4, 0x80, 0x8F },
+} };
+
+// The length of the UTF-8 character that starts at `i`, or 0 when none does.
+qsizetype utf8Length(QByteArrayView bytes, qsizetype i)
+{
+    const auto byteAt = [&bytes](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
+    const unsigned char b = byteAt(i);
+    if (b < 0x80)
+        return 1;
+    const auto *lead = std::find_if(
+        kUtf8Leads.begin(), kUtf8Leads.end(), [b](const Utf8Lead &l) { return b >= l.first && b <= l.last; });
+    if (lead == kUtf8Leads.end() || i + lead->length > bytes.size())
+        return 0;
+    for (qsizetype k = 1; k < lead->length; ++k) {
+        const unsigned char t = byteAt(i + k);
+        if (t < (k == 1 ? lead->low : 0x80) || t > (k == 1 ? lead->high : 0xBF))
+            return 0;
+    }
+    return lead->length;
+}
+
+// Checks the bytes as UTF-8 without decoding them, so that a whole file costs no copy.
+Utf8Scan scanUtf8(QByteArrayView bytes)
+{
+    Utf8Scan scan;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const qsizetype length = utf8Length(bytes, i);
+        if (length == 0)
+            return { false, scan.longSequence };
+        scan.longSequence = scan.longSequence || length >= 3;
+        i += length;
+    }
+    return scan;
+}
 
 std::optional<QString> decodeUtf8(QByteArrayView bytes)
 {
@@ -276,9 +338,8 @@ bool isUtf8File(QByteArrayView bytes)
 {
     if (bytes.startsWith(kUtf8Bom))
         return true;
-    const bool ascii = std::all_of(
-        bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; });
-    return !ascii && decodeUtf8(bytes).has_value();
+    const Utf8Scan scan = scanUtf8(bytes);
+    return scan.valid && scan.longSequence;
 }
 
 std::optional<QString> decodeFileText(QByteArrayView bytes, bool utf8)
@@ -336,8 +397,15 @@ QString DataFileStatus::message() const
         return dataFileTooLargeMessage(fileName);
     case Code::TextTooLong:
         return dataFileTextTooLongMessage(line);
+    case Code::MarkedNotUtf8:
+        return markedNotUtf8Message(fileName);
     }
     return QString();
+}
+
+QString DataFileStatus::lineText() const
+{
+    return detail.isEmpty() ? message() : message() + QLatin1Char(' ') + detail;
 }
 
 std::optional<DataFileBox> firstEmptyValue(const DataFileContent &content)
@@ -493,6 +561,13 @@ private:
 
 DataFileRead readDataFile(QByteArrayView bytes, qsizetype longestText)
 {
+    // Saved in code page 932 by a program that put the mark in front anyway: said as
+    // such, rather than as an unreadable character on the first line with Japanese.
+    if (bytes.startsWith(kUtf8Bom)) {
+        const QByteArrayView rest = bytes.sliced(kUtf8Bom.size());
+        if (!scanUtf8(rest).valid && cp932::decode(rest))
+            return { std::nullopt, failure(DataFileStatus::Code::MarkedNotUtf8) };
+    }
     ValueReader v(bytes, longestText);
     Reader &r = v.reader();
     DataFileContent c;
@@ -534,8 +609,12 @@ DataFileRead readDataFile(QByteArrayView bytes, qsizetype longestText)
 DataFileRead loadDataFile(const QString &path, qsizetype longestText)
 {
     const ReadResult file = readWholeFile(path);
-    if (file.ok())
-        return readDataFile(file.bytes, longestText);
+    if (file.ok()) {
+        DataFileRead read = readDataFile(file.bytes, longestText);
+        if (read.status.code == DataFileStatus::Code::MarkedNotUtf8)
+            read.status.fileName = QDir::toNativeSeparators(path);
+        return read;
+    }
     DataFileStatus status;
     switch (file.failure) {
     case ReadResult::Failure::OpenFailed:

@@ -57,6 +57,7 @@ struct DataFileStatus
         WriteRefused, // the target is of a kind that is never written, or may not be written
         WriteIncomplete, // an in-place write failed part-way: the file may be cut off
         TextTooLong, // a text on `line` is longer than the caller takes
+        MarkedNotUtf8, // it starts with the UTF-8 byte-order mark, but is code page 932
     };
 
     Code code = Code::Ok;
@@ -73,6 +74,9 @@ struct DataFileStatus
     bool ok() const { return code == Code::Ok; }
     // A one-line Japanese text for a message box; empty when ok().
     QString message() const;
+    // The message, a blank and the system's reason where there is one: for one line on
+    // standard error.
+    QString lineText() const;
 };
 
 struct DataFileRead
@@ -106,10 +110,11 @@ DataFileStatus writeDataFile(QIODevice &device, const DataFileContent &content);
 DataFileStatus saveDataFile(const QString &path, const DataFileContent &content);
 
 // How a text file the user may have made or edited is read (the data file, the target
-// file): UTF-8 when it starts with the byte-order mark, or when its bytes as a whole are
-// valid UTF-8 with at least one non-ASCII character (Japanese in code page 932 is
-// practically never valid UTF-8, so the files this program writes never pass); else code
-// page 932. Decided once, on the whole file.
+// file, the herd table): UTF-8 when it starts with the byte-order mark, or when its bytes
+// as a whole are valid UTF-8 holding at least one character of three or four bytes (every
+// kana and kanji is one); else code page 932. A file whose only non-ASCII characters are
+// two-byte ones (accented Latin letters) is code page 932: its bytes are as likely
+// half-width katakana, "ﾃｽ" is C3 BD. Decided once, on the whole file.
 bool isUtf8File(QByteArrayView bytes);
 // Some of such a file's bytes in the encoding chosen for it; nullopt when they are not
 // valid in it. A byte-order mark is not taken off.
@@ -119,8 +124,9 @@ std::optional<QString> decodeFileText(QByteArrayView bytes, bool utf8);
 constexpr qsizetype kAnyTextLength = -1;
 
 // Parses a whole file. Values are taken by position; headers, the banner and the end
-// lines are never compared with anything, nor decoded. The file is UTF-8 when it starts
-// with the byte-order mark or is valid UTF-8 with some non-ASCII byte, else code page 932.
+// lines are never compared with anything, nor decoded. The encoding is isUtf8File()'s; a
+// file with the byte-order mark whose bytes are code page 932 and not UTF-8 is refused
+// as MarkedNotUtf8.
 // A text longer than `longestText` characters is refused as TextTooLong, naming its line.
 DataFileRead readDataFile(QByteArrayView bytes, qsizetype longestText = kAnyTextLength);
 

@@ -10,8 +10,11 @@
 // and so is a file larger than any such file could be.
 namespace velmorquin {
 
-// Far above any real data or settings file (they are kilobytes), far below memory.
-constexpr qint64 kLargestReadFile = qint64(64) << 20;
+// Far above any real data or settings file (they are kilobytes), and low enough that an
+// export of a data file this large peaks under 100 MB: it is held as bytes and as text
+// (two bytes a character) at once. It still takes a file whose seventeen boxes each hold
+// the window's longest text in any encoding.
+constexpr qint64 kLargestReadFile = qint64(16) << 20;
 
 struct ReadResult
 {

@@ -204,6 +204,13 @@ QString dataFileSavedMessage()
     return QStringLiteral("牛群平均値を保存しました。");
 }
 
+QString markedNotUtf8Message(const QString &name)
+{
+    return name.isEmpty()
+        ? QStringLiteral("ファイルは UTF-8 の印で始まっていますが、UTF-8 として読めません。")
+        : QStringLiteral("「%1」は UTF-8 の印で始まっていますが、UTF-8 として読めません。").arg(name);
+}
+
 QString noSettingsFallbackMessage()
 {
     return QStringLiteral("保存先がありません");

@@ -58,6 +58,8 @@ QString quoteWithCommaMessage(const QString &box);
 QString quoteWithBlankMessage(const QString &box);
 QString dataFileIncompleteMessage();
 QString dataFileSavedMessage();
+// `name` may be empty: bytes that came from no file.
+QString markedNotUtf8Message(const QString &name);
 
 // The settings file.
 QString noSettingsFallbackMessage();

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 
 namespace velmorquin {
 
@@ -439,12 +441,21 @@ QByteArray renderReport(const QList<ReportPage> &pages, QDate date)
     const QPageLayout a4(
         QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     return pdfDocument(reportTitle(applicationTitle()), kDpi, a4, [&](QPdfWriter &writer) {
-        QPainter painter(&writer);
-        const int count = int(pages.size());
-        for (int n = 0; n < count; ++n) {
-            if (n > 0)
-                writer.newPage();
-            paintReportPage(painter, kDpi, pages[n], n + 1, count, date);
+        // Qt's painter finishes the document as it is destroyed, where a failed allocation
+        // would end the process. When memory runs out, the document is given up and the
+        // painter left as it is: the process has only to tell why and end.
+        auto painter = std::make_unique<QPainter>(&writer);
+        try {
+            const int count = int(pages.size());
+            for (int n = 0; n < count; ++n) {
+                if (n > 0)
+                    writer.newPage();
+                paintReportPage(*painter, kDpi, pages[n], n + 1, count, date);
+            }
+            painter->end();
+        } catch (const std::bad_alloc &) {
+            [[maybe_unused]] QPainter *abandoned = painter.release();
+            throw;
         }
     });
 }

@@ -103,7 +103,8 @@ void paintReportPage(
     QPainter &painter, double dpi, const ReportPage &page, int number, int count, QDate date);
 
 // The whole report as a PDF: one A4 portrait page per herd, in order, drawn as
-// vectors with the fonts embedded. Empty when there are no pages.
+// vectors with the fonts embedded. Empty when there are no pages. Throws std::bad_alloc
+// when memory runs out, the document given up.
 QByteArray renderReport(const QList<ReportPage> &pages, QDate date);
 
 } // namespace velmorquin
