@@ -32,29 +32,34 @@ constexpr double kInnerTwips = 7080;
 // pdftoppm renders the pages at this resolution, so page pixels are screen pixels.
 constexpr int kRenderDpi = 96;
 
-// A grey image of the picture's inner size at `screenDpi`, with a black square half an
-// inch wide two inches from its top-left corner, so that both its extent and its
-// offset can be found on the page.
-QImage markedImage(double screenDpi, qreal pixelRatio)
+// The picture's inner size at `screenDpi` in logical pixels, as an image of that
+// device pixel ratio gives it.
+QSizeF innerSize(double screenDpi, qreal pixelRatio)
 {
     const int side = twipsToPx(kInnerTwips, screenDpi);
     QImage image(QSize(side, side) * pixelRatio, QImage::Format_RGB32);
     image.setDevicePixelRatio(pixelRatio);
-    image.fill(QColor(192, 192, 192));
-    QPainter painter(&image);
-    const int inch = int(screenDpi);
-    painter.fillRect(QRect(2 * inch, 2 * inch, inch / 2, inch / 2), Qt::black);
-    return image;
+    return image.deviceIndependentSize();
 }
 
-QImage chartImage()
+// Paints the picture grey with a black square half an inch wide two inches from its
+// top-left corner, so that both its extent and its offset can be found on the page.
+PicturePainter markedPicture(QSizeF logical, double screenDpi)
 {
-    RasterSurface surface(QSize(472, 472));
-    RadarChart chart;
+    return [logical, screenDpi](QPainter &painter) {
+        painter.fillRect(QRectF(QPointF(0, 0), logical), QColor(192, 192, 192));
+        const double inch = screenDpi;
+        painter.fillRect(QRectF(2 * inch, 2 * inch, inch / 2, inch / 2), Qt::black);
+    };
+}
+
+const QSizeF kLogical(472, 472);
+
+ChartInputs chartInputs()
+{
     ChartInputs in = ChartInputs::startupDefaults();
     in.dataSets[0].values[3] = QStringLiteral("420");
-    chart.DrawChart(surface, in, {});
-    return surface.image().copy();
+    return in;
 }
 
 // A PDF printer with a custom page in points and equal margins all round.
@@ -92,18 +97,6 @@ QImage renderPage(const QString &pdf)
         { QStringLiteral("-r"), QString::number(kRenderDpi), QStringLiteral("-png"),
             QStringLiteral("-singlefile"), pdf, prefix });
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-}
-
-// Ghostscript draws an image at 1:1 pixel for pixel, where poppler smooths it.
-QImage renderPageExactly(const QString &pdf)
-{
-    const QString png = pdf + QStringLiteral("-exact.png");
-    run(QStringLiteral("gs"),
-        { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-            QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=png16m"),
-            QStringLiteral("-r%1").arg(kRenderDpi), QStringLiteral("-dTextAlphaBits=1"),
-            QStringLiteral("-dGraphicsAlphaBits=1"), QStringLiteral("-sOutputFile=") + png, pdf });
-    return QImage(png).convertToFormat(QImage::Format_RGB32);
 }
 
 QRect boundsWhere(const QImage &image, const std::function<bool(QRgb)> &test)
@@ -288,8 +281,9 @@ void TestPrinting::placementOnPage()
     printer.setResolution(printerDpi);
     QCOMPARE(printer.resolution(), printerDpi);
 
-    const PrintResult result
-        = printImage(printer, markedImage(screenDpi, pixelRatio), kOuterTwips, screenDpi);
+    const QSizeF logical = innerSize(screenDpi, pixelRatio);
+    const PrintResult result = printPicture(printer, QStringLiteral("placement"), logical, kOuterTwips,
+        screenDpi, markedPicture(logical, screenDpi));
     QCOMPARE(result.outcome, PrintResult::Printed);
     QCOMPARE(pageCount(pdf), 1);
 
@@ -308,30 +302,34 @@ void TestPrinting::placementOnPage()
 
 void TestPrinting::chartOnPage()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
-        QSKIP("gs (ghostscript) is needed");
+    if (!havePoppler() || QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdfimages, pdftotext and pdftoppm (poppler-utils) are needed");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     setUpPdf(printer, pdf, QSizeF(573 + 72, 717 + 72), 36);
-    const QImage chart = chartImage();
-    QCOMPARE(printImage(printer, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+    const ChartInputs in = chartInputs();
+    QCOMPARE(printPicture(
+                 printer, printJobName(in.title), kLogical, kOuterTwips, 96, chartPainter(in, kLogical, 96))
+                 .outcome,
+        PrintResult::Printed);
 
-    // At the screen's resolution the printed chart is the picture, pixel for pixel: a
-    // lossy image or a shifted grid shows as thousands of changed pixels.
-    const QImage printed = renderPageExactly(pdf).copy(QRect(192, 288, 472, 472));
-    int differing = 0;
-    for (int y = 0; y < chart.height(); ++y) {
-        for (int x = 0; x < chart.width(); ++x) {
-            const QRgb a = chart.pixel(x, y);
-            const QRgb b = printed.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24
-                || std::abs(qBlue(a) - qBlue(b)) > 24)
-                ++differing;
-        }
-    }
-    QVERIFY2(differing < chart.width() * chart.height() / 1000, qPrintable(QString::number(differing)));
+    // Vectors and text, no picture of the chart: pdfimages lists only its two header lines.
+    const QString images = run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
+    QCOMPARE(images.trimmed().split(QLatin1Char('\n')).size(), 2);
+    const QString text = run(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    QVERIFY2(text.contains(in.title), qPrintable(text));
+    // The value labels are text too, not outlines.
+    QVERIFY2(text.contains(QStringLiteral("420")), qPrintable(text));
+
+    // Everything drawn lies inside the square the image print covered, 472 page pixels at
+    // 96 dpi from (192, 288), and reaches close to its edges as the chart does.
+    const QRect square(192, 288, 472, 472);
+    const QRect drawn = boundsWhere(renderPage(pdf), notWhite);
+    QVERIFY2(square.contains(drawn), qPrintable(describe(drawn)));
+    QVERIFY2(drawn.width() > square.width() * 3 / 4, qPrintable(describe(drawn)));
 }
 
 void TestPrinting::printCommand_data()
@@ -361,7 +359,7 @@ void TestPrinting::printCommand()
 
     CommonDialog dialog;
     ProgramPrinter printer;
-    const PrintResult result = printChart(dialog, printer, chartImage(), kOuterTwips, 96);
+    const PrintResult result = printChart(dialog, printer, chartInputs(), kLogical, kOuterTwips, 96);
     QCOMPARE(int(result.outcome), outcome);
     if (outcome == PrintResult::Failed)
         QCOMPARE(result.error, QStringLiteral("「%1」で印刷を始められませんでした。").arg(output));
@@ -380,12 +378,12 @@ void TestPrinting::eachPrintIsOneDocument()
     QVERIFY(dir.isValid());
     CommonDialog dialog;
     ProgramPrinter printer;
-    const QImage chart = chartImage();
+    const ChartInputs chart = chartInputs();
     const QStringList outputs{ dir.filePath(QStringLiteral("first.pdf")),
         dir.filePath(QStringLiteral("second.pdf")) };
     for (const QString &output : outputs) {
         m_dialogs->onPrint = printToPdf(output);
-        QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+        QCOMPARE(printChart(dialog, printer, chart, kLogical, kOuterTwips, 96).outcome, PrintResult::Printed);
     }
     for (const QString &output : outputs)
         QCOMPARE(pageCount(output), 1);
@@ -415,7 +413,7 @@ void TestPrinting::nextDialogStartsFromTheLastChoice()
     const QString output = dir.filePath(QStringLiteral("chosen.pdf"));
     ProgramPrinter printer;
     CommonDialog dialog;
-    const QImage chart = chartImage();
+    const ChartInputs chart = chartInputs();
 
     std::optional<PrinterChoice> firstShown;
     std::optional<PrinterChoice> chosen;
@@ -427,7 +425,7 @@ void TestPrinting::nextDialogStartsFromTheLastChoice()
         chosen.emplace(p);
         return true;
     };
-    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+    QCOMPARE(printChart(dialog, printer, chart, kLogical, kOuterTwips, 96).outcome, PrintResult::Printed);
     QVERIFY(firstShown && chosen);
     // The first dialog started from the system's printer, not from a file.
     QVERIFY(firstShown->outputFile.isEmpty());
@@ -435,14 +433,14 @@ void TestPrinting::nextDialogStartsFromTheLastChoice()
 
     // A cancelled dialog in between changes nothing.
     m_dialogs->onPrint = nullptr;
-    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Cancelled);
+    QCOMPARE(printChart(dialog, printer, chart, kLogical, kOuterTwips, 96).outcome, PrintResult::Cancelled);
 
     std::optional<PrinterChoice> secondShown;
     m_dialogs->onPrint = [&](QPrinter &p) {
         secondShown.emplace(p);
         return true;
     };
-    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Printed);
+    QCOMPARE(printChart(dialog, printer, chart, kLogical, kOuterTwips, 96).outcome, PrintResult::Printed);
     QVERIFY(secondShown);
     QCOMPARE(secondShown->outputFile, output);
     QCOMPARE(secondShown->copies, 2);
@@ -475,7 +473,7 @@ void TestPrinting::cupsQueue()
         return true;
     };
     for (int i = 0; i < 2; ++i) {
-        const PrintResult result = printChart(dialog, printer, chartImage(), kOuterTwips, 96);
+        const PrintResult result = printChart(dialog, printer, chartInputs(), kLogical, kOuterTwips, 96);
         QVERIFY2(result.outcome == PrintResult::Printed, qPrintable(result.error));
     }
     QCOMPARE(shownOn, (QStringList{ defaultQueue, otherQueue }));

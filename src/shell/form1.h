@@ -43,7 +43,8 @@ namespace velmorquin {
 // The command handlers are split by area: the data file in form1_datafile.cpp, the
 // picture's export and printing in form1_output.cpp, help and about in
 // form1_help.cpp, start-up and shutdown in form1_startup.cpp, the herd report in
-// form1_report.cpp, dropped files and screen-reader names in form1_access.cpp.
+// form1_report.cpp, dropped files, the Enter key and screen-reader names in
+// form1_access.cpp.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -166,6 +167,9 @@ private:
     // The local file a drop carries, when the window can load it now; else empty.
     QString droppableFile(const QMimeData *mime) const;
     bool handleDrop(QDropEvent *event);
+    // Return or Enter in a text box: on to the next box, or the draw command after the
+    // last one. True when the key was used.
+    bool enterPressed(QLineEdit *box);
 
     // The legend box and the value boxes of one data set.
     struct DataSetBoxes
