@@ -3,6 +3,7 @@
 
 #include "app/standarderror.h"
 #include "cli/messages.h"
+#include "cli/progress.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"
 #include "report/report.h"
@@ -29,21 +30,27 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     QList<ReportPage> pages;
     pages.reserve(request.files.size());
     int leftOut = 0;
+    ProgressLine progress(
+        err, request.files.size(), ProgressLine::standardErrorIsTerminal(), reportProgressText);
+    const auto refuse = [&](const QString &line) {
+        progress.clear();
+        writeErrorLine(err, line);
+        ++leftOut;
+    };
     for (const QString &path : request.files) {
         const DataFileRead read = loadDataFile(path);
         if (!read.status.ok()) {
-            writeErrorLine(err, fileProblem(path, read.status.message()));
-            ++leftOut;
-            continue;
+            refuse(fileProblem(path, read.status.message()));
+        } else {
+            ReportPage page{ ChartInputs::of(*read.content), QFileInfo(path).fileName() };
+            if (chartInputsComplete(page.inputs))
+                pages.append(std::move(page));
+            else
+                refuse(fileProblem(path, missingValueMessage()));
         }
-        ReportPage page{ ChartInputs::of(*read.content), QFileInfo(path).fileName() };
-        if (!chartInputsComplete(page.inputs)) {
-            writeErrorLine(err, fileProblem(path, missingValueMessage()));
-            ++leftOut;
-            continue;
-        }
-        pages.append(std::move(page));
+        progress.update(pages.size() + leftOut, pages.size(), leftOut);
     }
+    progress.clear();
     if (pages.isEmpty()) {
         writeErrorLine(err, noPagesForReportMessage(request.out));
         err.flush();

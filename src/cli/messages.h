@@ -19,4 +19,9 @@ QString targetTakenMessage(const QString &target);
 QString outputIsInputMessage(const QString &output);
 QString noPagesForReportMessage(const QString &target);
 
+// The progress line of a long run: files done of all, then the charts or the pages
+// written so far, and the files refused.
+QString exportProgressText(qsizetype done, qsizetype total, qsizetype written, qsizetype refused);
+QString reportProgressText(qsizetype done, qsizetype total, qsizetype pages, qsizetype refused);
+
 } // namespace velmorquin

@@ -70,9 +70,11 @@ PrintResult printPicture(QPrinter &printer, const QString &jobName, QSizeF logic
     QPainter painter;
     if (!painter.begin(&printer))
         return { PrintResult::Failed, printNotStartedMessage(printerLabel(printer)) };
-    painter.setClipRect(target.intersected(QRectF(QPointF(0, 0), QSizeF(printable.size()))));
+    painter.setClipRect(QRect(QPoint(0, 0), printable.size()));
     painter.translate(target.topLeft());
     painter.scale(target.width() / logicalSize.width(), target.height() / logicalSize.height());
+    // And at the picture's own edges, as the picture cuts its drawing off.
+    painter.setClipRect(QRectF(QPointF(0, 0), logicalSize), Qt::IntersectClip);
     paint(painter);
     if (!painter.end())
         return { PrintResult::Failed, pageNotPrintedMessage(printerLabel(printer)) };
