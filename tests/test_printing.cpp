@@ -170,6 +170,7 @@ private slots:
     void eachPrintIsOneDocument();
     void nextDialogStartsFromTheLastChoice();
     void cupsQueue();
+    void cupsSquare();
 
 private:
     std::optional<ScriptedDialogs> m_dialogs;
@@ -452,7 +453,9 @@ void TestPrinting::nextDialogStartsFromTheLastChoice()
 
 // Run by the print-queue script with two queues, the first the server's default: the
 // first print starts on the default and chooses the other queue; the second print
-// starts on the queue chosen before and goes there as well.
+// starts on the queue chosen before and goes there as well. Each chart carries its own
+// title, which names its job. A third page, the grey picture, goes through the same
+// placement onto the kept queue, for cupsSquare to find.
 void TestPrinting::cupsQueue()
 {
     const QString defaultQueue = qEnvironmentVariable("VELMORQUIN_PRINT_QUEUE");
@@ -468,16 +471,55 @@ void TestPrinting::cupsQueue()
         shownOn.append(p.printerName());
         if (shownOn.size() == 1)
             p.setPrinterName(otherQueue);
-        // Only so that the script can tell the two pages apart.
-        p.setDocName(QStringLiteral("%1-%2").arg(title).arg(shownOn.size()));
         return true;
     };
-    for (int i = 0; i < 2; ++i) {
-        const PrintResult result = printChart(dialog, printer, chartInputs(), kLogical, kOuterTwips, 96);
+    for (int i = 1; i <= 2; ++i) {
+        ChartInputs in = chartInputs();
+        in.title = QStringLiteral("%1-%2").arg(title).arg(i);
+        const PrintResult result = printChart(dialog, printer, in, kLogical, kOuterTwips, 96);
         QVERIFY2(result.outcome == PrintResult::Printed, qPrintable(result.error));
     }
     QCOMPARE(shownOn, (QStringList{ defaultQueue, otherQueue }));
     QCOMPARE(printer.printer().outputFormat(), QPrinter::NativeFormat);
+    const PrintResult square = printPicture(printer.printer(), printJobName(title + QStringLiteral("-3")),
+        kLogical, kOuterTwips, 96, markedPicture(kLogical, 96));
+    QVERIFY2(square.outcome == PrintResult::Printed, qPrintable(square.error));
+}
+
+// Run by the print-queue script on the third page that came out of the queue: the grey
+// picture covers, to the point, the rectangle that the image print gives on the
+// queue's page.
+void TestPrinting::cupsSquare()
+{
+    const QString queue = qEnvironmentVariable("VELMORQUIN_PRINT_OTHER_QUEUE");
+    const QString pdf = qEnvironmentVariable("VELMORQUIN_PRINTED_PDF");
+    if (queue.isEmpty() || pdf.isEmpty())
+        QSKIP("VELMORQUIN_PRINT_OTHER_QUEUE and VELMORQUIN_PRINTED_PDF name no queue and page");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(queue);
+    const int resolution = printer.resolution();
+    const QRect printable = printer.pageLayout().paintRectPixels(resolution);
+    const QSizeF printableTwips(
+        pxToTwips(printable.width(), resolution), pxToTwips(printable.height(), resolution));
+    // In points, which a page rendered at 72 dpi has as its pixels.
+    const QRectF rect = printedImageRect(printOrigin(printableTwips, kOuterTwips), kLogical, 96, 72)
+                            .translated(QPointF(printable.topLeft()) * 72.0 / resolution);
+
+    const QString prefix = pdf + QStringLiteral("-72");
+    run(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+            pdf, prefix });
+    const QImage page = QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!page.isNull());
+    QFile::remove(prefix + QStringLiteral(".png"));
+    const QRect grey = boundsWhere(page, notWhite);
+    const QString seen = describe(grey)
+        + QStringLiteral(" for %1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+    QVERIFY2(std::abs(grey.left() - rect.left()) <= 1 && std::abs(grey.top() - rect.top()) <= 1
+            && std::abs(grey.right() + 1 - rect.right()) <= 1
+            && std::abs(grey.bottom() + 1 - rect.bottom()) <= 1,
+        qPrintable(seen));
+    qInfo("square at %s", qPrintable(seen));
 }
 
 QTEST_MAIN(TestPrinting)
