@@ -1,5 +1,6 @@
 #include "printing.h"
 
+#include "app/appinfo.h"
 #include "chart/paintersurface.h"
 #include "chart/radarchart.h"
 #include "dialogs.h"
@@ -43,16 +44,15 @@ QRectF printedImageRect(QPointF originTwips, QSizeF imageLogicalPx, double scree
 
 QString printJobName(const QString &title)
 {
-    const QString program = QStringLiteral("Velmorquin");
     if (title.isEmpty())
-        return program;
+        return applicationTitle();
     // Counted in characters, so that a pair of surrogates is never cut in half.
     qsizetype end = 0;
     for (qsizetype count = 0; end < title.size() && count < kLongestJobTitle; ++count)
         end += title.at(end).isHighSurrogate() && end + 1 < title.size() && title.at(end + 1).isLowSurrogate()
             ? 2
             : 1;
-    return program + QStringLiteral(" - ") + title.left(end);
+    return applicationTitle() + QStringLiteral(" - ") + title.left(end);
 }
 
 PrintResult printPicture(QPrinter &printer, const QString &jobName, QSizeF logicalSize, QSizeF outerTwips,
