@@ -21,6 +21,8 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick poppler-utils ghostscript
   cups cups-client cups-bsd printer-driver-cups-pdf
   desktop-file-utils appstream valgrind
+  at-spi2-core python3-pyatspi dbus  # a screen reader's view of the window, read from outside
+  bsdutils  # script(1): the command line's progress under a terminal
 )
 
 for group in "$@"; do

@@ -6,7 +6,9 @@
 # Starts a private cupsd (its own configuration, spool, state and socket, all in a
 # temporary folder), adds two cups-pdf queues, the first the default, and prints
 # through the program's printing code: the first print chooses the other queue in its
-# dialog, the second keeps it. Both jobs must reach the queue that is not the default.
+# dialog, the second keeps it, and a third page of a grey picture follows. All jobs
+# must reach the queue that is not the default. The charts must come out as vectors
+# and text, named after their titles, and the grey picture where the image print put it.
 # cups-pdf reads only the system's cups-pdf.conf, so the PDFs land where that puts
 # them (the job owner's ~/PDF); they are found by a title of their own and removed. Exits 77, which CTest reports as skipped, when this cannot run
 # here: not root, CUPS or cups-pdf missing, or a daemon that does not come up.
@@ -61,7 +63,7 @@ cleanup() {
     wait "$cupsd_pid" 2>/dev/null
   fi
   if [ -n "$out_dir" ]; then
-    rm -f "$out_dir/$title"*.pdf
+    rm -f "$out_dir/Velmorquin_-_$title"*.pdf
     [ "$made_out_dir" = 1 ] && rmdir "$out_dir" 2>/dev/null
   fi
   [ "$had_queue_log" = 0 ] && rm -f "$queue_log"
@@ -73,7 +75,7 @@ trap 'exit 1' INT TERM HUP
 
 [ -x "$printer_test" ] || fail "no printing test executable given (got '$printer_test')"
 [ "$(id -u)" -eq 0 ] || skip "starting cupsd and the cups-pdf backend needs root"
-for tool in cupsd lpadmin lpstat pdfinfo timeout getent; do
+for tool in cupsd lpadmin lpstat pdfinfo pdfimages pdftotext pdftoppm timeout getent; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 [ -r "$ppd" ] || skip "$ppd is missing (printer-driver-cups-pdf)"
@@ -98,6 +100,8 @@ chmod 1777 "$work/tmp"
 cat >"$work/etc/cupsd.conf" <<EOF
 Listen $work/cups.sock
 LogLevel info
+# The documents as the program sent them stay in the spool, for their text.
+PreserveJobFiles Yes
 Browsing Off
 WebInterface No
 DefaultAuthType None
@@ -153,19 +157,39 @@ done
 jobs_on() {
   cups lpstat -W all -o "$1" 2>/dev/null | grep -c "^$1-"
 }
-[ "$(jobs_on "$other_queue")" = 2 ] || fail "$other_queue got $(jobs_on "$other_queue") jobs, not both"
+[ "$(jobs_on "$other_queue")" = 3 ] || fail "$other_queue got $(jobs_on "$other_queue") jobs, not all three"
 [ "$(jobs_on "$queue")" = 0 ] || fail "the default queue $queue got $(jobs_on "$queue") jobs, not none"
 
-for n in 1 2; do
+for n in 1 2 3; do
   pdf=""
+  # cups-pdf names the file after the job's title, "Velmorquin - " and the chart's.
   while [ -z "$pdf" ]; do
-    pdf=$(find "$out_dir" -maxdepth 1 -name "$title-$n*.pdf" -print -quit 2>/dev/null)
+    pdf=$(find "$out_dir" -maxdepth 1 -name "Velmorquin_-_$title-$n*.pdf" -print -quit 2>/dev/null)
     [ -n "$pdf" ] && break
-    [ "$SECONDS" -lt "$deadline" ] || fail "no PDF named $title-$n* appeared in $out_dir"
+    [ "$SECONDS" -lt "$deadline" ] || fail "no PDF named Velmorquin_-_$title-$n* appeared in $out_dir"
     sleep 0.5
   done
   pages=$(timeout 30 pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p')
   [ "$pages" = 1 ] || fail "$pdf has '${pages}' pages, not 1"
+  if [ "$n" != 3 ]; then
+    # pdfimages lists two header lines and then one line an image.
+    images=$(timeout 30 pdfimages -list "$pdf" 2>/dev/null | wc -l)
+    [ "$images" = 2 ] || fail "$pdf holds $((images - 2)) raster images, not none"
+    # The queue's filters turn the page into PostScript and back, which keeps the glyphs
+    # but not what they stand for; the document as sent still says it.
+    sent="$work/spool/$(printf 'd%05d-001' "$n")"
+    [ -r "$sent" ] || fail "the spool kept no document $sent"
+    images=$(timeout 30 pdfimages -list "$sent" 2>/dev/null | wc -l)
+    [ "$images" = 2 ] || fail "the document sent holds $((images - 2)) raster images, not none"
+    text=$(timeout 30 pdftotext "$sent" - 2>/dev/null)
+    echo "$text" | grep -qF "$title-$n" || fail "the title $title-$n is not text in $sent: $(echo "$text" | head -c 300)"
+  else
+    square=$(CUPS_SERVER="$work/cups.sock" VELMORQUIN_PRINT_OTHER_QUEUE="$other_queue" VELMORQUIN_PRINTED_PDF="$pdf" \
+      timeout 60 "$printer_test" cupsSquare 2>&1)
+    echo "$square" | grep -E 'square at|FAIL|Loc'
+    echo "$square" | grep -q '^PASS   : TestPrinting::cupsSquare()' || fail "the picture is not where the image print put it"
+  fi
 done
-echo "printed twice through $other_queue, the queue chosen first, not the default $queue: 1 page each"
+echo "printed three times through $other_queue, the queue chosen first, not the default $queue: 1 page each,"
+echo "the charts as vectors with their titles as text, the picture in the image print's place"
 exit 0

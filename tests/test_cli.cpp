@@ -2,6 +2,7 @@
 #include "chart/picturesize.h"
 #include "chart/radarchart.h"
 #include "cli/commandline.h"
+#include "cli/progress.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
 #include "files/filereader.h"
@@ -24,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -54,7 +56,7 @@ struct Run
 };
 
 Run runProgram(const QStringList &args, bool withoutPlatform = true, const QStringList &unset = {},
-    const QString &workingDirectory = {})
+    const QString &workingDirectory = {}, const QString &program = {})
 {
     QProcess p;
     p.setWorkingDirectory(workingDirectory);
@@ -68,7 +70,7 @@ Run runProgram(const QStringList &args, bool withoutPlatform = true, const QStri
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     }
     p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("VELMORQUIN_BIN"), args);
+    p.start(program.isEmpty() ? qEnvironmentVariable("VELMORQUIN_BIN") : program, args);
     if (!p.waitForFinished(60000))
         return {};
     return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -335,6 +337,10 @@ private slots:
     void readsAtTheEdges();
     void outOfMemory_data();
     void outOfMemory();
+    void progressLineTiming_data();
+    void progressLineTiming();
+    void progressOnATerminal_data();
+    void progressOnATerminal();
 
 private:
     QTemporaryDir m_dir;
@@ -1489,6 +1495,117 @@ void TestCli::outOfMemory()
         QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("a.bmp"))), expectedBmp(a));
         QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("c.bmp"))), expectedBmp(c));
     }
+}
+
+void TestCli::progressLineTiming_data()
+{
+    QTest::addColumn<qsizetype>("total");
+    QTest::addColumn<bool>("terminal");
+    // Milliseconds of each update; -1 clears the line instead.
+    QTest::addColumn<QList<int>>("steps");
+    QTest::addColumn<QString>("written");
+
+    const QString erase = QStringLiteral("\r\x1b[K");
+    const auto line = [&](int done) { return erase + QStringLiteral("%1/3").arg(done); };
+    QTest::newRow("first update at once") << qsizetype(3) << true << QList<int>{ 0 } << line(1) + erase;
+    QTest::newRow("within 0.2 s skipped")
+        << qsizetype(3) << true << QList<int>{ 0, 150, 199 } << line(1) + erase;
+    QTest::newRow("after 0.2 s redrawn")
+        << qsizetype(3) << true << QList<int>{ 0, 150, 200 } << line(1) + line(3) + erase;
+    QTest::newRow("cleared for a line, drawn when due")
+        << qsizetype(3) << true << QList<int>{ 0, -1, 100, 250 } << line(1) + erase + line(3) + erase;
+    QTest::newRow("cleared twice erases once")
+        << qsizetype(3) << true << QList<int>{ 0, -1, -1 } << line(1) + erase;
+    QTest::newRow("one file") << qsizetype(1) << true << QList<int>{ 0, 500 } << QString();
+    QTest::newRow("not a terminal") << qsizetype(3) << false << QList<int>{ 0, 500, -1 } << QString();
+}
+
+void TestCli::progressLineTiming()
+{
+    QFETCH(qsizetype, total);
+    QFETCH(bool, terminal);
+    QFETCH(QList<int>, steps);
+    QFETCH(QString, written);
+
+    QString out;
+    QTextStream err(&out);
+    std::chrono::steady_clock::time_point now{};
+    {
+        ProgressLine progress(
+            err, total, terminal,
+            [](qsizetype done, qsizetype all, qsizetype, qsizetype) {
+                return QStringLiteral("%1/%2").arg(done).arg(all);
+            },
+            [&now] { return now; });
+        qsizetype done = 0;
+        for (const int step : steps) {
+            if (step < 0) {
+                progress.clear();
+                continue;
+            }
+            now = std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(step);
+            ++done;
+            progress.update(done, done, 0);
+        }
+    }
+    err.flush();
+    QCOMPARE(out, written);
+}
+
+void TestCli::progressOnATerminal_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("counts");
+    QTest::newRow("export") << "--export"
+                            << "グラフ";
+    QTest::newRow("report") << "--report"
+                            << "ページ";
+}
+
+// Under a pseudo-terminal the line shows and is gone before every other line and at the
+// end; through a pipe standard error holds only the problem lines.
+void TestCli::progressOnATerminal()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, counts);
+    const QString scriptTool = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (scriptTool.isEmpty())
+        QSKIP("script (bsdutils) is needed for a pseudo-terminal");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList files = writeHerds(dir, 3);
+    const QString missing = dir.filePath(QStringLiteral("missing.dat"));
+    files.insert(1, missing);
+    const QString out = dir.filePath(
+        option == QLatin1String("--export") ? QStringLiteral("charts") : QStringLiteral("report.pdf"));
+    const QStringList args = QStringList{ option, out } + files;
+    const QString problem = QStringLiteral("velmorquin: ") + missing + QStringLiteral(": ");
+
+    const Run piped = runProgram(args);
+    QCOMPARE(piped.exitCode, 1);
+    QCOMPARE(piped.err.count(QLatin1Char('\n')), 1);
+    QVERIFY2(piped.err.startsWith(problem), qPrintable(piped.err));
+    QVERIFY(!piped.err.contains(QLatin1Char('\r')));
+    QVERIFY(!piped.err.contains(QLatin1Char('\x1b')));
+
+    QStringList quoted;
+    for (const QString &a : QStringList{ qEnvironmentVariable("VELMORQUIN_BIN") } + args)
+        quoted.append(QLatin1Char('\'') + a + QLatin1Char('\''));
+    const Run onTerminal
+        = runProgram({ QStringLiteral("-qec"), quoted.join(QLatin1Char(' ')), QStringLiteral("/dev/null") },
+            true, {}, {}, scriptTool);
+    QCOMPARE(onTerminal.exitCode, 1);
+    const QString erase = QStringLiteral("\r\x1b[K");
+    const QString shown = onTerminal.out;
+    // The first file's line, then erased before the problem, which starts its own line.
+    QVERIFY2(shown.startsWith(
+                 erase + QStringLiteral("1/4 ファイル  %1 1 枚  拒否 0 件").arg(counts) + erase + problem),
+        qPrintable(shown));
+    // Whatever was drawn later is erased at the end: nothing follows the last erase.
+    const qsizetype lastLine = shown.lastIndexOf(QStringLiteral(" ファイル  "));
+    QVERIFY(lastLine >= 0);
+    QVERIFY2(shown.indexOf(erase, lastLine) >= 0, qPrintable(shown));
 }
 
 QTEST_MAIN(TestCli)

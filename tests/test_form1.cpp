@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -73,6 +74,12 @@ private slots:
     void warningHasExclamation();
     void surfaceColours();
     void optionCaptionsLevelWithLabels();
+    void fullWidthInput_data();
+    void fullWidthInput();
+    void focusAfterRefusal_data();
+    void focusAfterRefusal();
+    void enterThroughTheBoxes_data();
+    void enterThroughTheBoxes();
 
 private:
     std::optional<ScriptedDialogs> m_dialogs;
@@ -561,6 +568,169 @@ void TestForm1::optionCaptionsLevelWithLabels()
                                .arg(labelBottom)));
         }
     }
+}
+
+void TestForm1::fullWidthInput_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("graph2");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("held");
+
+    const QString digits = QStringLiteral("０１２３４５６７８９");
+    for (const char *how : { "typed", "committed", "pasted" }) {
+        const auto row = [how](const char *name) { return QByteArray(how) + ", " + name; };
+        QTest::newRow(row("digits")) << how << false << digits << "0123456789";
+        QTest::newRow(row("signs and point")) << how << false << "＋１．５"
+                                              << "+1.5";
+        QTest::newRow(row("full-width minus")) << how << true << "－６０"
+                                               << "-60";
+        QTest::newRow(row("minus sign")) << how << false << "\u2212６０"
+                                         << "-60";
+        QTest::newRow(row("long vowel mark")) << how << true << "ー６０"
+                                              << "-60";
+        QTest::newRow(row("ideographic full stop")) << how << false << "１。６"
+                                                    << "1.6";
+        QTest::newRow(row("exponents")) << how << false << "１ｅ２１Ｅ２"
+                                        << "1e21E2";
+        QTest::newRow(row("ideographic space")) << how << true << "\u3000１５"
+                                                << " 15";
+        // Other full-width forms are left as they are: the leading number ends there.
+        QTest::newRow(row("unit word")) << how << false << "１．８回"
+                                        << "1.8回";
+        QTest::newRow(row("full-width letter")) << how << false << "１ａ"
+                                                << "1ａ";
+    }
+}
+
+void TestForm1::fullWidthInput()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, graph2);
+    QFETCH(QString, text);
+    QFETCH(QString, held);
+
+    const Form1Controls &ui = *m_ui;
+    ui.Check2->setChecked(graph2);
+    QLineEdit *box = (graph2 ? ui.Text7 : ui.Text2)[itemInRow(3)];
+    QVERIFY(box->inputMethodHints().testFlag(Qt::ImhPreferNumbers));
+    QVERIFY(box->inputMethodHints().testFlag(Qt::ImhFormattedNumbersOnly));
+    box->setFocus();
+    box->clear();
+    if (how == QLatin1String("typed")) {
+        // One key press a character, as a keyboard layout that types them directly sends.
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    } else if (how == QLatin1String("committed")) {
+        QInputMethodEvent preedit(text, {});
+        QApplication::sendEvent(box, &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(box, &commit);
+    } else {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(box->text(), held);
+    QCOMPARE(box->cursorPosition(), held.size());
+    QCOMPARE(leadingNumberValue(box->text()), leadingNumberValue(held));
+
+    // A text the program puts in, as a data file's is, stays as it is.
+    box->setText(text);
+    QCOMPARE(box->text(), text);
+}
+
+void TestForm1::focusAfterRefusal_data()
+{
+    QTest::addColumn<bool>("graph2");
+    QTest::addColumn<QList<int>>("zeroItems");
+    QTest::addColumn<bool>("refusedOnGraph2");
+    QTest::addColumn<int>("item");
+
+    QTest::newRow("graph 1") << false << QList<int>{ 4 } << false << 4;
+    QTest::newRow("graph 1, the first item of two") << false << QList<int>{ 6, 2 } << false << 2;
+    // Item 1 is in row 1 and item 7 in row 7: the first failed by item, not by row.
+    QTest::newRow("graph 1, item order") << false << QList<int>{ 7, 1 } << false << 1;
+    QTest::newRow("graph 2") << true << QList<int>{ 5 } << true << 5;
+    // Graph 1 is checked first.
+    QTest::newRow("both graphs") << true << QList<int>{ 3 } << false << 3;
+}
+
+void TestForm1::focusAfterRefusal()
+{
+    QFETCH(bool, graph2);
+    QFETCH(QList<int>, zeroItems);
+    QFETCH(bool, refusedOnGraph2);
+    QFETCH(int, item);
+
+    Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    ui.Check2->setChecked(graph2);
+    for (int i : zeroItems) {
+        (refusedOnGraph2 ? ui.Text7 : ui.Text2)[i]->setText(QStringLiteral("0"));
+        if (graph2 && !refusedOnGraph2)
+            ui.Text7[i]->setText(QStringLiteral("0.0"));
+    }
+    ui.Text8->setFocus();
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
+
+    QCOMPARE(m_dialogs->count(missingValueMessage()), 1);
+    QCOMPARE(ui.Command2->text(), Form1::drawCaption());
+    QLineEdit *failed = (refusedOnGraph2 ? ui.Text7 : ui.Text2)[item];
+    QCOMPARE(QApplication::focusWidget(), failed);
+    QVERIFY(failed->hasSelectedText());
+    QCOMPARE(failed->selectedText(), failed->text());
+}
+
+void TestForm1::enterThroughTheBoxes_data()
+{
+    QTest::addColumn<bool>("graph2");
+    QTest::addColumn<int>("key");
+    QTest::newRow("one graph, Return") << false << int(Qt::Key_Return);
+    QTest::newRow("one graph, keypad Enter") << false << int(Qt::Key_Enter);
+    QTest::newRow("two graphs, Return") << true << int(Qt::Key_Return);
+}
+
+void TestForm1::enterThroughTheBoxes()
+{
+    QFETCH(bool, graph2);
+    QFETCH(int, key);
+
+    Form1 &f = *m_form;
+    const Form1Controls &ui = *m_ui;
+    ui.Check2->setChecked(graph2);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+
+    // The text boxes in tab order; Check2 and the option buttons are passed by.
+    QList<QWidget *> expected;
+    for (int row = 1; row <= kItemCount; ++row)
+        expected.append(ui.Text2[itemInRow(row)]);
+    if (graph2) {
+        for (int row = 1; row <= kItemCount; ++row)
+            expected.append(ui.Text7[itemInRow(row)]);
+    }
+    expected << ui.Text8 << ui.Text3;
+    if (graph2)
+        expected << ui.Text4;
+
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    ui.Text2[itemInRow(1)]->setFocus();
+    QList<QWidget *> visited{ QApplication::focusWidget() };
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        visited.append(QApplication::focusWidget());
+    }
+    QCOMPARE(visited, expected);
+    QCOMPARE(f.view(), Form1::View::Input);
+
+    // Enter in the last box draws.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    QCOMPARE(f.view(), Form1::View::Chart);
+    QCOMPARE(ui.Command2->text(), Form1::backCaption());
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 #include "test_form1.moc"

@@ -5,6 +5,7 @@
 #include "items/itemtable.h"
 #include "shell/dialogs.h"
 #include "shell/form1.h"
+#include "shell/printing.h"
 #include "support/form1controls.h"
 #include "support/form1fixture.h"
 #include "support/scripteddialogs.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -111,6 +113,12 @@ private slots:
     void menuStates_data();
     void menuStates();
     void rowLabelTooltips();
+    void copyCarriesTheValues_data();
+    void copyCarriesTheValues();
+    void screenReaderTexts_data();
+    void screenReaderTexts();
+    void printJobTitles_data();
+    void printJobTitles();
 
 private:
     QAction *action(const QString &name) const;
@@ -521,6 +529,158 @@ void TestForm1Output::rowLabelTooltips()
         seen.insert(tip);
     }
     QCOMPARE(seen.size(), kItemCount);
+}
+
+void TestForm1Output::copyCarriesTheValues_data()
+{
+    QTest::addColumn<bool>("graph2");
+    QTest::addColumn<QString>("legend1");
+    QTest::addColumn<QString>("legend2");
+    QTest::addColumn<QString>("header");
+
+    QTest::newRow("one graph, no legend") << false << QString() << QString() << "項目\t目標数値\t牛群平均値";
+    QTest::newRow("one graph, legend") << false << "A<&>牧場" << QString() << "項目\t目標数値\tA<&>牧場";
+    QTest::newRow("two graphs, no legends")
+        << true << QString() << QString() << "項目\t目標数値\t牛群平均値\tグラフ2";
+    QTest::newRow("two graphs, legends") << true << "2025年"
+                                         << "2026年"
+                                         << "項目\t目標数値\t2025年\t2026年";
+}
+
+void TestForm1Output::copyCarriesTheValues()
+{
+    QFETCH(bool, graph2);
+    QFETCH(QString, legend1);
+    QFETCH(QString, legend2);
+    QFETCH(QString, header);
+
+    const Form1Controls &ui = *m_ui;
+    ui.Check2->setChecked(graph2);
+    ui.Text3->setText(legend1);
+    ui.Text4->setText(legend2);
+    // Texts as they stand, a unit word and blanks included.
+    ui.Text2[6]->setText(QStringLiteral("1.8回"));
+    ui.Text7[5]->setText(QStringLiteral(" 120"));
+    draw();
+    QGuiApplication::clipboard()->clear();
+    ui.mnuPicCopy->trigger();
+
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(mime);
+    QCOMPARE(rgb(qvariant_cast<QImage>(mime->imageData())), rgb(ui.Picture1->image()));
+
+    QStringList lines{ header };
+    for (int row = 1; row <= kItemCount; ++row) {
+        const int i = itemInRow(row);
+        QStringList cells{ withoutColon(itemCaption(i)), ui.Text1[i]->text(), ui.Text2[i]->text() };
+        if (graph2)
+            cells.append(ui.Text7[i]->text());
+        lines.append(cells.join(QLatin1Char('\t')));
+    }
+    QCOMPARE(mime->text(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QVERIFY(mime->text().contains(QStringLiteral("受胎までに要した平均受精回数\t1.6\t1.8回")));
+
+    // The same cells as an HTML table, escaped, one row a line of text.
+    const QString html = mime->html();
+    QVERIFY2(html.startsWith(QStringLiteral("<table>")) && html.endsWith(QStringLiteral("</table>")),
+        qPrintable(html));
+    QCOMPARE(html.count(QStringLiteral("<tr>")), kItemCount + 1);
+    QCOMPARE(html.count(QStringLiteral("<td>")), kItemCount * (graph2 ? 4 : 3));
+    QVERIFY(html.contains(QStringLiteral("<td>平均搾乳日数</td><td>160</td><td>160</td>")));
+    QVERIFY(!html.contains(QStringLiteral("<&>")));
+    if (legend1 == QStringLiteral("A<&>牧場"))
+        QVERIFY(html.contains(QStringLiteral("<th>A&lt;&amp;&gt;牧場</th>")));
+}
+
+void TestForm1Output::screenReaderTexts_data()
+{
+    QTest::addColumn<bool>("graph2");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString beyond = QStringLiteral("平均空胎日数 215 (215.0%) ▲");
+    const QStringList warning{ QStringLiteral("[平均空胎日数]"),
+        QStringLiteral("が深刻な問題となっています。"), QStringLiteral("早急な改善が必要です。") };
+    QTest::newRow("one graph") << false
+                               << (QStringList{ QStringLiteral("平均搾乳日数 160 (100.0%)"),
+                                       QStringLiteral("平均乾乳日数 30 (50.0%)") }
+                                      << beyond << warning);
+    QTest::newRow("two graphs") << true
+                                << (QStringList{ QStringLiteral("平均搾乳日数 160 (100.0%) / 320 (200.0%)"),
+                                        QStringLiteral("平均乾乳日数 30 (50.0%) / 60 (100.0%)") }
+                                       << beyond + QStringLiteral(" / 100 (100.0%)") << warning);
+}
+
+void TestForm1Output::screenReaderTexts()
+{
+    QFETCH(bool, graph2);
+    QFETCH(QStringList, lines);
+
+    const Form1Controls &ui = *m_ui;
+    ui.Check2->setChecked(graph2);
+    ui.Text2[2]->setText(QStringLiteral("30"));
+    ui.Text2[5]->setText(QStringLiteral("215"));
+    ui.Text7[1]->setText(QStringLiteral("320"));
+    const auto names = [&] {
+        return QStringList{ ui.Frame1->accessibleName(), ui.Frame2->accessibleName(),
+            ui.Frame3->accessibleName(), ui.Frame4->accessibleName() };
+    };
+    QCOMPARE(names(), (QStringList{ "入力欄", "グラフの設定", "数値ラベル", "項目ラベル" }));
+    QCOMPARE(ui.Picture1->accessibleDescription(), QString());
+    QCOMPARE(ui.Command2->accessibleDescription(), QStringLiteral("グラフを描画する"));
+
+    draw();
+    const QStringList shown = ui.Picture1->accessibleDescription().split(QLatin1Char('\n'));
+    // Rows 1, 2 and 5 as set above; the others are at their targets, 100 percent.
+    QCOMPARE(shown.size(), kItemCount + 3);
+    QCOMPARE(shown.mid(0, 2), lines.mid(0, 2));
+    QCOMPARE(shown.at(4), lines.at(2));
+    QCOMPARE(shown.mid(kItemCount), lines.mid(3));
+    QCOMPARE(ui.Command2->accessibleDescription(), QStringLiteral("入力画面に戻る"));
+    QCOMPARE(ui.Command2->toolTip(), QStringLiteral("グラフを描画する"));
+
+    QTest::mouseClick(ui.Command2, Qt::LeftButton);
+    QCOMPARE(ui.Picture1->accessibleDescription(), QString());
+    QCOMPARE(ui.Command2->accessibleDescription(), QStringLiteral("グラフを描画する"));
+}
+
+void TestForm1Output::printJobTitles_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("job");
+
+    const QString eighty = QString(79, QLatin1Char('a')) + QStringLiteral("牛");
+    QTest::newRow("title") << "年間管理情報"
+                           << "Velmorquin - 年間管理情報";
+    QTest::newRow("empty") << ""
+                           << "Velmorquin";
+    QTest::newRow("80 characters kept") << eighty << "Velmorquin - " + eighty;
+    QTest::newRow("81st cut") << eighty + "x"
+                              << "Velmorquin - " + eighty;
+    // A character beyond the BMP counts once and is never split.
+    const QString cow = QStringLiteral("\U0001F404");
+    QTest::newRow("surrogate pairs") << QString(79, QLatin1Char('b')) + cow + cow
+                                     << "Velmorquin - " + QString(79, QLatin1Char('b')) + cow;
+}
+
+// The chart's and the report's print jobs, through the window's commands.
+void TestForm1Output::printJobTitles()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, job);
+    QCOMPARE(printJobName(title), job);
+
+    m_ui->Text8->setText(title);
+    draw();
+    for (const char *command : { "mnuPicPrint", "mnuReportPrint" }) {
+        const QString pdf = m_dir->filePath(QLatin1String(command) + QStringLiteral(".pdf"));
+        m_dialogs->onPrint = printToPdf(pdf);
+        action(QString::fromLatin1(command))->trigger();
+        // The PDF printer keeps the job's title as the document's.
+        const QString info = run(QStringLiteral("pdfinfo"), { pdf });
+        const QRegularExpression line(QStringLiteral("^Title:\\s+%1$").arg(QRegularExpression::escape(job)),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(line.match(info).hasMatch(), qPrintable(command + QStringLiteral(": ") + info));
+    }
 }
 
 QTEST_MAIN(TestForm1Output)

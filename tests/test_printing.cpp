@@ -32,29 +32,34 @@ constexpr double kInnerTwips = 7080;
 // pdftoppm renders the pages at this resolution, so page pixels are screen pixels.
 constexpr int kRenderDpi = 96;
 
-// A grey image of the picture's inner size at `screenDpi`, with a black square half an
-// inch wide two inches from its top-left corner, so that both its extent and its
-// offset can be found on the page.
-QImage markedImage(double screenDpi, qreal pixelRatio)
+// The picture's inner size at `screenDpi` in logical pixels, as an image of that
+// device pixel ratio gives it.
+QSizeF innerSize(double screenDpi, qreal pixelRatio)
 {
     const int side = twipsToPx(kInnerTwips, screenDpi);
     QImage image(QSize(side, side) * pixelRatio, QImage::Format_RGB32);
     image.setDevicePixelRatio(pixelRatio);
-    image.fill(QColor(192, 192, 192));
-    QPainter painter(&image);
-    const int inch = int(screenDpi);
-    painter.fillRect(QRect(2 * inch, 2 * inch, inch / 2, inch / 2), Qt::black);
-    return image;
+    return image.deviceIndependentSize();
 }
 
-QImage chartImage()
+// Paints the picture grey with a black square half an inch wide two inches from its
+// top-left corner, so that both its extent and its offset can be found on the page.
+PicturePainter markedPicture(QSizeF logical, double screenDpi)
 {
-    RasterSurface surface(QSize(472, 472));
-    RadarChart chart;
+    return [logical, screenDpi](QPainter &painter) {
+        painter.fillRect(QRectF(QPointF(0, 0), logical), QColor(192, 192, 192));
+        const double inch = screenDpi;
+        painter.fillRect(QRectF(2 * inch, 2 * inch, inch / 2, inch / 2), Qt::black);
+    };
+}
+
+const QSizeF kLogical(472, 472);
+
+ChartInputs chartInputs()
+{
     ChartInputs in = ChartInputs::startupDefaults();
     in.dataSets[0].values[3] = QStringLiteral("420");
-    chart.DrawChart(surface, in, {});
-    return surface.image().copy();
+    return in;
 }
 
 // A PDF printer with a custom page in points and equal margins all round.
@@ -92,18 +97,6 @@ QImage renderPage(const QString &pdf)
         { QStringLiteral("-r"), QString::number(kRenderDpi), QStringLiteral("-png"),
             QStringLiteral("-singlefile"), pdf, prefix });
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-}
-
-// Ghostscript draws an image at 1:1 pixel for pixel, where poppler smooths it.
-QImage renderPageExactly(const QString &pdf)
-{
-    const QString png = pdf + QStringLiteral("-exact.png");
-    run(QStringLiteral("gs"),
-        { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-            QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=png16m"),
-            QStringLiteral("-r%1").arg(kRenderDpi), QStringLiteral("-dTextAlphaBits=1"),
-            QStringLiteral("-dGraphicsAlphaBits=1"), QStringLiteral("-sOutputFile=") + png, pdf });
-    return QImage(png).convertToFormat(QImage::Format_RGB32);
 }
 
 QRect boundsWhere(const QImage &image, const std::function<bool(QRgb)> &test)
@@ -177,6 +170,7 @@ private slots:
     void eachPrintIsOneDocument();
     void nextDialogStartsFromTheLastChoice();
     void cupsQueue();
+    void cupsSquare();
 
 private:
     std::optional<ScriptedDialogs> m_dialogs;
@@ -288,8 +282,9 @@ void TestPrinting::placementOnPage()
     printer.setResolution(printerDpi);
     QCOMPARE(printer.resolution(), printerDpi);
 
-    const PrintResult result
-        = printImage(printer, markedImage(screenDpi, pixelRatio), kOuterTwips, screenDpi);
+    const QSizeF logical = innerSize(screenDpi, pixelRatio);
+    const PrintResult result = printPicture(printer, QStringLiteral("placement"), logical, kOuterTwips,
+        screenDpi, markedPicture(logical, screenDpi));
     QCOMPARE(result.outcome, PrintResult::Done);
     QCOMPARE(pageCount(pdf), 1);
 
@@ -308,30 +303,34 @@ void TestPrinting::placementOnPage()
 
 void TestPrinting::chartOnPage()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
-        QSKIP("gs (ghostscript) is needed");
+    if (!havePoppler() || QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdfimages, pdftotext and pdftoppm (poppler-utils) are needed");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     setUpPdf(printer, pdf, QSizeF(573 + 72, 717 + 72), 36);
-    const QImage chart = chartImage();
-    QCOMPARE(printImage(printer, chart, kOuterTwips, 96).outcome, PrintResult::Done);
+    const ChartInputs in = chartInputs();
+    QCOMPARE(printPicture(
+                 printer, printJobName(in.title), kLogical, kOuterTwips, 96, chartPainter(in, kLogical, 96))
+                 .outcome,
+        PrintResult::Done);
 
-    // At the screen's resolution the printed chart is the picture, pixel for pixel: a
-    // lossy image or a shifted grid shows as thousands of changed pixels.
-    const QImage printed = renderPageExactly(pdf).copy(QRect(192, 288, 472, 472));
-    int differing = 0;
-    for (int y = 0; y < chart.height(); ++y) {
-        for (int x = 0; x < chart.width(); ++x) {
-            const QRgb a = chart.pixel(x, y);
-            const QRgb b = printed.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24
-                || std::abs(qBlue(a) - qBlue(b)) > 24)
-                ++differing;
-        }
-    }
-    QVERIFY2(differing < chart.width() * chart.height() / 1000, qPrintable(QString::number(differing)));
+    // Vectors and text, no picture of the chart: pdfimages lists only its two header lines.
+    const QString images = run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
+    QCOMPARE(images.trimmed().split(QLatin1Char('\n')).size(), 2);
+    const QString text = run(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    QVERIFY2(text.contains(in.title), qPrintable(text));
+    // The value labels are text too, not outlines.
+    QVERIFY2(text.contains(QStringLiteral("420")), qPrintable(text));
+
+    // Everything drawn lies inside the square the image print covered, 472 page pixels at
+    // 96 dpi from (192, 288), and reaches close to its edges as the chart does.
+    const QRect square(192, 288, 472, 472);
+    const QRect drawn = boundsWhere(renderPage(pdf), notWhite);
+    QVERIFY2(square.contains(drawn), qPrintable(describe(drawn)));
+    QVERIFY2(drawn.width() > square.width() * 3 / 4, qPrintable(describe(drawn)));
 }
 
 void TestPrinting::printCommand_data()
@@ -361,7 +360,7 @@ void TestPrinting::printCommand()
 
     CommonDialog dialog;
     ProgramPrinter printer;
-    const PrintResult result = printChart(dialog, printer, chartImage(), kOuterTwips, 96);
+    const PrintResult result = printChart(dialog, printer, chartInputs(), kLogical, kOuterTwips, 96);
     QCOMPARE(int(result.outcome), outcome);
     if (outcome == PrintResult::Failed)
         QCOMPARE(result.error, QStringLiteral("「%1」で印刷を始められませんでした。").arg(output));
@@ -380,12 +379,12 @@ void TestPrinting::eachPrintIsOneDocument()
     QVERIFY(dir.isValid());
     CommonDialog dialog;
     ProgramPrinter printer;
-    const QImage chart = chartImage();
+    const ChartInputs chart = chartInputs();
     const QStringList outputs{ dir.filePath(QStringLiteral("first.pdf")),
         dir.filePath(QStringLiteral("second.pdf")) };
     for (const QString &output : outputs) {
         m_dialogs->onPrint = printToPdf(output);
-        QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Done);
+        QCOMPARE(printChart(dialog, printer, chart, kLogical, kOuterTwips, 96).outcome, PrintResult::Done);
     }
     for (const QString &output : outputs)
         QCOMPARE(pageCount(output), 1);
@@ -415,7 +414,7 @@ void TestPrinting::nextDialogStartsFromTheLastChoice()
     const QString output = dir.filePath(QStringLiteral("chosen.pdf"));
     ProgramPrinter printer;
     CommonDialog dialog;
-    const QImage chart = chartImage();
+    const ChartInputs chart = chartInputs();
 
     std::optional<PrinterChoice> firstShown;
     std::optional<PrinterChoice> chosen;
@@ -427,7 +426,7 @@ void TestPrinting::nextDialogStartsFromTheLastChoice()
         chosen.emplace(p);
         return true;
     };
-    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Done);
+    QCOMPARE(printChart(dialog, printer, chart, kLogical, kOuterTwips, 96).outcome, PrintResult::Done);
     QVERIFY(firstShown && chosen);
     // The first dialog started from the system's printer, not from a file.
     QVERIFY(firstShown->outputFile.isEmpty());
@@ -435,14 +434,14 @@ void TestPrinting::nextDialogStartsFromTheLastChoice()
 
     // A cancelled dialog in between changes nothing.
     m_dialogs->onPrint = nullptr;
-    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Cancelled);
+    QCOMPARE(printChart(dialog, printer, chart, kLogical, kOuterTwips, 96).outcome, PrintResult::Cancelled);
 
     std::optional<PrinterChoice> secondShown;
     m_dialogs->onPrint = [&](QPrinter &p) {
         secondShown.emplace(p);
         return true;
     };
-    QCOMPARE(printChart(dialog, printer, chart, kOuterTwips, 96).outcome, PrintResult::Done);
+    QCOMPARE(printChart(dialog, printer, chart, kLogical, kOuterTwips, 96).outcome, PrintResult::Done);
     QVERIFY(secondShown);
     QCOMPARE(secondShown->outputFile, output);
     QCOMPARE(secondShown->copies, 2);
@@ -454,7 +453,9 @@ void TestPrinting::nextDialogStartsFromTheLastChoice()
 
 // Run by the print-queue script with two queues, the first the server's default: the
 // first print starts on the default and chooses the other queue; the second print
-// starts on the queue chosen before and goes there as well.
+// starts on the queue chosen before and goes there as well. Each chart carries its own
+// title, which names its job. A third page, the grey picture, goes through the same
+// placement onto the kept queue, for cupsSquare to find.
 void TestPrinting::cupsQueue()
 {
     const QString defaultQueue = qEnvironmentVariable("VELMORQUIN_PRINT_QUEUE");
@@ -470,16 +471,55 @@ void TestPrinting::cupsQueue()
         shownOn.append(p.printerName());
         if (shownOn.size() == 1)
             p.setPrinterName(otherQueue);
-        // Only so that the script can tell the two pages apart.
-        p.setDocName(QStringLiteral("%1-%2").arg(title).arg(shownOn.size()));
         return true;
     };
-    for (int i = 0; i < 2; ++i) {
-        const PrintResult result = printChart(dialog, printer, chartImage(), kOuterTwips, 96);
+    for (int i = 1; i <= 2; ++i) {
+        ChartInputs in = chartInputs();
+        in.title = QStringLiteral("%1-%2").arg(title).arg(i);
+        const PrintResult result = printChart(dialog, printer, in, kLogical, kOuterTwips, 96);
         QVERIFY2(result.outcome == PrintResult::Done, qPrintable(result.error));
     }
     QCOMPARE(shownOn, (QStringList{ defaultQueue, otherQueue }));
     QCOMPARE(printer.printer().outputFormat(), QPrinter::NativeFormat);
+    const PrintResult square = printPicture(printer.printer(), printJobName(title + QStringLiteral("-3")),
+        kLogical, kOuterTwips, 96, markedPicture(kLogical, 96));
+    QVERIFY2(square.outcome == PrintResult::Done, qPrintable(square.error));
+}
+
+// Run by the print-queue script on the third page that came out of the queue: the grey
+// picture covers, to the point, the rectangle that the image print gives on the
+// queue's page.
+void TestPrinting::cupsSquare()
+{
+    const QString queue = qEnvironmentVariable("VELMORQUIN_PRINT_OTHER_QUEUE");
+    const QString pdf = qEnvironmentVariable("VELMORQUIN_PRINTED_PDF");
+    if (queue.isEmpty() || pdf.isEmpty())
+        QSKIP("VELMORQUIN_PRINT_OTHER_QUEUE and VELMORQUIN_PRINTED_PDF name no queue and page");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(queue);
+    const int resolution = printer.resolution();
+    const QRect printable = printer.pageLayout().paintRectPixels(resolution);
+    const QSizeF printableTwips(
+        pxToTwips(printable.width(), resolution), pxToTwips(printable.height(), resolution));
+    // In points, which a page rendered at 72 dpi has as its pixels.
+    const QRectF rect = printedImageRect(printOrigin(printableTwips, kOuterTwips), kLogical, 96, 72)
+                            .translated(QPointF(printable.topLeft()) * 72.0 / resolution);
+
+    const QString prefix = pdf + QStringLiteral("-72");
+    run(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+            pdf, prefix });
+    const QImage page = QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!page.isNull());
+    QFile::remove(prefix + QStringLiteral(".png"));
+    const QRect grey = boundsWhere(page, notWhite);
+    const QString seen = describe(grey)
+        + QStringLiteral(" for %1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+    QVERIFY2(std::abs(grey.left() - rect.left()) <= 1 && std::abs(grey.top() - rect.top()) <= 1
+            && std::abs(grey.right() + 1 - rect.right()) <= 1
+            && std::abs(grey.bottom() + 1 - rect.bottom()) <= 1,
+        qPrintable(seen));
+    qInfo("square at %s", qPrintable(seen));
 }
 
 QTEST_MAIN(TestPrinting)

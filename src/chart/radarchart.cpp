@@ -92,15 +92,21 @@ std::array<QString, kItemCount> ChartInputs::goals() const
 
 bool chartInputsComplete(const ChartInputs &inputs)
 {
-    for (const DataSetSlot &set : inputs.dataSets) {
+    return !firstMissingValue(inputs);
+}
+
+std::optional<MissingValue> firstMissingValue(const ChartInputs &inputs)
+{
+    for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
+        const DataSetSlot &set = inputs.dataSets[k];
         if (!set.on)
             continue;
         for (int i = 1; i < kItemCount; ++i) {
             if (leadingNumberValue(set.values[i]) == 0)
-                return false;
+                return MissingValue{ k, i };
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 float RadarChart::spokeAngle(int item)

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace velmorquin {
@@ -52,6 +53,14 @@ inline constexpr std::array<DataSetStyle, kDataSetCount> kDataSetStyles{ {
 // The draw command's check: items 1 to 7 of every data set that is on need a non-zero
 // leading-number value. Item 0 is optional.
 bool chartInputsComplete(const ChartInputs &inputs);
+// The first value that check refuses: graph 1 first, then graph 2, each in item order.
+struct MissingValue
+{
+    size_t set = 0;
+    int item = 0;
+    friend bool operator==(const MissingValue &, const MissingValue &) = default;
+};
+std::optional<MissingValue> firstMissingValue(const ChartInputs &inputs);
 // Its refusal is missingValueMessage() in chart/messages.h.
 
 // The chart members of the main window. Before the first drawing they are 0.

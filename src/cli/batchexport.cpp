@@ -7,6 +7,7 @@
 #include "chart/picturesize.h"
 #include "chart/radarchart.h"
 #include "cli/messages.h"
+#include "cli/progress.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"
 #include "items/itemtable.h"
@@ -45,31 +46,39 @@ struct Job
 class Reporter
 {
 public:
-    Reporter(std::vector<Job> &jobs, QTextStream &err)
+    Reporter(std::vector<Job> &jobs, QTextStream &err, ProgressLine &progress)
         : m_jobs(jobs)
         , m_err(err)
+        , m_progress(progress)
     { }
 
     void finished(size_t index)
     {
         const std::lock_guard guard(m_lock);
         m_jobs[index].finished = true;
+        ++(m_jobs[index].written ? m_written : m_refused);
         bool printed = false;
         for (; m_next < m_jobs.size() && m_jobs[m_next].finished; ++m_next) {
             for (const QString &line : m_jobs[m_next].problems) {
+                if (!printed)
+                    m_progress.clear();
                 writeErrorLine(m_err, line);
                 printed = true;
             }
         }
         if (printed)
             m_err.flush();
+        m_progress.update(m_written + m_refused, m_written, m_refused);
     }
 
 private:
     std::vector<Job> &m_jobs;
     QTextStream &m_err;
+    ProgressLine &m_progress;
     std::mutex m_lock;
     size_t m_next = 0;
+    qsizetype m_written = 0;
+    qsizetype m_refused = 0;
 };
 
 // `surface` is the worker's own picture, drawn afresh for every chart.
@@ -254,8 +263,11 @@ int runBatchExport(const ExportRequest &request, QTextStream &err)
 
     const int cpus = usableCpus();
     const int threads = request.threads > 0 ? std::min(request.threads, cpus) : cpus;
-    Reporter reporter(jobs, err);
+    ProgressLine progress(
+        err, qsizetype(jobs.size()), ProgressLine::standardErrorIsTerminal(), exportProgressText);
+    Reporter reporter(jobs, err, progress);
     runJobs(jobs, request.targetSet, std::clamp(threads, 1, int(jobs.size())), reporter);
+    progress.clear();
 
     const bool allWritten = std::all_of(jobs.begin(), jobs.end(), [](const Job &job) { return job.written; });
     err.flush();

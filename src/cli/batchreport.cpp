@@ -4,6 +4,7 @@
 #include "app/standarderror.h"
 #include "chart/messages.h"
 #include "cli/messages.h"
+#include "cli/progress.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"
 #include "report/report.h"
@@ -22,9 +23,11 @@ namespace {
 // A page for each data file that loads and can be drawn, in the order given, measured
 // against the request's target set; each one left out is named on standard error and
 // counted.
-QList<ReportPage> readPages(const ReportRequest &request, QTextStream &err, int &leftOut)
+QList<ReportPage> readPages(
+    const ReportRequest &request, QTextStream &err, ProgressLine &progress, int &leftOut)
 {
-    const auto leaveOut = [&err, &leftOut](const QString &path, const QString &text) {
+    const auto leaveOut = [&err, &progress, &leftOut](const QString &path, const QString &text) {
+        progress.clear();
         writeErrorLine(err, fileProblem(path, text));
         ++leftOut;
     };
@@ -47,6 +50,7 @@ QList<ReportPage> readPages(const ReportRequest &request, QTextStream &err, int 
         } catch (const std::bad_alloc &) {
             leaveOut(path, outOfMemoryMessage());
         }
+        progress.update(pages.size() + leftOut, pages.size(), leftOut);
     }
     return pages;
 }
@@ -66,7 +70,10 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     }
 
     int leftOut = 0;
-    QList<ReportPage> pages = readPages(request, err, leftOut);
+    ProgressLine progress(
+        err, request.files.size(), ProgressLine::standardErrorIsTerminal(), reportProgressText);
+    QList<ReportPage> pages = readPages(request, err, progress, leftOut);
+    progress.clear();
     if (pages.isEmpty()) {
         writeErrorLine(err, noPagesForReportMessage(request.out));
         err.flush();

@@ -191,4 +191,22 @@ QString standardOutputClosedMessage()
     return QStringLiteral("標準出力が開いていません。");
 }
 
+QString exportProgressText(qsizetype done, qsizetype total, qsizetype written, qsizetype refused)
+{
+    return QStringLiteral("%1/%2 ファイル  グラフ %3 枚  拒否 %4 件")
+        .arg(done)
+        .arg(total)
+        .arg(written)
+        .arg(refused);
+}
+
+QString reportProgressText(qsizetype done, qsizetype total, qsizetype pages, qsizetype refused)
+{
+    return QStringLiteral("%1/%2 ファイル  ページ %3 枚  拒否 %4 件")
+        .arg(done)
+        .arg(total)
+        .arg(pages)
+        .arg(refused);
+}
+
 } // namespace velmorquin

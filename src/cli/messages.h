@@ -55,4 +55,9 @@ QString noRowsForTableMessage(const QString &target);
 QString outOfMemoryMessage();
 QString standardOutputClosedMessage();
 
+// The progress line of a long run: files done of all, then the charts or the pages
+// written so far, and the files refused.
+QString exportProgressText(qsizetype done, qsizetype total, qsizetype written, qsizetype refused);
+QString reportProgressText(qsizetype done, qsizetype total, qsizetype pages, qsizetype refused);
+
 } // namespace velmorquin

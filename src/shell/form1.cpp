@@ -2,9 +2,11 @@
 
 #include "chart/chartfont.h"
 #include "chart/messages.h"
+#include "charttext.h"
 #include "controlstyle.h"
 #include "items/palette.h"
 #include "layout.h"
+#include "numberinput.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -272,6 +274,8 @@ void Form1::buildItemRows(QWidget *client, QStyle *controlStyle)
         Text2[i] = valueBox("Text2", kText2Left, kDataSetStyles[0].color);
         Text7[i] = valueBox("Text7", kText7Left, kDataSetStyles[1].color);
         Text7[i]->hide();
+        acceptNumberInput(Text2[i]);
+        acceptNumberInput(Text7[i]);
     }
 }
 
@@ -425,6 +429,9 @@ void Form1::setView(View view)
     m_view = view;
     Command2->setText(view == View::Input ? drawCaption() : backCaption());
     mnuTargets->setEnabled(view == View::Input);
+    // A screen reader reads what the button does now; the tooltip stays as it is.
+    Command2->setAccessibleDescription(
+        view == View::Input ? QStringLiteral("グラフを描画する") : QStringLiteral("入力画面に戻る"));
 }
 
 void Form1::Command2_Click()
@@ -438,8 +445,12 @@ void Form1::Command2_Click()
 
 void Form1::drawBranch()
 {
-    if (!chartInputsComplete(chartInputs())) {
+    if (const auto missing = firstMissingValue(chartInputs())) {
         showMessage(this, missingValueMessage());
+        // Straight to the box to fix, its text selected so that typing replaces it.
+        QLineEdit *box = (*dataSetBoxes(missing->set).values)[size_t(missing->item)];
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
         return;
     }
 
@@ -450,6 +461,7 @@ void Form1::drawBranch()
 
     chart.DrawChart(Picture1->surface(), chartInputs(),
         [this](const QString &text) { showMessage(this, text, DialogBackend::Icon::Exclamation); });
+    Picture1->setAccessibleDescription(chartDescription(chartInputs()));
 
     mnuAveOpen->setEnabled(false);
     mnuAveSave->setEnabled(false);
@@ -465,6 +477,7 @@ void Form1::backBranch()
     setWindowWidthTwips(intFormWidth);
     setView(View::Input);
     Picture1->clear();
+    Picture1->setAccessibleDescription(QString());
     mnuAveOpen->setEnabled(true);
     mnuAveSave->setEnabled(true);
     mnuPicSave->setEnabled(false);

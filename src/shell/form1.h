@@ -45,9 +45,9 @@ struct HerdTableHerd;
 // The command handlers are split by area: the data file in form1_datafile.cpp, the
 // picture's export and printing in form1_output.cpp, help and about in
 // form1_help.cpp, start-up and shutdown in form1_startup.cpp, the herd report in
-// form1_report.cpp, dropped files and screen-reader names in form1_access.cpp, the
-// herd table and unsaved typing in form1_herdtable.cpp; the target set in use and its
-// dialog in form1_targets.cpp.
+// form1_report.cpp, dropped files, the Enter key and screen-reader names in
+// form1_access.cpp, the herd table and unsaved typing in form1_herdtable.cpp; the target
+// set in use and its dialog in form1_targets.cpp.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
@@ -207,6 +207,10 @@ private:
     // it changes, so this is what keeps a load under half a second and a few megabytes
     // (see docs/performance.md); a file with a longer text is refused.
     static constexpr qsizetype kLongestLoadedText = 65536;
+
+    // Return or Enter in a text box: on to the next box, or the draw command after the
+    // last one. True when the key was used.
+    bool enterPressed(QLineEdit *box);
 
     // The legend box and the value boxes of one data set.
     struct DataSetBoxes

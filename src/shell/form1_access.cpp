@@ -7,9 +7,11 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
 
@@ -37,6 +39,11 @@ void Form1::setAccessibleNames()
     option(Option3, Label14);
     option(Option4, Label14);
     Picture1->setAccessibleName(QStringLiteral("グラフ"));
+    // The frames have no caption on screen; these say what each holds.
+    Frame1->setAccessibleName(QStringLiteral("入力欄"));
+    Frame2->setAccessibleName(QStringLiteral("グラフの設定"));
+    Label13->parentWidget()->setAccessibleName(withoutColon(Label13->text()));
+    Label14->parentWidget()->setAccessibleName(withoutColon(Label14->text()));
     // Check2 and Command2 are read by their captions, which Command2 changes with the view.
 }
 
@@ -87,9 +94,35 @@ void Form1::dropEvent(QDropEvent *event)
     handleDrop(event);
 }
 
+bool Form1::enterPressed(QLineEdit *box)
+{
+    // The next box in tab order that can be typed into now, past the check box and
+    // the option buttons; when Command2 comes first, Enter is the last box's "draw".
+    for (QWidget *w = box->nextInFocusChain(); w && w != box; w = w->nextInFocusChain()) {
+        if (w == Command2) {
+            if (Command2->isVisible() && Command2->isEnabled())
+                Command2->click();
+            return true;
+        }
+        auto *next = qobject_cast<QLineEdit *>(w);
+        if (next && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        if (enter && box && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            return enterPressed(box);
+    }
     if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
         auto *drag = static_cast<QDropEvent *>(event);
         if (drag->mimeData() && drag->mimeData()->hasUrls()) {

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "chart/paintersurface.h"
+#include "charttext.h"
 #include "files/chartexport.h"
 #include "files/chartformats.h"
 #include "messages.h"
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMimeData>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -123,8 +125,8 @@ void Form1::mnuPicSave_Click()
 
 void Form1::mnuPicPrint_Click()
 {
-    const PrintResult printed = printChart(CommonDialog1, Printer, logicalImage(*this, *Picture1),
-        outerTwips(*Picture1), Picture1->logicalDpiY());
+    const PrintResult printed = printChart(CommonDialog1, Printer, chartInputs(),
+        QSizeF(innerLogicalSize(*Picture1)), outerTwips(*Picture1), Picture1->logicalDpiY());
     if (printed.outcome == PrintResult::Failed)
         showMessage(this, chartPrintFailedMessage(printed.error), DialogBackend::Icon::Critical);
 }
@@ -158,12 +160,15 @@ void Form1::mnuPicPreview_Click()
 {
     QPrintPreviewDialog preview(&Printer.printer(), this);
     preview.setObjectName(QStringLiteral("printPreview"));
-    const QImage image = logicalImage(*this, *Picture1);
+    const ChartInputs inputs = chartInputs();
+    const QSizeF logical(innerLogicalSize(*Picture1));
     const QSizeF outer = outerTwips(*Picture1);
     const double dpi = Picture1->logicalDpiY();
     // The page the print command would send, drawn by the same placement code.
-    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-        [&](QPrinter *target) { printImage(*target, image, outer, dpi); });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {
+        printPicture(
+            *target, printJobName(inputs.title), logical, outer, dpi, chartPainter(inputs, logical, dpi));
+    });
     preview.exec();
 }
 
@@ -172,7 +177,13 @@ void Form1::mnuPicCopy_Click()
     // A disabled action's shortcut does nothing, but the slot can still be called.
     if (!mnuPicCopy->isEnabled())
         return;
-    QGuiApplication::clipboard()->setImage(logicalImage(*this, *Picture1));
+    // The picture for a document, the values for a spreadsheet, in one copy.
+    auto *mime = new QMimeData;
+    mime->setImageData(logicalImage(*this, *Picture1));
+    const QList<QStringList> table = valueTable(chartInputs());
+    mime->setText(valueTableText(table));
+    mime->setHtml(valueTableHtml(table));
+    QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 } // namespace velmorquin

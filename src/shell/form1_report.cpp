@@ -40,6 +40,7 @@ PrintResult printReport(CommonDialog &dialog, ProgramPrinter &kept, const Report
         return PrintResult::cancelled();
     const bool fullPage = printer.fullPage();
     printer.setFullPage(true);
+    printer.setDocName(printJobName(page.inputs.title));
 
     QPainter painter;
     PrintResult result;

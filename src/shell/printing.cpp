@@ -1,5 +1,8 @@
 #include "printing.h"
 
+#include "app/appinfo.h"
+#include "chart/paintersurface.h"
+#include "chart/radarchart.h"
 #include "dialogs.h"
 #include "items/twips.h"
 #include "messages.h"
@@ -19,6 +22,9 @@ QString printerLabel(const QPrinter &printer)
     return name.isEmpty() ? unnamedPrinter() : quotedPrinterName(name);
 }
 
+// A queue shows a job's title on one line, and a long one only in part.
+constexpr qsizetype kLongestJobTitle = 80;
+
 } // namespace
 
 QPointF printOrigin(QSizeF printableTwips, QSizeF outerTwips)
@@ -36,24 +42,40 @@ QRectF printedImageRect(QPointF originTwips, QSizeF imageLogicalPx, double scree
     return { originTwips * twipsToDevice, imageTwips * twipsToDevice };
 }
 
-PrintResult printImage(QPrinter &printer, const QImage &image, QSizeF outerTwips, double screenDpi)
+QString printJobName(const QString &title)
+{
+    if (title.isEmpty())
+        return applicationTitle();
+    // Counted in characters, so that a pair of surrogates is never cut in half.
+    qsizetype end = 0;
+    for (qsizetype count = 0; end < title.size() && count < kLongestJobTitle; ++count)
+        end += title.at(end).isHighSurrogate() && end + 1 < title.size() && title.at(end + 1).isLowSurrogate()
+            ? 2
+            : 1;
+    return applicationTitle() + QStringLiteral(" - ") + title.left(end);
+}
+
+PrintResult printPicture(QPrinter &printer, const QString &jobName, QSizeF logicalSize, QSizeF outerTwips,
+    double screenDpi, const PicturePainter &paint)
 {
     const int resolution = printer.resolution();
     // The painter's origin is the printable area's top-left corner.
     const QRect printable = printer.pageLayout().paintRectPixels(resolution);
     const QSizeF printableTwips(
         pxToTwips(printable.width(), resolution), pxToTwips(printable.height(), resolution));
-    const QRectF target = printedImageRect(
-        printOrigin(printableTwips, outerTwips), image.deviceIndependentSize(), screenDpi, resolution);
+    const QRectF target
+        = printedImageRect(printOrigin(printableTwips, outerTwips), logicalSize, screenDpi, resolution);
 
+    printer.setDocName(jobName);
     QPainter painter;
     if (!painter.begin(&printer))
         return PrintResult::failed(printNotStartedMessage(printerLabel(printer)));
-    // PDF-based print paths would otherwise store the chart as JPEG, which smears its
-    // thin lines and small text.
-    painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.setClipRect(QRect(QPoint(0, 0), printable.size()));
-    painter.drawImage(target, image);
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / logicalSize.width(), target.height() / logicalSize.height());
+    // And at the picture's own edges, as the picture cuts its drawing off.
+    painter.setClipRect(QRectF(QPointF(0, 0), logicalSize), Qt::IntersectClip);
+    paint(painter);
     if (!painter.end())
         return PrintResult::failed(pageNotPrintedMessage(printerLabel(printer)));
     if (printer.printerState() == QPrinter::Error)
@@ -61,12 +83,22 @@ PrintResult printImage(QPrinter &printer, const QImage &image, QSizeF outerTwips
     return {};
 }
 
-PrintResult printChart(
-    CommonDialog &dialog, ProgramPrinter &printer, const QImage &image, QSizeF outerTwips, double screenDpi)
+PicturePainter chartPainter(const ChartInputs &inputs, QSizeF logicalSize, double screenDpi)
+{
+    return [inputs, logicalSize, screenDpi](QPainter &painter) {
+        DeviceSurface surface(painter, logicalSize, screenDpi);
+        RadarChart chart;
+        chart.DrawChart(surface, inputs, {});
+    };
+}
+
+PrintResult printChart(CommonDialog &dialog, ProgramPrinter &printer, const ChartInputs &inputs,
+    QSizeF logicalSize, QSizeF outerTwips, double screenDpi)
 {
     if (!printer.choose(dialog, CommonDialog::PD_NOSELECTION | CommonDialog::PD_DISABLEPRINTTOFILE))
         return PrintResult::cancelled();
-    return printImage(printer.printer(), image, outerTwips, screenDpi);
+    return printPicture(printer.printer(), printJobName(inputs.title), logicalSize, outerTwips, screenDpi,
+        chartPainter(inputs, logicalSize, screenDpi));
 }
 
 } // namespace velmorquin

@@ -2,18 +2,21 @@
 
 #include "files/outputresult.h"
 
-#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+
+class QPainter;
 class QPrinter;
 
 namespace velmorquin {
 
 class CommonDialog;
 class ProgramPrinter;
+struct ChartInputs;
 
 // Where the picture's top-left corner goes, in twips from the top-left of the
 // printable area: centred by the picture's outer size, computed in single precision.
@@ -24,14 +27,30 @@ QPointF printOrigin(QSizeF printableTwips, QSizeF outerTwips);
 // covers at its physical size, with its top-left corner at `originTwips`.
 QRectF printedImageRect(QPointF originTwips, QSizeF imageLogicalPx, double screenDpi, double printerDpi);
 
-// Prints the image as one document of one page on a printer already chosen, centred
-// on the printable area by the picture's outer size and cut off at its edges.
-PrintResult printImage(QPrinter &printer, const QImage &image, QSizeF outerTwips, double screenDpi);
+// The title a print job carries, which the queue shows and a PDF printer names its
+// file after: "Velmorquin - " and the first 80 characters of `title`, or "Velmorquin"
+// alone for an empty title.
+QString printJobName(const QString &title);
+
+// Draws the picture's inner area with the painter's origin at its top-left corner, in
+// the picture's logical pixels.
+using PicturePainter = std::function<void(QPainter &)>;
+
+// Prints, as one document of one page named `jobName`, what `paint` draws over a
+// picture of `logicalSize` screen pixels: drawn at the printer's own resolution onto
+// the rectangle printedImageRect gives it, centred by the outer size, and cut off at
+// that rectangle and at the printable area.
+PrintResult printPicture(QPrinter &printer, const QString &jobName, QSizeF logicalSize, QSizeF outerTwips,
+    double screenDpi, const PicturePainter &paint);
+
+// The chart of `inputs` drawn afresh as vectors; its warnings are not shown again.
+PicturePainter chartPainter(const ChartInputs &inputs, QSizeF logicalSize, double screenDpi);
 
 // The print command: the print dialog on the program's printer, without a selection
 // range or print-to-file choice, shown over the dialog's parent, then one page on the
-// chosen printer, which stays chosen for later prints. A cancelled dialog prints nothing.
-PrintResult printChart(
-    CommonDialog &dialog, ProgramPrinter &printer, const QImage &image, QSizeF outerTwips, double screenDpi);
+// chosen printer, which stays chosen for later prints, named after the chart's title.
+// A cancelled dialog prints nothing.
+PrintResult printChart(CommonDialog &dialog, ProgramPrinter &printer, const ChartInputs &inputs,
+    QSizeF logicalSize, QSizeF outerTwips, double screenDpi);
 
 } // namespace velmorquin
