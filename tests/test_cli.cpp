@@ -1555,11 +1555,13 @@ void TestCli::progressLineTiming()
 void TestCli::progressOnATerminal_data()
 {
     QTest::addColumn<QString>("option");
-    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QString>("firstLine"); // after the first of four files
     QTest::newRow("export") << "--export"
-                            << "グラフ";
+                            << "1/4 ファイル  グラフ 1 枚  拒否 0 件";
     QTest::newRow("report") << "--report"
-                            << "ページ";
+                            << "1/4 ファイル  ページ 1 枚  拒否 0 件";
+    QTest::newRow("table") << "--table"
+                           << "1/4 ファイル  行 1 件  拒否 0 件";
 }
 
 // Under a pseudo-terminal the line shows and is gone before every other line and at the
@@ -1567,7 +1569,7 @@ void TestCli::progressOnATerminal_data()
 void TestCli::progressOnATerminal()
 {
     QFETCH(QString, option);
-    QFETCH(QString, counts);
+    QFETCH(QString, firstLine);
     const QString scriptTool = QStandardPaths::findExecutable(QStringLiteral("script"));
     if (scriptTool.isEmpty())
         QSKIP("script (bsdutils) is needed for a pseudo-terminal");
@@ -1577,8 +1579,9 @@ void TestCli::progressOnATerminal()
     QStringList files = writeHerds(dir, 3);
     const QString missing = dir.filePath(QStringLiteral("missing.dat"));
     files.insert(1, missing);
-    const QString out = dir.filePath(
-        option == QLatin1String("--export") ? QStringLiteral("charts") : QStringLiteral("report.pdf"));
+    const QString out = dir.filePath(option == QLatin1String("--export") ? QStringLiteral("charts")
+            : option == QLatin1String("--report")                        ? QStringLiteral("report.pdf")
+                                                                         : QStringLiteral("herds.csv"));
     const QStringList args = QStringList{ option, out } + files;
     const QString problem = QStringLiteral("velmorquin: ") + missing + QStringLiteral(": ");
 
@@ -1599,9 +1602,7 @@ void TestCli::progressOnATerminal()
     const QString erase = QStringLiteral("\r\x1b[K");
     const QString shown = onTerminal.out;
     // The first file's line, then erased before the problem, which starts its own line.
-    QVERIFY2(shown.startsWith(
-                 erase + QStringLiteral("1/4 ファイル  %1 1 枚  拒否 0 件").arg(counts) + erase + problem),
-        qPrintable(shown));
+    QVERIFY2(shown.startsWith(erase + firstLine + erase + problem), qPrintable(shown));
     // Whatever was drawn later is erased at the end: nothing follows the last erase.
     const qsizetype lastLine = shown.lastIndexOf(QStringLiteral(" ファイル  "));
     QVERIFY(lastLine >= 0);

@@ -3,6 +3,7 @@
 
 #include "app/standarderror.h"
 #include "cli/messages.h"
+#include "cli/progress.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"
 #include "files/herdtable.h"
@@ -41,23 +42,27 @@ int runBatchTable(const TableRequest &request, QTextStream &err)
     // The reader trims 牧場名, so herds are told apart as it will tell them.
     QHash<QString, QString> fileOfHerd;
     int leftOut = 0;
-    for (const QString &path : request.files) {
+    ProgressLine progress(
+        err, request.files.size(), ProgressLine::standardErrorIsTerminal(), tableProgressText);
+    const auto refuse = [&err, &progress, &leftOut](const QString &line) {
+        progress.clear();
+        writeErrorLine(err, line);
+        ++leftOut;
+    };
+    const auto gather = [&](const QString &path) {
         const QString herd = QFileInfo(path).completeBaseName().trimmed();
         if (herd.isEmpty()) {
-            writeErrorLine(err, fileProblem(path, noHerdNameInFileNameMessage()));
-            ++leftOut;
-            continue;
+            refuse(fileProblem(path, noHerdNameInFileNameMessage()));
+            return;
         }
         if (const auto earlier = fileOfHerd.constFind(herd); earlier != fileOfHerd.constEnd()) {
-            writeErrorLine(err, sameHerdNameMessage(*earlier, path, herd));
-            ++leftOut;
-            continue;
+            refuse(sameHerdNameMessage(*earlier, path, herd));
+            return;
         }
         const DataFileRead read = loadDataFile(path);
         if (!read.status.ok()) {
-            writeErrorLine(err, fileProblem(path, read.status.message()));
-            ++leftOut;
-            continue;
+            refuse(fileProblem(path, read.status.lineText()));
+            return;
         }
         fileOfHerd.insert(herd, path);
         for (int k = 0; k < kDataSetCount; ++k) {
@@ -70,13 +75,18 @@ int runBatchTable(const TableRequest &request, QTextStream &err)
             row.values = set.values;
             // A second row of the same period would be left out when the table is read.
             if (k > 0 && row.period == rows.constLast().period) {
-                writeErrorLine(err, fileProblem(path, samePeriodForGraph2Message(row.period)));
-                ++leftOut;
+                refuse(fileProblem(path, samePeriodForGraph2Message(row.period)));
                 continue;
             }
             rows.append(std::move(row));
         }
+    };
+    qsizetype done = 0;
+    for (const QString &path : request.files) {
+        gather(path);
+        progress.update(++done, rows.size(), leftOut);
     }
+    progress.clear();
     if (rows.isEmpty()) {
         writeErrorLine(err, noRowsForTableMessage(request.out));
         err.flush();

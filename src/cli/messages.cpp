@@ -209,4 +209,9 @@ QString reportProgressText(qsizetype done, qsizetype total, qsizetype pages, qsi
         .arg(refused);
 }
 
+QString tableProgressText(qsizetype done, qsizetype total, qsizetype rows, qsizetype refused)
+{
+    return QStringLiteral("%1/%2 ファイル  行 %3 件  拒否 %4 件").arg(done).arg(total).arg(rows).arg(refused);
+}
+
 } // namespace velmorquin

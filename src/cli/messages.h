@@ -59,5 +59,6 @@ QString standardOutputClosedMessage();
 // written so far, and the files refused.
 QString exportProgressText(qsizetype done, qsizetype total, qsizetype written, qsizetype refused);
 QString reportProgressText(qsizetype done, qsizetype total, qsizetype pages, qsizetype refused);
+QString tableProgressText(qsizetype done, qsizetype total, qsizetype rows, qsizetype refused);
 
 } // namespace velmorquin
