@@ -5,7 +5,10 @@
 #include "cli/messages.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"
+#include "files/herdtable.h"
 #include "report/report.h"
+#include "report/round.h"
+#include "report/roundreport.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -13,6 +16,48 @@
 #include <QTextStream>
 
 namespace velmorquin {
+
+namespace {
+
+int written(const ReportRequest &request, const QByteArray &bytes, bool complete, QTextStream &err)
+{
+    WriteOptions options;
+    options.dashIsStdout = true;
+    const WriteResult saved = writeFile(request.out, bytes, options);
+    if (!saved.ok()) {
+        writeErrorLine(err, saved.lineText());
+        err.flush();
+        return 1;
+    }
+    err.flush();
+    return complete ? 0 : 1;
+}
+
+// The round over one herd table: its left-out rows named as the reader names them.
+int runTableReport(const ReportRequest &request, QTextStream &err)
+{
+    const QString &path = request.files.first();
+    const HerdTableRead read = loadHerdTable(path);
+    if (!read.status.ok()) {
+        writeErrorLine(err, read.status.message());
+        err.flush();
+        return 1;
+    }
+    for (const HerdTableLeftOut &row : read.leftOut)
+        writeErrorLine(err, fileProblem(path, row.message()));
+    Round round = computeRound(read.herds, request.targets);
+    if (!request.peers)
+        round.band.reset();
+    if (round.herds.isEmpty()) {
+        writeErrorLine(err, noPagesForReportMessage(request.out));
+        err.flush();
+        return 1;
+    }
+    return written(
+        request, renderRoundReport(round, request.targets, QDate::currentDate()), read.complete(), err);
+}
+
+} // namespace
 
 int runBatchReport(const ReportRequest &request, QTextStream &err)
 {
@@ -26,13 +71,16 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
         return 1;
     }
 
+    if (request.files.size() == 1 && isHerdTableFile(request.files.first()))
+        return runTableReport(request, err);
+
     QList<ReportPage> pages;
     pages.reserve(request.files.size());
     int leftOut = 0;
     for (const QString &path : request.files) {
         const DataFileRead read = loadDataFile(path);
         if (!read.status.ok()) {
-            writeErrorLine(err, fileProblem(path, read.status.message()));
+            writeErrorLine(err, read.status.message());
             ++leftOut;
             continue;
         }
@@ -50,17 +98,7 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
         return 1;
     }
 
-    const QByteArray bytes = renderReport(pages, QDate::currentDate());
-    WriteOptions options;
-    options.dashIsStdout = true;
-    const WriteResult saved = writeFile(request.out, bytes, options);
-    if (!saved.ok()) {
-        writeErrorLine(err, saved.lineText());
-        err.flush();
-        return 1;
-    }
-    err.flush();
-    return leftOut == 0 ? 0 : 1;
+    return written(request, renderReport(pages, QDate::currentDate()), leftOut == 0, err);
 }
 
 } // namespace velmorquin

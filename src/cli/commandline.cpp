@@ -1,11 +1,14 @@
 #include "commandline.h"
 
+#include "files/herdtable.h"
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+
 #include <QFile>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -13,7 +16,7 @@ namespace velmorquin {
 
 namespace {
 
-enum class Option { Help, Version, Export, Report, Format, Threads };
+enum class Option { Help, Version, Export, Report, Format, Threads, NoPeers };
 
 // One option of the program: the parser reads it and --help lists it from this row.
 struct OptionRow
@@ -36,11 +39,14 @@ const QList<OptionRow> &optionTable()
                            "（- なら標準出力、--format と一緒に）、複数ならフォルダ。") },
         { Option::Report, { QStringLiteral("report") }, QStringLiteral("OUT"),
             QStringLiteral("ウィンドウを開かずに、データファイルごとに1ページのレポートを PDF ファイル OUT に"
-                           "書き出す。") },
+                           "書き出す。牛群一覧 (CSV) を1つ指定すると、表紙と牧場ごとの2ページの巡回レポートに"
+                           "なる。") },
         { Option::Format, { QStringLiteral("format") }, chartFormatNames(QStringLiteral("|")),
             QStringLiteral("書き出す形式 (既定: OUT の拡張子、フォルダには bmp)。") },
         { Option::Threads, { QStringLiteral("threads") }, QStringLiteral("N"),
             QStringLiteral("書き出しに使うスレッド数 (既定: コア数)。") },
+        { Option::NoPeers, { QStringLiteral("no-peers") }, {},
+            QStringLiteral("牛群一覧のレポートで、他の牧場の中央50%の帯を描かない。") },
     };
     return table;
 }
@@ -234,14 +240,24 @@ CommandLine reportCommand(const Given &given)
                               .arg(out));
     if (given.files.isEmpty())
         return usageError(QStringLiteral("--report: データファイルを指定してください"));
+    // A herd table is a round of its own: its pages cannot be mixed with data files'.
+    const bool table = std::any_of(given.files.begin(), given.files.end(), isHerdTableFile);
+    if (table && given.files.size() > 1)
+        return usageError(
+            QStringLiteral("--report: 牛群一覧は1つだけ、データファイルと混ぜずに指定してください"));
+    if (given.has(Option::NoPeers) && !table)
+        return usageError(QStringLiteral("--no-peers は牛群一覧のレポートで使います"));
     CommandLine result;
     result.action = CommandLine::Action::Report;
     result.reportRequest = ReportRequest{ out, given.files };
+    result.reportRequest->peers = !given.has(Option::NoPeers);
     return result;
 }
 
 CommandLine exportCommand(const Given &given)
 {
+    if (given.has(Option::NoPeers))
+        return usageError(QStringLiteral("--no-peers は --report と一緒に使います"));
     ExportRequest request;
     request.out = given.value(Option::Export);
     request.files = given.files;
@@ -269,6 +285,8 @@ CommandLine windowCommand(const Given &given)
 {
     if (given.has(Option::Format) || given.has(Option::Threads))
         return usageError(QStringLiteral("--format と --threads は --export と一緒に使います"));
+    if (given.has(Option::NoPeers))
+        return usageError(QStringLiteral("--no-peers は --report と一緒に使います"));
     if (given.files.size() > 1)
         return usageError(QStringLiteral("開けるデータファイルは1つです"));
     CommandLine result;
@@ -310,7 +328,8 @@ QString helpText()
     for (const OptionRow &row : optionTable())
         parser.addOption(QCommandLineOption(row.names, row.description, row.valueName));
     parser.addPositionalArgument(QStringLiteral("FILE"),
-        QStringLiteral("読み込む牛群平均値のデータファイル。"), QStringLiteral("[FILE...]"));
+        QStringLiteral("読み込む牛群平均値のデータファイル。--report では牛群一覧 (CSV) も。"),
+        QStringLiteral("[FILE...]"));
     return parser.helpText();
 }
 

@@ -54,9 +54,28 @@ constexpr double kLeastCellPoints = 5;
 
 const QColor kRuleColor(0x80, 0x80, 0x80);
 
-QString signedForm(double value)
+// Decimals shown in a value's plain form; -1 for the exponent form.
+int decimalsOf(const QString &plain)
 {
-    return value > 0 ? QLatin1Char('+') + plainForm(value) : plainForm(value);
+    if (plain.contains(QLatin1Char('E')))
+        return -1;
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : int(plain.size() - point - 1);
+}
+
+// The difference to the decimals the two values are shown with, so that 23.9 after 23.8
+// reads +0.1 and not the +0.1000004 of their single-precision values.
+QString changeText(float latest, float previous)
+{
+    const int decimals
+        = std::max(decimalsOf(plainForm(double(latest))), decimalsOf(plainForm(double(previous))));
+    double change = double(latest) - double(previous);
+    if (decimals >= 0) {
+        const double scale = std::pow(10.0, decimals);
+        change = std::round(change * scale) / scale;
+    }
+    const QString text = plainForm(change == 0 ? 0.0 : change);
+    return change > 0 ? QLatin1Char('+') + text : text;
 }
 
 QString valueText(const std::optional<float> &value)
@@ -404,7 +423,7 @@ std::array<HerdPageRow, kItemCount> herdPageRows(const RoundHerd &herd, const Ta
         row.latest = valueText(item.latest);
         row.previous = valueText(item.previous);
         if (item.latest && item.previous)
-            row.change = signedForm(double(*item.latest) - double(*item.previous));
+            row.change = changeText(*item.latest, *item.previous);
         if (item.latest) {
             const QString percent = percentOf(*item.latest, targets.goal);
             row.percent = item.mark == ItemMark::None ? percent : markSymbol(item.mark) + percent;
