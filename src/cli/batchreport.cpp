@@ -80,7 +80,7 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     for (const QString &path : request.files) {
         const DataFileRead read = loadDataFile(path);
         if (!read.status.ok()) {
-            writeErrorLine(err, read.status.message());
+            writeErrorLine(err, fileProblem(path, read.status.message()));
             ++leftOut;
             continue;
         }

@@ -180,6 +180,7 @@ void Form1::buildMenus()
     QAction *mnuExit = mnuFile->addAction(QStringLiteral("終了(&X)"));
     buildOutputMenu();
     buildReportMenu();
+    buildRoundMenu();
 
     QMenu *mnuHelp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));

@@ -117,6 +117,7 @@ public slots:
     void mnuPicCopy_Click();
     void mnuReportPdf_Click();
     void mnuReportPrint_Click();
+    void mnuRoundReport_Click();
     void mnuExit_Click();
     void mnuShowHelp_Click();
     void mnuShowAbout_Click();
@@ -156,6 +157,8 @@ private:
     void saveChart(ChartFormat format);
     // The two report items after the chart's outputs.
     void buildReportMenu();
+    // The round's report of a herd table, after the report items (form1_round.cpp).
+    void buildRoundMenu();
     // The page the report items save or print: the inputs and the last data file.
     ReportPage reportPage() const;
     // The printer the report is printed on, the only place it is taken from.
@@ -223,6 +226,8 @@ private:
     // The current inputs as a one-page report, last in the File menu.
     QAction *mnuReportPdf = nullptr;
     QAction *mnuReportPrint = nullptr;
+    // A herd table's whole round as a PDF, in either view.
+    QAction *mnuRoundReport = nullptr;
 
     CommonDialog CommonDialog1{ this };
     // The printer the print command and the preview start from, kept for the run.
