@@ -499,8 +499,10 @@ void TestForm1Output::menuStates()
         QStringLiteral("グラフをsvgファイルとして保存(&E)"),
         QStringLiteral("グラフをpdfファイルとして保存(&D)"), QStringLiteral("印刷プレビュー(&R)"),
         QStringLiteral("グラフをコピー(&C)"), QStringLiteral("レポートをpdfファイルとして保存(&T)"),
-        QStringLiteral("レポートを印刷(&Y)") };
+        QStringLiteral("レポートを印刷(&Y)"), QStringLiteral("牛群一覧からレポート(&M)…") };
     QCOMPARE(order, expected);
+    // A herd table's round needs no chart drawn.
+    QVERIFY(ui.mnuFile->actions().last()->isEnabled());
     QCOMPARE(ui.mnuPicCopy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
 }
 
