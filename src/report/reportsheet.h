@@ -108,6 +108,24 @@ public:
         m_painter.restore();
     }
 
+    // One line of text shrunk to the box's width when it is wider, but no smaller than
+    // `least` points; cut off at the box's edges only when it still does not fit. A text
+    // that fits is measured once and drawn without a clip, which keeps pages of many
+    // small texts quick to write.
+    void fittedText(const QRectF &mm, const QString &text, double points, double least, bool bold = false,
+        quint32 color = palette::kBlack, Qt::Alignment align = Qt::AlignLeft)
+    {
+        const double width = widthMm(text, points, bold);
+        const double size = width > mm.width() ? std::max(least, shrunk(points, mm.width() / width)) : points;
+        if (size * width / points > mm.width()) {
+            this->text(mm, text, size, bold, color, align);
+            return;
+        }
+        m_painter.setFont(programFont(size, bold, m_dpi));
+        m_painter.setPen(palette::toQColor(color));
+        m_painter.drawText(rect(mm), int(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+    }
+
     void hline(double x1, double x2, double y, double widthMm, QColor color)
     {
         QPen pen(color);

@@ -87,8 +87,7 @@ QString valueText(const std::optional<float> &value)
 void fittedText(Sheet &sheet, const QRectF &box, const QString &text, double points, bool bold,
     quint32 color = palette::kBlack, Qt::Alignment align = Qt::AlignLeft)
 {
-    const double fit = sheet.fitting({ text }, points, bold, box.width());
-    sheet.text(box, text, std::max(kLeastCellPoints, shrunk(points, fit)), bold, color, align);
+    sheet.fittedText(box, text, points, kLeastCellPoints, bold, color, align);
 }
 
 double rowHeightFor(double points)
@@ -212,7 +211,7 @@ double paintHerdTable(Sheet &sheet, const TargetSet &set, const std::array<HerdP
     };
 
     for (const ReportColumn &column : layout.columns)
-        sheet.text(box(column), column.heading, layout.points, true, palette::kBlack, align(column));
+        fittedText(sheet, box(column), column.heading, layout.points, true, palette::kBlack, align(column));
     sheet.hline(left, right, top, 0.4, Qt::black);
     top += layout.rowHeight;
     sheet.hline(left, right, top, 0.25, Qt::black);
@@ -228,7 +227,8 @@ double paintHerdTable(Sheet &sheet, const TargetSet &set, const std::array<HerdP
             const quint32 color = column.kind == Kind::Target ? palette::kGreen
                 : red                                         ? palette::kRed
                                                               : palette::kBlack;
-            sheet.text(box(column), herdTableCell(column, row), layout.points, red, color, align(column));
+            fittedText(
+                sheet, box(column), herdTableCell(column, row), layout.points, red, color, align(column));
         }
         top += layout.rowHeight;
         sheet.hline(left, right, top, 0.1, kRuleColor);
