@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velmorquin {
 
@@ -277,8 +278,8 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, co
     if (!targets.lower.isEmpty())
         levels.append({ QStringLiteral("下限"), targets.lower, 0x00808000 });
 
-    double low = INFINITY;
-    double high = -INFINITY;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
     const auto take = [&](double v) {
         if (std::isfinite(v)) {
             low = std::min(low, v);
@@ -388,9 +389,10 @@ void paintHistoryPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, co
     fittedText(sheet, kHistoryHeading, herd.name + QStringLiteral("　推移"), kHeadingPoints, true);
     for (int r = 0; r < kItemCount; ++r) {
         const int i = itemInRow(r + 1);
-        const QRectF cell(kMargin + kHistoryChartWidth * (r % kHistoryColumns),
-            kHistoryTop + kHistoryChartHeight * (r / kHistoryColumns), kHistoryChartWidth,
-            kHistoryChartHeight);
+        const int line = r / kHistoryColumns; // the charts go left to right, then down
+        const int column = r % kHistoryColumns;
+        const QRectF cell(kMargin + kHistoryChartWidth * column, kHistoryTop + kHistoryChartHeight * line,
+            kHistoryChartWidth, kHistoryChartHeight);
         paintHistoryChart(painter, sheet, cell, herd, herd.items[size_t(i)], i, set.items[size_t(i)]);
     }
     paintHistoryTable(sheet, herd, set);
@@ -470,13 +472,15 @@ QString herdTableCell(const ReportColumn &column, const HerdPageRow &row)
     return QString();
 }
 
-ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<HerdPageRow, kItemCount> &rows)
+namespace {
+
+// What each column must hold: its heading, its cells, and for the marks and ranks the
+// widest any round gives, so that herds' pages differ as little as can be.
+QList<QStringList> columnTexts(
+    const QList<ReportColumn> &columns, const std::array<HerdPageRow, kItemCount> &rows)
 {
-    QList<ReportColumn> columns = herdColumns(set);
-    // What each column must hold: its heading, its cells, and for the marks and ranks the
-    // widest any round gives, so that herds' pages differ as little as can be.
     QList<QStringList> texts;
-    for (const ReportColumn &column : std::as_const(columns)) {
+    for (const ReportColumn &column : columns) {
         QStringList t{ column.heading };
         for (const HerdPageRow &row : rows)
             t.append(herdTableCell(column, row));
@@ -490,6 +494,15 @@ ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<HerdPag
             t += rankSamples();
         texts.append(t);
     }
+    return texts;
+}
+
+} // namespace
+
+ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<HerdPageRow, kItemCount> &rows)
+{
+    QList<ReportColumn> columns = herdColumns(set);
+    const QList<QStringList> texts = columnTexts(columns, rows);
 
     // A little room on the side the text is aligned to, and a hair for rounding.
     constexpr double kPadding = 2.3;
