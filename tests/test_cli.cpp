@@ -345,6 +345,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString m_good;
+    QString m_table;
 };
 
 void TestCli::initTestCase()
@@ -354,6 +355,12 @@ void TestCli::initTestCase()
     QVERIFY(!m_good.isEmpty());
     QVERIFY(!writeHerd(m_dir, QStringLiteral("keep1.dat"), herd(QStringLiteral("一"))).isEmpty());
     QVERIFY(!writeHerd(m_dir, QStringLiteral("keep2.dat"), herd(QStringLiteral("二"))).isEmpty());
+    m_table = m_dir.filePath(QStringLiteral("herds.csv"));
+    HerdTableRow row;
+    row.herd = QStringLiteral("北牧場");
+    row.period = QStringLiteral("2026");
+    row.values = herd(QString()).dataSets[0].values;
+    QVERIFY(saveHerdTable(m_table, { row }).ok());
 }
 
 void TestCli::versionAndHelp()
@@ -410,6 +417,18 @@ void TestCli::usageErrors_data()
     QTest::newRow("table with an export")
         << QStringList{ "--table", "x.csv", "--export", "x.bmp", "@good" } << "--table";
     QTest::newRow("table without its value") << QStringList{ "--table" } << "--table";
+    // A herd table is a report of its own.
+    QTest::newRow("table and a data file")
+        << QStringList{ "--report", "x.pdf", "@table", "@good" } << "牛群一覧は1つだけ";
+    QTest::newRow("data file and a table")
+        << QStringList{ "--report", "x.pdf", "@good", "@table" } << "牛群一覧は1つだけ";
+    QTest::newRow("two tables") << QStringList{ "--report", "x.pdf", "@table", "@table" }
+                                << "牛群一覧は1つだけ";
+    QTest::newRow("no peers for data files")
+        << QStringList{ "--report", "x.pdf", "--no-peers", "@good" } << "--no-peers";
+    QTest::newRow("no peers for an export")
+        << QStringList{ "--export", "x.bmp", "--no-peers", "@good" } << "--no-peers";
+    QTest::newRow("no peers alone") << QStringList{ "--no-peers" } << "--no-peers";
 }
 
 // Each usage error is one line on standard error, told before anything is read or
@@ -419,8 +438,9 @@ void TestCli::usageErrors()
     QFETCH(QStringList, args);
     QFETCH(QString, message);
     args.replaceInStrings(QStringLiteral("@good"), m_good);
+    args.replaceInStrings(QStringLiteral("@table"), m_table);
     args.replaceInStrings(QRegularExpression(QStringLiteral("^x")), m_dir.filePath(QStringLiteral("x")));
-    const QStringList inputs{ m_good, m_dir.filePath(QStringLiteral("keep1.dat")),
+    const QStringList inputs{ m_good, m_table, m_dir.filePath(QStringLiteral("keep1.dat")),
         m_dir.filePath(QStringLiteral("keep2.dat")) };
     QList<QByteArray> before;
     for (const QString &input : inputs)
@@ -432,6 +452,7 @@ void TestCli::usageErrors()
         qPrintable(run.err));
     for (qsizetype i = 0; i < inputs.size(); ++i)
         QVERIFY2(readAll(inputs[i]) == before[i], qPrintable(inputs[i]));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("x.pdf"))));
 }
 
 void TestCli::qtOptionsLeftForTheWindow_data()

@@ -507,11 +507,14 @@ void TestForm1Output::menuStates()
         QStringLiteral("グラフをsvgファイルとして保存(&E)"),
         QStringLiteral("グラフをpdfファイルとして保存(&D)"), QStringLiteral("印刷プレビュー(&R)"),
         QStringLiteral("グラフをコピー(&C)"), QStringLiteral("レポートをpdfファイルとして保存(&T)"),
-        QStringLiteral("レポートを印刷(&Y)"), QStringLiteral("-"), QStringLiteral("牛群一覧を開く(&L)…"),
-        QStringLiteral("-"), QStringLiteral("目標値の設定(&K)…") };
+        QStringLiteral("レポートを印刷(&Y)"), QStringLiteral("牛群一覧からレポート(&M)…"),
+        QStringLiteral("-"), QStringLiteral("牛群一覧を開く(&L)…"), QStringLiteral("-"),
+        QStringLiteral("目標値の設定(&K)…") };
     QCOMPARE(order, expected);
     // The target sets are chosen in the input view only.
     QCOMPARE(ui.mnuFile->actions().last()->isEnabled(), !chartView);
+    // A herd table's round needs no chart drawn.
+    QVERIFY(action(QStringLiteral("mnuRoundReport"))->isEnabled());
     QCOMPARE(ui.mnuPicCopy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
 }
 

@@ -1,12 +1,14 @@
 #include "chart/chartfont.h"
 #include "cli/batchreport.h"
 #include "files/datafile.h"
+#include "files/herdtable.h"
 #include "items/itemtable.h"
 #include "report/report.h"
 #include "shell/form1.h"
 #include "support/datafiles.h"
 #include "support/form1controls.h"
 #include "support/form1fixture.h"
+#include "support/roundherds.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/tooloutput.h"
@@ -161,6 +163,8 @@ private slots:
     void print();
 
     void printStartsFromTheLastChoice();
+    void roundFromTheWindow_data();
+    void roundFromTheWindow();
     void drop_data();
     void drop();
     void dragEnter_data();
@@ -607,6 +611,70 @@ void TestReport::print()
 }
 
 // The report's print dialog starts from the printer chosen for the chart, with its copies.
+void TestReport::roundFromTheWindow_data()
+{
+    QTest::addColumn<bool>("chartView");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("saved"); // the save dialog answered
+    QTest::newRow("input view") << false << false << true;
+    QTest::newRow("chart view") << true << false << true;
+    QTest::newRow("row left out") << false << true << true;
+    QTest::newRow("save cancelled") << false << false << false;
+}
+
+// The item asks for a table, then saves the whole round through the save dialog, against
+// the window's target set: the same pages the command line writes of that table.
+void TestReport::roundFromTheWindow()
+{
+    QFETCH(bool, chartView);
+    QFETCH(bool, damaged);
+    QFETCH(bool, saved);
+    QList<HerdTableRow> rows = sixHerdRows();
+    if (damaged)
+        rows[1].herd.clear(); // line 3
+    const QString table = m_dir->filePath(QStringLiteral("round.csv"));
+    QVERIFY(saveHerdTable(table, rows).ok());
+    if (chartView)
+        draw();
+    const qsizetype before = m_dialogs->messages.size();
+    const QString out = m_dir->filePath(QStringLiteral("round.pdf"));
+
+    auto *item = m_form->findChild<QAction *>(QStringLiteral("mnuRoundReport"));
+    QVERIFY(item);
+    QVERIFY(item->isEnabled());
+    m_dialogs->answers = saved ? QStringList{ table, out } : QStringList{ table };
+    item->trigger();
+
+    QCOMPARE(m_dialogs->fileDialogs.size(), 2);
+    QVERIFY(!m_dialogs->fileDialogs[0].save);
+    QCOMPARE(m_dialogs->fileDialogs[0].filter,
+        QStringLiteral("牛群一覧 (*.csv)|*.csv|すべてのファイル (*.*)|*.*"));
+    QVERIFY(m_dialogs->fileDialogs[1].save);
+    QCOMPARE(m_dialogs->fileDialogs[1].filter, QStringLiteral("PDF Files(*.pdf)|*.pdf|All Files(*.*)|*.*"));
+    QCOMPARE(m_dialogs->messages.size(), before + (damaged ? 1 : 0));
+    if (damaged) {
+        QCOMPARE(m_dialogs->messages.last().icon, DialogBackend::Icon::Exclamation);
+        QVERIFY2(m_dialogs->messages.last().text.contains(QStringLiteral("3行目は使いません")),
+            qPrintable(m_dialogs->messages.last().text));
+    }
+    QCOMPARE(QFile::exists(out), saved);
+    if (!saved)
+        return;
+
+    const QString cli = m_dir->filePath(QStringLiteral("cli.pdf"));
+    QString err;
+    QTextStream errStream(&err);
+    ReportRequest request{ cli, { table } };
+    request.targetSet = m_form->chartInputs().targetSet;
+    QCOMPARE(runBatchReport(request, errStream), damaged ? 1 : 0);
+    const auto text = [](const QString &pdf) {
+        return tool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    };
+    const QString fromWindow = text(out);
+    QVERIFY(fromWindow.contains(QStringLiteral("巡回レポート")));
+    QCOMPARE(fromWindow, text(cli));
+}
+
 void TestReport::printStartsFromTheLastChoice()
 {
     const Form1Controls &ui = *m_ui;

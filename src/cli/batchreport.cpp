@@ -7,7 +7,10 @@
 #include "cli/progress.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"
+#include "files/herdtable.h"
 #include "report/report.h"
+#include "report/round.h"
+#include "report/roundreport.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -55,6 +58,46 @@ QList<ReportPage> readPages(
     return pages;
 }
 
+// Writes the report to the request's output; the exit status then tells whether every
+// page that was asked for is in it.
+int written(const ReportRequest &request, const QByteArray &bytes, bool complete, QTextStream &err)
+{
+    WriteOptions options;
+    options.dashIsStdout = true;
+    const WriteResult saved = writeFile(request.out, bytes, options);
+    if (!saved.ok()) {
+        writeErrorLine(err, saved.lineText());
+        err.flush();
+        return 1;
+    }
+    err.flush();
+    return complete ? 0 : 1;
+}
+
+// The round over one herd table: its left-out rows named as the reader names them.
+int runTableReport(const ReportRequest &request, QTextStream &err)
+{
+    const QString &path = request.files.first();
+    const HerdTableRead read = loadHerdTable(path, drawCheckAgainst(request.targetSet));
+    if (!read.status.ok()) {
+        writeErrorLine(err, read.status.message());
+        err.flush();
+        return 1;
+    }
+    for (const HerdTableLeftOut &row : read.leftOut)
+        writeErrorLine(err, fileProblem(path, row.message()));
+    Round round = computeRound(read.herds, request.targetSet);
+    if (!request.peers)
+        round.band.reset();
+    if (round.herds.isEmpty()) {
+        writeErrorLine(err, noPagesForReportMessage(request.out));
+        err.flush();
+        return 1;
+    }
+    return written(
+        request, renderRoundReport(round, request.targetSet, QDate::currentDate()), read.complete(), err);
+}
+
 } // namespace
 
 int runBatchReport(const ReportRequest &request, QTextStream &err)
@@ -68,6 +111,9 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
         err.flush();
         return 1;
     }
+
+    if (request.files.size() == 1 && isHerdTableFile(request.files.first()))
+        return runTableReport(request, err);
 
     int leftOut = 0;
     ProgressLine progress(
@@ -89,16 +135,7 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
         err.flush();
         return 1;
     }
-    WriteOptions options;
-    options.dashIsStdout = true;
-    const WriteResult saved = writeFile(request.out, bytes, options);
-    if (!saved.ok()) {
-        writeErrorLine(err, saved.lineText());
-        err.flush();
-        return 1;
-    }
-    err.flush();
-    return leftOut == 0 ? 0 : 1;
+    return written(request, bytes, leftOut == 0, err);
 }
 
 } // namespace velmorquin

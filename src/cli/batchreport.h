@@ -10,16 +10,20 @@ class QTextStream;
 namespace velmorquin {
 
 // Headless report: one page per data file, in the order given, each loaded as the load
-// command loads it and checked as the draw command checks it.
+// command loads it and checked as the draw command checks it; or, of one herd table, the
+// round over all its herds.
 struct ReportRequest
 {
     QString out;
     QStringList files;
     TargetSet targetSet = standardSet(); // what every page is measured against
+    // The round's band of the other herds on each herd's chart.
+    bool peers = true;
 };
 
 // Writes the pages of every data file it can; a file left out is named on `err` with
-// its reason. Returns the process exit status: 0 when every file has its page.
+// its reason, as is each row a herd table leaves out. Returns the process exit status: 0
+// when every file or row has its page.
 int runBatchReport(const ReportRequest &request, QTextStream &err);
 
 } // namespace velmorquin

@@ -1,14 +1,17 @@
 #include "commandline.h"
 
 #include "cli/messages.h"
+#include "files/herdtable.h"
 #include "files/targetfile.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+
 #include <QFile>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -16,7 +19,7 @@ namespace velmorquin {
 
 namespace {
 
-enum class Option { Help, Version, Export, Report, Format, Threads, Targets, Table };
+enum class Option { Help, Version, Export, Report, Format, Threads, Targets, Table, NoPeers };
 
 // One option of the program: the parser reads it and --help lists it from this row.
 struct OptionRow
@@ -39,7 +42,8 @@ const QList<OptionRow> &optionTable()
                            "（- なら標準出力、--format と一緒に）、複数ならフォルダ。") },
         { Option::Report, { QStringLiteral("report") }, QStringLiteral("OUT"),
             QStringLiteral("ウィンドウを開かずに、データファイルごとに1ページのレポートを PDF ファイル OUT に"
-                           "書き出す。") },
+                           "書き出す。牛群一覧 (CSV) を1つ指定すると、表紙と牧場ごとの2ページの巡回レポートに"
+                           "なる。") },
         { Option::Format, { QStringLiteral("format") }, chartFormatNames(QStringLiteral("|")),
             QStringLiteral("書き出す形式 (既定: OUT の拡張子、フォルダには bmp)。") },
         { Option::Threads, { QStringLiteral("threads") }, QStringLiteral("N"),
@@ -52,6 +56,8 @@ const QList<OptionRow> &optionTable()
             QStringLiteral(
                 "ウィンドウを開かずに、データファイルを1つの牛群一覧 (CSV ファイル OUT) にまとめる。"
                 "牧場名はファイル名、年度はグラフの説明。") },
+        { Option::NoPeers, { QStringLiteral("no-peers") }, {},
+            QStringLiteral("牛群一覧のレポートで、他の牧場の中央50%の帯を描かない。") },
     };
     return table;
 }
@@ -233,9 +239,16 @@ CommandLine reportCommand(const Given &given)
         return usageError(reportTargetRefusedMessage(out));
     if (given.files.isEmpty())
         return usageError(reportNeedsFilesMessage());
+    // A herd table is a round of its own: its pages cannot be mixed with data files'.
+    const bool table = std::any_of(given.files.begin(), given.files.end(), isHerdTableFile);
+    if (table && given.files.size() > 1)
+        return usageError(tableReportMixedMessage());
+    if (given.has(Option::NoPeers) && !table)
+        return usageError(noPeersWithoutTableMessage());
     CommandLine result;
     result.action = CommandLine::Action::Report;
     result.reportRequest = ReportRequest{ out, given.files };
+    result.reportRequest->peers = !given.has(Option::NoPeers);
     return result;
 }
 
@@ -257,6 +270,8 @@ CommandLine tableCommand(const Given &given)
 
 CommandLine exportCommand(const Given &given)
 {
+    if (given.has(Option::NoPeers))
+        return usageError(noPeersWithoutReportMessage());
     ExportRequest request;
     request.out = given.value(Option::Export);
     request.files = given.files;
@@ -285,6 +300,8 @@ CommandLine windowCommand(const Given &given)
         return usageError(exportOptionsWithoutExportMessage());
     if (given.has(Option::Targets))
         return usageError(targetsWithoutOutputMessage());
+    if (given.has(Option::NoPeers))
+        return usageError(noPeersWithoutReportMessage());
     if (given.files.size() > 1)
         return usageError(windowTakesOneFileMessage());
     CommandLine result;

@@ -16,7 +16,7 @@ QString helpDescription()
 
 QString fileArgumentDescription()
 {
-    return QStringLiteral("読み込む牛群平均値のデータファイル。");
+    return QStringLiteral("読み込む牛群平均値のデータファイル。--report では牛群一覧 (CSV) も。");
 }
 
 QString unknownOptionMessage(const QString &given)
@@ -37,6 +37,21 @@ QString optionValueMissingMessage(const QString &given, const QString &valueName
 QString reportWithExportOptionsMessage()
 {
     return QStringLiteral("--report は --export, --format, --threads と一緒に使えません");
+}
+
+QString tableReportMixedMessage()
+{
+    return QStringLiteral("--report: 牛群一覧は1つだけ、データファイルと混ぜずに指定してください");
+}
+
+QString noPeersWithoutTableMessage()
+{
+    return QStringLiteral("--no-peers は牛群一覧のレポートで使います");
+}
+
+QString noPeersWithoutReportMessage()
+{
+    return QStringLiteral("--no-peers は --report と一緒に使います");
 }
 
 QString tableWithOtherModesMessage()

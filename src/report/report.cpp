@@ -1,4 +1,5 @@
 #include "report.h"
+#include "reportsheet.h"
 
 #include "app/appinfo.h"
 #include "chart/chartfont.h"
@@ -24,10 +25,6 @@ namespace velmorquin {
 
 namespace {
 
-// The page, in millimetres of an A4 portrait sheet (210 × 297).
-constexpr double kPageWidth = 210;
-constexpr double kMargin = 20;
-constexpr double kContentWidth = kPageWidth - 2 * kMargin;
 constexpr QRectF kHeading{ kMargin, 14, kContentWidth, 10 };
 // A page that names its target set moves the heading up to make room for the name.
 constexpr QRectF kHeadingOverSet{ kMargin, 10, kContentWidth, 10 };
@@ -36,22 +33,14 @@ constexpr QRectF kFileLine{ kMargin, 26, kContentWidth, 6 };
 constexpr QRectF kDateLine{ kMargin, 32, kContentWidth, 6 };
 constexpr double kChartSide = 120;
 constexpr QRectF kChart{ (kPageWidth - kChartSide) / 2, 40, kChartSide, kChartSide };
-constexpr double kTableTop = 166;
 constexpr double kRowHeight = 6.5;
 constexpr double kCaptionWidth = 58;
 constexpr double kNumberWidth = 22;
-constexpr double kNoteGap = 2;
 constexpr double kWarningLine = 4.2;
 constexpr double kWarningColumnGap = 10;
-constexpr QRectF kFooter{ kMargin, 283, kContentWidth, 6 };
 
-constexpr double kHeadingPoints = 16;
-constexpr double kTextPoints = 10;
-constexpr double kTablePoints = 9.5;
-constexpr double kSmallPoints = 8.5;
 // A table too wide for the text width at the usual size: 項目, 目標数値, both levels and
 // two data sets.
-constexpr double kCompactTablePoints = 7.5;
 constexpr double kCompactRowHeight = 5.5;
 constexpr double kCompactCaptionWidth = 44;
 constexpr double kCompactNumberWidth = 18;
@@ -70,115 +59,6 @@ QString lowerHeading()
 // The order the legend under the table lists the marks in.
 constexpr std::array<ItemMark, 3> kLegendOrder{ ItemMark::BeyondTwice, ItemMark::AboveIntervention,
     ItemMark::BelowLower };
-
-// A font size made smaller by `fit`, with a little to spare as its pixel size is rounded.
-double shrunk(double points, double fit)
-{
-    return fit < 1 ? points * fit * 0.97 : points;
-}
-
-// To one decimal, halves rounded away from zero. The quotient is first taken to the 7
-// significant digits the values are shown with, so that 1.9 of 1.6 reads 118.8%, not
-// the 118.7% its binary fraction would round to.
-QString percentOf(float value, const QString &target)
-{
-    const double percent = double(value) / leadingNumberValue(target) * 100.0;
-    if (!std::isfinite(percent))
-        return QStringLiteral("-");
-    const double shown = QString::number(percent, 'g', 7).toDouble();
-    return QString::number(std::round(shown * 10.0) / 10.0, 'f', 1) + QLatin1Char('%');
-}
-
-// Millimetres on the sheet to device pixels.
-class Sheet
-{
-public:
-    Sheet(QPainter &painter, double dpi)
-        : m_painter(painter)
-        , m_perMm(dpi / 25.4)
-        , m_dpi(dpi)
-    { }
-
-    QRectF rect(const QRectF &mm) const
-    {
-        return { mm.x() * m_perMm, mm.y() * m_perMm, mm.width() * m_perMm, mm.height() * m_perMm };
-    }
-
-    // The width of one line of text, in millimetres.
-    double widthMm(const QString &text, double points, bool bold) const
-    {
-        return QFontMetricsF(programFont(points, bold, m_dpi)).horizontalAdvance(text) / m_perMm;
-    }
-
-    // How far `points` must shrink so that every line fits `widthMm`: 1 when they all do.
-    double fitting(const QStringList &lines, double points, bool bold, double widthMm) const
-    {
-        double fit = 1;
-        for (const QString &line : lines) {
-            const double width = this->widthMm(line, points, bold);
-            if (width > widthMm)
-                fit = std::min(fit, widthMm / width);
-        }
-        return fit;
-    }
-
-    // One line of text in the box, cut off at its edges rather than wrapped.
-    void text(const QRectF &mm, const QString &text, double points, bool bold = false,
-        quint32 color = palette::kBlack, Qt::Alignment align = Qt::AlignLeft)
-    {
-        const QRectF box = rect(mm);
-        const QFont font = programFont(points, bold, m_dpi);
-        // Laid out only as far as the box reaches, as the chart lays out its title: a
-        // long title is cut off at the right margin anyway.
-        const QString shown = (align & Qt::AlignLeft)
-            ? reachingPart(text, font, box.width() + 4 * QFontMetricsF(font).height())
-            : text;
-        m_painter.save();
-        m_painter.setClipRect(box);
-        m_painter.setFont(font);
-        m_painter.setPen(palette::toQColor(color));
-        m_painter.drawText(box, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
-        m_painter.restore();
-    }
-
-    void hline(double x1, double x2, double y, double widthMm, QColor color)
-    {
-        QPen pen(color);
-        pen.setWidthF(widthMm * m_perMm);
-        m_painter.setPen(pen);
-        m_painter.drawLine(QPointF(x1 * m_perMm, y * m_perMm), QPointF(x2 * m_perMm, y * m_perMm));
-    }
-
-    void frame(const QRectF &mm, double widthMm, QColor color)
-    {
-        QPen pen(color);
-        pen.setWidthF(widthMm * m_perMm);
-        m_painter.setPen(pen);
-        m_painter.setBrush(Qt::NoBrush);
-        m_painter.drawRect(rect(mm));
-    }
-
-private:
-    QPainter &m_painter;
-    double m_perMm;
-    double m_dpi;
-};
-
-// The chart at the picture's own logical size, scaled onto its square on the page and
-// cut off at the square's edges as the picture cuts it off.
-void paintChart(QPainter &painter, const Sheet &sheet, const ChartInputs &inputs)
-{
-    const QSize logical = pictureInnerSize(kDefaultDpi);
-    const QRectF square = sheet.rect(kChart);
-    painter.save();
-    painter.setClipRect(square);
-    painter.translate(square.topLeft());
-    painter.scale(square.width() / logical.width(), square.height() / logical.height());
-    DeviceSurface surface(painter, QSizeF(logical), kDefaultDpi);
-    RadarChart chart;
-    chart.DrawChart(surface, inputs, {});
-    painter.restore();
-}
 
 // The table's heading over a data set's value column; its percentages are headed "目標比".
 QString valueHeading(size_t set)
@@ -207,7 +87,7 @@ double paintTable(Sheet &sheet, const ChartInputs &inputs)
         return mark == ItemMark::None ? text : markSymbol(mark) + gap + text;
     };
 
-    double top = kTableTop;
+    double top = kReportTableTop;
     for (const ReportColumn &column : layout.columns)
         cell(column, top, column.heading, true, palette::kBlack);
     sheet.hline(left, left + width, top, 0.4, Qt::black);
@@ -240,6 +120,9 @@ double paintTable(Sheet &sheet, const ChartInputs &inputs)
                 cell(column, top, text, c.beyond(), colorFor(c.beyond()));
                 break;
             }
+            case Kind::Change:
+            case Kind::Rank:
+                break;
             }
         }
         top += layout.rowHeight;
@@ -247,17 +130,27 @@ double paintTable(Sheet &sheet, const ChartInputs &inputs)
     }
     sheet.hline(left, left + width, top, 0.4, Qt::black);
 
-    for (const ItemMark mark : kLegendOrder) {
-        if (!shownMarks[size_t(mark)])
-            continue;
-        sheet.text(QRectF(left, top + 0.5, width, 4.5), markNote(mark), kSmallPoints);
-        top += 5;
-    }
-    return top;
+    return paintReportMarkLegend(sheet, shownMarks, left, width, top);
 }
 
-// The warnings side by side when there are two, each under the name of its graph.
-void paintWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
+} // namespace
+
+void paintReportChart(
+    QPainter &painter, const Sheet &sheet, const ChartInputs &inputs, const QRectF &squareMm)
+{
+    const QSize logical = pictureInnerSize(kDefaultDpi);
+    const QRectF square = sheet.rect(squareMm);
+    painter.save();
+    painter.setClipRect(square);
+    painter.translate(square.topLeft());
+    painter.scale(square.width() / logical.width(), square.height() / logical.height());
+    DeviceSurface surface(painter, QSizeF(logical), kDefaultDpi);
+    RadarChart chart;
+    chart.DrawChart(surface, inputs, {});
+    painter.restore();
+}
+
+void paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
 {
     const std::array<QString, kDataSetCount> warnings = reportWarnings(inputs);
     const auto shown
@@ -295,8 +188,6 @@ void paintWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
         left += columnWidth + kWarningColumnGap;
     }
 }
-
-} // namespace
 
 bool ReportRow::beyond() const
 {
@@ -406,9 +297,8 @@ QRectF reportFileLineMm()
     return kFileLine;
 }
 
-void paintReportPage(QPainter &painter, double dpi, const ReportPage &page, int number, int count, QDate date)
+void paintReportTop(QPainter &painter, Sheet &sheet, const ReportPage &page, QDate date)
 {
-    Sheet sheet(painter, dpi);
     const QString &setName = page.inputs.targetSet.name;
     if (setName == standardSetName()) {
         sheet.text(kHeading, page.inputs.title, kHeadingPoints, true);
@@ -423,14 +313,35 @@ void paintReportPage(QPainter &painter, double dpi, const ReportPage &page, int 
         sheet.text(kFileLine, dataFileLine(page.fileName), kTextPoints);
     sheet.text(kDateLine, creationDateLine(reportDateText(date)), kTextPoints);
 
-    paintChart(painter, sheet, page.inputs);
+    paintReportChart(painter, sheet, page.inputs, kChart);
     sheet.frame(kChart, 0.2, QColor(0x80, 0x80, 0x80));
+}
 
-    const double tableBottom = paintTable(sheet, page.inputs);
-    paintWarnings(sheet, page.inputs, tableBottom + kNoteGap);
+double paintReportMarkLegend(
+    Sheet &sheet, const std::array<bool, 4> &shownMarks, double left, double width, double top)
+{
+    for (const ItemMark mark : kLegendOrder) {
+        if (!shownMarks[size_t(mark)])
+            continue;
+        sheet.text(QRectF(left, top + 0.5, width, 4.5), markNote(mark), kSmallPoints);
+        top += 5;
+    }
+    return top;
+}
 
+void paintReportFooter(Sheet &sheet, int number, int count)
+{
     sheet.text(kFooter, QStringLiteral("%1 / %2").arg(number).arg(count), kTablePoints, false,
         palette::kBlack, Qt::AlignHCenter);
+}
+
+void paintReportPage(QPainter &painter, double dpi, const ReportPage &page, int number, int count, QDate date)
+{
+    Sheet sheet(painter, dpi);
+    paintReportTop(painter, sheet, page, date);
+    const double tableBottom = paintTable(sheet, page.inputs);
+    paintReportWarnings(sheet, page.inputs, tableBottom + kReportNoteGap);
+    paintReportFooter(sheet, number, count);
 }
 
 QByteArray renderReport(const QList<ReportPage> &pages, QDate date)

@@ -65,7 +65,9 @@ std::array<QString, kDataSetCount> reportWarnings(const ChartInputs &inputs);
 // is drawn in, in millimetres from the sheet's left edge.
 struct ReportColumn
 {
-    enum class Kind { Caption, Target, Intervention, Lower, Value, Percent };
+    // Change and Rank are a round's: the latest period against the previous one, and
+    // against the other herds.
+    enum class Kind { Caption, Target, Intervention, Lower, Value, Percent, Change, Rank };
 
     Kind kind = Kind::Caption;
     QString heading;

@@ -184,6 +184,7 @@ void Form1::buildMenus()
     QAction *mnuExit = mnuFile->addAction(QStringLiteral("終了(&X)"));
     buildOutputMenu();
     buildReportMenu();
+    buildRoundMenu();
     buildHerdTableMenu();
     buildTargetsMenu();
 

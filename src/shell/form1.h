@@ -133,6 +133,7 @@ public slots:
     void mnuPicCopy_Click();
     void mnuReportPdf_Click();
     void mnuReportPrint_Click();
+    void mnuRoundReport_Click();
     void mnuExit_Click();
     void mnuShowHelp_Click();
     void mnuShowAbout_Click();
@@ -173,6 +174,8 @@ private:
     void saveChart(ChartFormat format);
     // The two report items after the chart's outputs.
     void buildReportMenu();
+    // The round's report of a herd table, after the report items (form1_round.cpp).
+    void buildRoundMenu();
     // The page the report items save or print: the inputs and the last data file.
     ReportPage reportPage() const;
     // The printer the report is printed on, the only place it is taken from.
@@ -268,6 +271,8 @@ private:
     // The current inputs as a one-page report, last in the File menu.
     QAction *mnuReportPdf = nullptr;
     QAction *mnuReportPrint = nullptr;
+    // A herd table's whole round as a PDF, in either view.
+    QAction *mnuRoundReport = nullptr;
     // Opens a herd table; in the input view only, with mnuAveOpen.
     QAction *mnuHerdOpen = nullptr;
     QAction *mnuTargets = nullptr;

@@ -95,4 +95,20 @@ QString targetChoiceNotKeptMessage(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+QString herdRowsLeftOutMessage(const QStringList &lines)
+{
+    // A box stays on the screen: past a few lines the rest are counted, not listed.
+    constexpr qsizetype kShown = 10;
+    QStringList shown = lines.mid(0, kShown);
+    if (lines.size() > kShown)
+        shown.append(QStringLiteral("ほか %1 行").arg(lines.size() - kShown));
+    return QStringLiteral("次の行はレポートに載せません。") + QLatin1Char('\r')
+        + shown.join(QLatin1Char('\r'));
+}
+
+QString noHerdsForRoundMessage()
+{
+    return QStringLiteral("牛群一覧にレポートに載せられる牧場がありません。");
+}
+
 } // namespace velmorquin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every sentence the windows show in a message box; the files layer's own are in
 // files/messages.h. A new one goes here.
@@ -22,6 +23,11 @@ QString chartPrintFailedMessage(const QString &reason);
 QString reportPrintNotStartedMessage(const QString &printer);
 QString reportPrintFailedOnMessage(const QString &printer);
 QString reportPrintFailedMessage(const QString &reason);
+
+// The round's report of a herd table: the rows it left out, one a line, and a table
+// with no herd to report.
+QString herdRowsLeftOutMessage(const QStringList &lines);
+QString noHerdsForRoundMessage();
 
 // The help command.
 QString helpMissingMessage();

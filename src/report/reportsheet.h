@@ -1,0 +1,173 @@
+#pragma once
+
+#include "chart/chartfont.h"
+#include "chart/paintersurface.h"
+#include "chart/radarchart.h"
+#include "items/leadingnumber.h"
+#include "items/palette.h"
+#include "report/report.h"
+
+#include <QDate>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+// What every page of a report draws with: the A4 sheet's measures, text in boxes given in
+// millimetres, and the parts a herd's page shares with the round's pages.
+namespace velmorquin {
+
+// The page, in millimetres of an A4 portrait sheet (210 × 297).
+inline constexpr double kPageWidth = 210;
+inline constexpr double kMargin = 20;
+inline constexpr double kContentWidth = kPageWidth - 2 * kMargin;
+inline constexpr QRectF kFooter{ kMargin, 283, kContentWidth, 6 };
+
+inline constexpr double kHeadingPoints = 16;
+inline constexpr double kTextPoints = 10;
+inline constexpr double kTablePoints = 9.5;
+inline constexpr double kSmallPoints = 8.5;
+// The smallest a table's font goes to keep every cell uncut.
+inline constexpr double kCompactTablePoints = 7.5;
+// Where a herd's table starts, under its chart, and the gap before the warnings under it.
+inline constexpr double kReportTableTop = 166;
+inline constexpr double kReportNoteGap = 2;
+
+// A font size made smaller by `fit`, with a little to spare as its pixel size is rounded.
+inline double shrunk(double points, double fit)
+{
+    return fit < 1 ? points * fit * 0.97 : points;
+}
+
+// To one decimal, halves rounded away from zero. The quotient is first taken to the 7
+// significant digits the values are shown with, so that 1.9 of 1.6 reads 118.8%, not
+// the 118.7% its binary fraction would round to.
+inline QString percentOf(float value, const QString &target)
+{
+    const double percent = double(value) / leadingNumberValue(target) * 100.0;
+    if (!std::isfinite(percent))
+        return QStringLiteral("-");
+    const double shown = QString::number(percent, 'g', 7).toDouble();
+    return QString::number(std::round(shown * 10.0) / 10.0, 'f', 1) + QLatin1Char('%');
+}
+
+// Millimetres on the sheet to device pixels.
+class Sheet
+{
+public:
+    Sheet(QPainter &painter, double dpi)
+        : m_painter(painter)
+        , m_perMm(dpi / 25.4)
+        , m_dpi(dpi)
+    { }
+
+    QRectF rect(const QRectF &mm) const
+    {
+        return { mm.x() * m_perMm, mm.y() * m_perMm, mm.width() * m_perMm, mm.height() * m_perMm };
+    }
+
+    // The width of one line of text, in millimetres.
+    double widthMm(const QString &text, double points, bool bold) const
+    {
+        return QFontMetricsF(programFont(points, bold, m_dpi)).horizontalAdvance(text) / m_perMm;
+    }
+
+    // How far `points` must shrink so that every line fits `widthMm`: 1 when they all do.
+    double fitting(const QStringList &lines, double points, bool bold, double widthMm) const
+    {
+        double fit = 1;
+        for (const QString &line : lines) {
+            const double width = this->widthMm(line, points, bold);
+            if (width > widthMm)
+                fit = std::min(fit, widthMm / width);
+        }
+        return fit;
+    }
+
+    // One line of text in the box, cut off at its edges rather than wrapped.
+    void text(const QRectF &mm, const QString &text, double points, bool bold = false,
+        quint32 color = palette::kBlack, Qt::Alignment align = Qt::AlignLeft)
+    {
+        const QRectF box = rect(mm);
+        const QFont font = programFont(points, bold, m_dpi);
+        // Laid out only as far as the box reaches, as the chart lays out its title: a
+        // long title is cut off at the right margin anyway.
+        const QString shown = (align & Qt::AlignLeft)
+            ? reachingPart(text, font, box.width() + 4 * QFontMetricsF(font).height())
+            : text;
+        m_painter.save();
+        m_painter.setClipRect(box);
+        m_painter.setFont(font);
+        m_painter.setPen(palette::toQColor(color));
+        m_painter.drawText(box, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+        m_painter.restore();
+    }
+
+    // One line of text shrunk to the box's width when it is wider, but no smaller than
+    // `least` points; cut off at the box's edges only when it still does not fit. A text
+    // that fits is measured once and drawn without a clip, which keeps pages of many
+    // small texts quick to write.
+    void fittedText(const QRectF &mm, const QString &text, double points, double least, bool bold = false,
+        quint32 color = palette::kBlack, Qt::Alignment align = Qt::AlignLeft)
+    {
+        const double width = widthMm(text, points, bold);
+        const double size = width > mm.width() ? std::max(least, shrunk(points, mm.width() / width)) : points;
+        if (size * width / points > mm.width()) {
+            this->text(mm, text, size, bold, color, align);
+            return;
+        }
+        m_painter.setFont(programFont(size, bold, m_dpi));
+        m_painter.setPen(palette::toQColor(color));
+        m_painter.drawText(rect(mm), int(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+    }
+
+    void hline(double x1, double x2, double y, double widthMm, QColor color)
+    {
+        QPen pen(color);
+        pen.setWidthF(widthMm * m_perMm);
+        m_painter.setPen(pen);
+        m_painter.drawLine(QPointF(x1 * m_perMm, y * m_perMm), QPointF(x2 * m_perMm, y * m_perMm));
+    }
+
+    void frame(const QRectF &mm, double widthMm, QColor color)
+    {
+        QPen pen(color);
+        pen.setWidthF(widthMm * m_perMm);
+        m_painter.setPen(pen);
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(rect(mm));
+    }
+
+private:
+    QPainter &m_painter;
+    double m_perMm;
+    double m_dpi;
+};
+
+// The chart at the picture's own logical size, scaled onto `squareMm` and cut off at its
+// edges as the picture cuts it off.
+void paintReportChart(
+    QPainter &painter, const Sheet &sheet, const ChartInputs &inputs, const QRectF &squareMm);
+
+// The warnings from `top` down, side by side when there are two, each under the name of
+// its graph.
+void paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top);
+
+// The top of a herd's page: its title, the target set's name unless it is the standard
+// one, the file's name when there is one, the date, and the chart in its frame.
+void paintReportTop(QPainter &painter, Sheet &sheet, const ReportPage &page, QDate date);
+
+// The lines under a table saying what its marks mean, those in `shownMarks` (by
+// ItemMark) only; returns the bottom of the last.
+double paintReportMarkLegend(
+    Sheet &sheet, const std::array<bool, 4> &shownMarks, double left, double width, double top);
+
+// "3 / 12" at the foot of the page.
+void paintReportFooter(Sheet &sheet, int number, int count);
+
+} // namespace velmorquin

@@ -1,0 +1,606 @@
+#include "roundreport.h"
+#include "reportsheet.h"
+
+#include "app/appinfo.h"
+#include "files/pdfdocument.h"
+#include "items/numbertext.h"
+#include "report/messages.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainterPath>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velmorquin {
+
+namespace {
+
+using Kind = ReportColumn::Kind;
+
+constexpr QRectF kCoverHeading{ kMargin, 14, kContentWidth, 10 };
+constexpr QRectF kCoverDate{ kMargin, 26, kContentWidth, 6 };
+constexpr QRectF kCoverSet{ kMargin, 32, kContentWidth, 6 };
+constexpr QRectF kCoverCount{ kMargin, 38, kContentWidth, 6 };
+constexpr double kCoverTableTop = 48;
+constexpr double kCoverRowHeight = 6.5;
+// Under the last line: the note on what the marked items are.
+constexpr double kCoverTableBottom = 272;
+// 牧場名, 最新の年度, then the three counts.
+constexpr std::array<double, 5> kCoverWidths{ 66, 38, 22, 22, 22 };
+
+// Under the heading of a herd's first page, in the band that names a data file elsewhere.
+QString periodsLine(const RoundHerd &herd)
+{
+    QString line = QStringLiteral("今期：") + herd.latest().period;
+    if (const HerdTableRow *previous = herd.previous())
+        line += QStringLiteral("　前期：") + previous->period;
+    return line;
+}
+
+// The history page: the title, then 4 rows of 2 small charts, then their table.
+constexpr QRectF kHistoryHeading{ kMargin, 12, kContentWidth, 10 };
+constexpr double kHistoryTop = 26;
+constexpr double kHistoryChartWidth = kContentWidth / 2;
+constexpr double kHistoryChartHeight = 45;
+constexpr int kHistoryColumns = 2;
+constexpr double kHistoryTableTop = kHistoryTop + 4 * kHistoryChartHeight + 6;
+constexpr double kHistoryRowHeight = 5.5;
+constexpr double kHistoryCaptionWidth = 58;
+constexpr double kHistoryGoalWidth = 20;
+// A cell's own text shrinks to its box, but no further than this; beyond, it is cut.
+constexpr double kLeastCellPoints = 5;
+
+const QColor kRuleColor(0x80, 0x80, 0x80);
+
+// Decimals shown in a value's plain form; -1 for the exponent form.
+int decimalsOf(const QString &plain)
+{
+    if (plain.contains(QLatin1Char('E')))
+        return -1;
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : int(plain.size() - point - 1);
+}
+
+// The difference to the decimals the two values are shown with, so that 23.9 after 23.8
+// reads +0.1 and not the +0.1000004 of their single-precision values.
+QString changeText(float latest, float previous)
+{
+    const int decimals
+        = std::max(decimalsOf(plainForm(double(latest))), decimalsOf(plainForm(double(previous))));
+    double change = double(latest) - double(previous);
+    if (decimals >= 0) {
+        const double scale = std::pow(10.0, decimals);
+        change = std::round(change * scale) / scale;
+    }
+    const QString text = plainForm(change == 0 ? 0.0 : change);
+    return change > 0 ? QLatin1Char('+') + text : text;
+}
+
+QString valueText(const std::optional<float> &value)
+{
+    return value ? plainForm(double(*value)) : QString();
+}
+
+// The text shrunk to fit the box when it is wider, as far as kLeastCellPoints.
+void fittedText(Sheet &sheet, const QRectF &box, const QString &text, double points, bool bold,
+    quint32 color = palette::kBlack, Qt::Alignment align = Qt::AlignLeft)
+{
+    sheet.fittedText(box, text, points, kLeastCellPoints, bold, color, align);
+}
+
+double rowHeightFor(double points)
+{
+    // 6.5 mm at the usual size, 5.5 mm at the smallest, as the data file's page has it.
+    return 5.5 + (points - kCompactTablePoints) * 0.5;
+}
+
+// ------------------------------------------------------------------------------------------
+// The cover.
+
+struct CoverColumn
+{
+    QString heading;
+    double left;
+    double width;
+    Qt::Alignment align;
+};
+
+QList<CoverColumn> coverColumns()
+{
+    const QStringList headings{ QStringLiteral("牧場名"), QStringLiteral("最新の年度"),
+        QStringLiteral("印の項目"), QStringLiteral("良化"), QStringLiteral("悪化") };
+    QList<CoverColumn> columns;
+    double x = kMargin;
+    for (qsizetype c = 0; c < headings.size(); ++c) {
+        const double w = kCoverWidths[size_t(c)];
+        columns.append({ headings[c], x + 1, w - 2, c < 2 ? Qt::AlignLeft : Qt::AlignRight });
+        x += w;
+    }
+    return columns;
+}
+
+void paintCover(Sheet &sheet, const Round &round, qsizetype first, QDate date)
+{
+    sheet.text(kCoverHeading, QStringLiteral("巡回レポート"), kHeadingPoints, true);
+    sheet.text(kCoverDate, QStringLiteral("作成日：") + reportDateText(date), kTextPoints);
+    const QString setLine = targetSetLine(round.setName);
+    fittedText(sheet, kCoverSet, setLine, kTextPoints, false);
+    sheet.text(kCoverCount, QStringLiteral("牧場数：%1").arg(round.herds.size()), kTextPoints);
+
+    const QList<CoverColumn> columns = coverColumns();
+    const double right = kMargin + kContentWidth;
+    double top = kCoverTableTop;
+    for (const CoverColumn &column : columns) {
+        sheet.text(QRectF(column.left, top, column.width, kCoverRowHeight), column.heading, kTablePoints,
+            true, palette::kBlack, column.align);
+    }
+    sheet.hline(kMargin, right, top, 0.4, Qt::black);
+    top += kCoverRowHeight;
+    sheet.hline(kMargin, right, top, 0.25, Qt::black);
+
+    const qsizetype last = std::min(round.herds.size(), first + roundCoverLinesPerPage());
+    for (qsizetype h = first; h < last; ++h) {
+        const RoundHerd &herd = round.herds[h];
+        const QStringList cells{ herd.name, herd.latest().period, QString::number(herd.marked),
+            QString::number(herd.better), QString::number(herd.worse) };
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const CoverColumn &column = columns[c];
+            fittedText(sheet, QRectF(column.left, top, column.width, kCoverRowHeight), cells[c], kTablePoints,
+                false, palette::kBlack, column.align);
+        }
+        top += kCoverRowHeight;
+        sheet.hline(kMargin, right, top, 0.1, kRuleColor);
+    }
+    sheet.hline(kMargin, right, top, 0.4, Qt::black);
+    sheet.text(QRectF(kMargin, top + 1, kContentWidth, 4.5),
+        QStringLiteral("印の項目：目標数値の2倍を超える、要注意水準を超える、下限を下回る項目の数。"
+                       "良化・悪化：前期から目標に近づいた・遠ざかった項目の数。"),
+        kSmallPoints * 0.9);
+}
+
+// ------------------------------------------------------------------------------------------
+// A herd's first page.
+
+// Texts every round's table can show, whatever the herd: the widest mark and percentage,
+// the widest rank of a large round.
+const QStringList &percentSamples()
+{
+    static const QStringList samples{ QStringLiteral("▲999.9%"), QStringLiteral("△999.9%"),
+        QStringLiteral("▽999.9%") };
+    return samples;
+}
+const QStringList &rankSamples()
+{
+    static const QStringList samples{ QStringLiteral("200 / 200") };
+    return samples;
+}
+
+QList<ReportColumn> herdColumns(const TargetSet &set)
+{
+    QList<ReportColumn> columns{ { Kind::Caption, QStringLiteral("項目") },
+        { Kind::Target, QStringLiteral("目標数値") } };
+    if (set.hasLevels())
+        columns << ReportColumn{ Kind::Intervention, QStringLiteral("要注意") }
+                << ReportColumn{ Kind::Lower, QStringLiteral("下限") };
+    columns << ReportColumn{ Kind::Value, QStringLiteral("今期"), 0 }
+            << ReportColumn{ Kind::Value, QStringLiteral("前期"), 1 }
+            << ReportColumn{ Kind::Change, QStringLiteral("増減") }
+            << ReportColumn{ Kind::Percent, QStringLiteral("目標比"), 0 }
+            << ReportColumn{ Kind::Rank, QStringLiteral("順位") };
+    return columns;
+}
+
+QString captionCell(const HerdPageRow &row)
+{
+    return row.mark == ItemMark::None ? row.caption : markSymbol(row.mark) + QLatin1Char(' ') + row.caption;
+}
+
+double paintHerdTable(Sheet &sheet, const TargetSet &set, const std::array<HerdPageRow, kItemCount> &rows)
+{
+    const ReportTableLayout layout = herdTableLayout(set, rows);
+    const double left = layout.left;
+    const double right = layout.left + layout.width;
+    double top = kReportTableTop;
+    const auto box = [&](const ReportColumn &column) {
+        return QRectF(column.left, top, column.width, layout.rowHeight);
+    };
+    const auto align = [](const ReportColumn &column) {
+        return column.kind == Kind::Caption ? Qt::AlignLeft : Qt::AlignRight;
+    };
+
+    for (const ReportColumn &column : layout.columns)
+        fittedText(sheet, box(column), column.heading, layout.points, true, palette::kBlack, align(column));
+    sheet.hline(left, right, top, 0.4, Qt::black);
+    top += layout.rowHeight;
+    sheet.hline(left, right, top, 0.25, Qt::black);
+
+    std::array<bool, 4> shownMarks{};
+    for (const HerdPageRow &row : rows) {
+        shownMarks[size_t(row.mark)] = true;
+        for (const ReportColumn &column : layout.columns) {
+            // The caption, the latest value and its percentage carry the mark's red.
+            const bool red = row.beyond()
+                && (column.kind == Kind::Caption || column.kind == Kind::Percent
+                    || (column.kind == Kind::Value && column.dataSet == 0));
+            const quint32 color = column.kind == Kind::Target ? palette::kGreen
+                : red                                         ? palette::kRed
+                                                              : palette::kBlack;
+            fittedText(
+                sheet, box(column), herdTableCell(column, row), layout.points, red, color, align(column));
+        }
+        top += layout.rowHeight;
+        sheet.hline(left, right, top, 0.1, kRuleColor);
+    }
+    sheet.hline(left, right, top, 0.4, Qt::black);
+    return paintReportMarkLegend(sheet, shownMarks, left, layout.width, top);
+}
+
+void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const TargetSet &set, QDate date)
+{
+    const ChartInputs inputs = herdChartInputs(herd, set);
+    paintReportTop(painter, sheet, ReportPage{ inputs, QString() }, date);
+    sheet.text(reportFileLineMm(), periodsLine(herd), kTextPoints);
+    const double bottom = paintHerdTable(sheet, set, herdPageRows(herd, set));
+    paintReportWarnings(sheet, inputs, bottom + kReportNoteGap);
+}
+
+// ------------------------------------------------------------------------------------------
+// A herd's history page.
+
+// One item's small chart: its values over the periods, oldest left, with the goal and the
+// set's levels as level lines, every period named under its point.
+void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, const RoundHerd &herd,
+    const RoundItem &item, int itemIndex, const ItemTargets &targets)
+{
+    const QString caption = withoutColon(itemCaption(itemIndex));
+    const QString title
+        = item.mark == ItemMark::None ? caption : markSymbol(item.mark) + QLatin1Char(' ') + caption;
+    const QRectF titleBox(cellMm.left() + 1, cellMm.top() + 0.5, cellMm.width() - 2, 5);
+    fittedText(sheet, titleBox, title, kSmallPoints, true,
+        item.mark == ItemMark::BeyondTwice ? palette::kRed : palette::kBlack);
+
+    // The plot, with room on the right for the lines' names and under it for the periods.
+    const QRectF plot(cellMm.left() + 5, cellMm.top() + 7, cellMm.width() - 22, cellMm.height() - 15);
+    sheet.frame(plot, 0.15, kRuleColor);
+
+    struct Level
+    {
+        QString name;
+        QString text;
+        quint32 color;
+    };
+    QList<Level> levels{ { QStringLiteral("目標"), targets.goal, palette::kGreen } };
+    if (!targets.intervention.isEmpty())
+        levels.append({ QStringLiteral("要注意"), targets.intervention, 0x000080FF });
+    if (!targets.lower.isEmpty())
+        levels.append({ QStringLiteral("下限"), targets.lower, 0x00808000 });
+
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    const auto take = [&](double v) {
+        if (std::isfinite(v)) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    };
+    for (const Level &level : levels)
+        take(leadingNumberValue(level.text));
+    for (const auto &value : item.history) {
+        if (value)
+            take(double(*value));
+    }
+    if (!std::isfinite(low)) {
+        low = 0;
+        high = 1;
+    }
+    const double span = high > low ? high - low : std::max(1.0, std::abs(high));
+    low -= span * 0.2;
+    high += span * 0.25;
+    const auto yOf = [&](double v) { return plot.bottom() - (v - low) / (high - low) * plot.height(); };
+    const qsizetype n = item.history.size();
+    const double step = plot.width() / double(n);
+    const auto xOf = [&](qsizetype k) { return plot.left() + step * (double(k) + 0.5); };
+
+    const double perMm = sheet.rect(QRectF(0, 0, 1, 1)).width();
+    for (const Level &level : levels) {
+        const double y = yOf(leadingNumberValue(level.text));
+        QPen pen(palette::toQColor(level.color));
+        pen.setWidthF(0.25 * perMm);
+        pen.setStyle(level.name == QStringLiteral("目標") ? Qt::SolidLine : Qt::DashLine);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(plot.left() * perMm, y * perMm), QPointF(plot.right() * perMm, y * perMm));
+        fittedText(sheet, QRectF(plot.right() + 0.5, y - 2, 16, 4),
+            level.name + QLatin1Char(' ') + level.text, 6, false, level.color);
+    }
+
+    QPen line(palette::toQColor(palette::kBlue));
+    line.setWidthF(0.35 * perMm);
+    painter.setPen(line);
+    painter.setBrush(palette::toQColor(palette::kBlue));
+    std::optional<QPointF> last;
+    for (qsizetype k = 0; k < n; ++k) {
+        const QString period = herd.history[k].period;
+        fittedText(sheet, QRectF(xOf(k) - step / 2, plot.bottom() + 0.5, step, 4), period, 6, false,
+            palette::kBlack, Qt::AlignHCenter);
+        const auto &value = item.history[k];
+        if (!value) {
+            last.reset();
+            continue;
+        }
+        const QPointF at(xOf(k) * perMm, yOf(double(*value)) * perMm);
+        painter.setPen(line);
+        if (last)
+            painter.drawLine(*last, at);
+        painter.drawEllipse(at, 0.6 * perMm, 0.6 * perMm);
+        last = at;
+        fittedText(sheet, QRectF(xOf(k) - step / 2, at.y() / perMm - 4.5, step, 3.5),
+            plainForm(double(*value)), 6, false, palette::kBlue, Qt::AlignHCenter);
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+void paintHistoryTable(Sheet &sheet, const RoundHerd &herd, const TargetSet &set)
+{
+    const qsizetype n = herd.history.size();
+    const double periodWidth
+        = (kContentWidth - kHistoryCaptionWidth - kHistoryGoalWidth) / double(kRoundHistory);
+    const double width = kHistoryCaptionWidth + kHistoryGoalWidth + periodWidth * double(n);
+    const double left = (kPageWidth - width) / 2;
+    const double points = kCompactTablePoints + 0.5;
+    double top = kHistoryTableTop;
+    const auto cell = [&](double x, double w, const QString &text, bool bold, quint32 color,
+                          Qt::Alignment align) {
+        fittedText(sheet, QRectF(x + 1, top, w - 2, kHistoryRowHeight), text, points, bold, color, align);
+    };
+    const auto row = [&](const QString &caption, const QString &goal, const QStringList &values, bool bold,
+                         quint32 goalColor) {
+        cell(left, kHistoryCaptionWidth, caption, bold, palette::kBlack, Qt::AlignLeft);
+        cell(left + kHistoryCaptionWidth, kHistoryGoalWidth, goal, bold, goalColor, Qt::AlignRight);
+        for (qsizetype k = 0; k < values.size(); ++k) {
+            cell(left + kHistoryCaptionWidth + kHistoryGoalWidth + periodWidth * double(k), periodWidth,
+                values[k], bold, palette::kBlack, Qt::AlignRight);
+        }
+    };
+
+    QStringList periods;
+    for (const HerdTableRow &period : herd.history)
+        periods.append(period.period);
+    row(QStringLiteral("項目"), QStringLiteral("目標数値"), periods, true, palette::kBlack);
+    sheet.hline(left, left + width, top, 0.4, Qt::black);
+    top += kHistoryRowHeight;
+    sheet.hline(left, left + width, top, 0.25, Qt::black);
+    for (int r = 0; r < kItemCount; ++r) {
+        const int i = itemInRow(r + 1);
+        QStringList values;
+        for (const auto &value : herd.items[size_t(i)].history)
+            values.append(value ? plainForm(double(*value)) : QStringLiteral("-"));
+        row(withoutColon(itemCaption(i)), set.items[size_t(i)].goal, values, false, palette::kGreen);
+        top += kHistoryRowHeight;
+        sheet.hline(left, left + width, top, 0.1, kRuleColor);
+    }
+    sheet.hline(left, left + width, top, 0.4, Qt::black);
+}
+
+void paintHistoryPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const TargetSet &set)
+{
+    fittedText(sheet, kHistoryHeading, herd.name + QStringLiteral("　推移"), kHeadingPoints, true);
+    for (int r = 0; r < kItemCount; ++r) {
+        const int i = itemInRow(r + 1);
+        const int line = r / kHistoryColumns; // the charts go left to right, then down
+        const int column = r % kHistoryColumns;
+        const QRectF cell(kMargin + kHistoryChartWidth * column, kHistoryTop + kHistoryChartHeight * line,
+            kHistoryChartWidth, kHistoryChartHeight);
+        paintHistoryChart(painter, sheet, cell, herd, herd.items[size_t(i)], i, set.items[size_t(i)]);
+    }
+    paintHistoryTable(sheet, herd, set);
+}
+
+int coverPageCount(const Round &round)
+{
+    if (round.singlePage() || round.herds.isEmpty())
+        return 0;
+    const int per = roundCoverLinesPerPage();
+    return int((round.herds.size() + per - 1) / per);
+}
+
+} // namespace
+
+std::array<HerdPageRow, kItemCount> herdPageRows(const RoundHerd &herd, const TargetSet &set)
+{
+    std::array<HerdPageRow, kItemCount> rows;
+    for (int r = 0; r < kItemCount; ++r) {
+        const int i = itemInRow(r + 1);
+        const RoundItem &item = herd.items[size_t(i)];
+        const ItemTargets &targets = set.items[size_t(i)];
+        HerdPageRow &row = rows[size_t(r)];
+        row.item = i;
+        row.caption = withoutColon(itemCaption(i));
+        row.mark = item.mark;
+        row.goal = targets.goal;
+        row.intervention = targets.intervention;
+        row.lower = targets.lower;
+        row.latest = valueText(item.latest);
+        row.previous = valueText(item.previous);
+        if (item.latest && item.previous)
+            row.change = changeText(*item.latest, *item.previous);
+        if (item.latest) {
+            const QString percent = percentOf(*item.latest, targets.goal);
+            row.percent = item.mark == ItemMark::None ? percent : markSymbol(item.mark) + percent;
+        }
+        row.rank = item.rankText();
+    }
+    return rows;
+}
+
+ChartInputs herdChartInputs(const RoundHerd &herd, const TargetSet &set)
+{
+    HerdInputs in;
+    in.title = herd.name;
+    in.dataSets[0].legend = herd.latest().period;
+    in.dataSets[0].values = herd.latest().values;
+    if (const HerdTableRow *previous = herd.previous()) {
+        in.dataSets[1].on = true;
+        in.dataSets[1].legend = previous->period;
+        in.dataSets[1].values = previous->values;
+    }
+    return ChartInputs::of(in, set);
+}
+
+QString herdTableCell(const ReportColumn &column, const HerdPageRow &row)
+{
+    switch (column.kind) {
+    case Kind::Caption:
+        return captionCell(row);
+    case Kind::Target:
+        return row.goal;
+    case Kind::Intervention:
+        return row.intervention;
+    case Kind::Lower:
+        return row.lower;
+    case Kind::Value:
+        return column.dataSet == 0 ? row.latest : row.previous;
+    case Kind::Change:
+        return row.change;
+    case Kind::Percent:
+        return row.percent;
+    case Kind::Rank:
+        return row.rank;
+    }
+    return QString();
+}
+
+namespace {
+
+// What each column must hold: its heading, its cells, and for the marks and ranks the
+// widest any round gives, so that herds' pages differ as little as can be.
+QList<QStringList> columnTexts(
+    const QList<ReportColumn> &columns, const std::array<HerdPageRow, kItemCount> &rows)
+{
+    QList<QStringList> texts;
+    for (const ReportColumn &column : columns) {
+        QStringList t{ column.heading };
+        for (const HerdPageRow &row : rows)
+            t.append(herdTableCell(column, row));
+        if (column.kind == Kind::Caption) {
+            for (int i = 0; i < kItemCount; ++i)
+                t.append(markSymbol(ItemMark::BeyondTwice) + QLatin1Char(' ') + withoutColon(itemCaption(i)));
+        }
+        if (column.kind == Kind::Percent)
+            t += percentSamples();
+        if (column.kind == Kind::Rank)
+            t += rankSamples();
+        texts.append(t);
+    }
+    return texts;
+}
+
+} // namespace
+
+ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<HerdPageRow, kItemCount> &rows)
+{
+    QList<ReportColumn> columns = herdColumns(set);
+    const QList<QStringList> texts = columnTexts(columns, rows);
+
+    // A little room on the side the text is aligned to, and a hair for rounding.
+    constexpr double kPadding = 2.3;
+    QList<double> widths(columns.size());
+    double points = kTablePoints;
+    for (;; points -= 0.5) {
+        const QFontMetricsF bold(programFont(points, true, kReportPdfDpi));
+        const double perMm = kReportPdfDpi / 25.4;
+        double total = 0;
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            double w = 0;
+            for (const QString &text : std::as_const(texts[c]))
+                w = std::max(w, bold.horizontalAdvance(text) / perMm);
+            widths[c] = w + kPadding;
+            total += widths[c];
+        }
+        if (total <= kContentWidth || points <= kCompactTablePoints)
+            break;
+    }
+
+    // What is left of the text width is shared out, up to the data file page's widths.
+    double total = 0;
+    for (const double w : std::as_const(widths))
+        total += w;
+    const double spare = std::max(0.0, kContentWidth - total) / double(columns.size());
+    ReportTableLayout layout;
+    layout.points = points;
+    layout.rowHeight = rowHeightFor(points);
+    double x = 0;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const double cap = columns[c].kind == Kind::Caption ? 58 : 22;
+        const double w = std::max(widths[c], std::min(cap, widths[c] + spare));
+        columns[c].left = x + 1;
+        columns[c].width = w - 2;
+        x += w;
+    }
+    layout.width = x;
+    layout.left = (kPageWidth - x) / 2;
+    for (ReportColumn &column : columns)
+        column.left += layout.left;
+    layout.columns = columns;
+    return layout;
+}
+
+int roundCoverLinesPerPage()
+{
+    return int((kCoverTableBottom - kCoverTableTop - kCoverRowHeight) / kCoverRowHeight);
+}
+
+int roundPageCount(const Round &round)
+{
+    if (round.herds.isEmpty())
+        return 0;
+    if (round.singlePage())
+        return 1;
+    return coverPageCount(round) + 2 * int(round.herds.size());
+}
+
+QByteArray renderRoundReport(const Round &round, const TargetSet &set, QDate date)
+{
+    if (round.herds.isEmpty())
+        return {};
+    constexpr int kDpi = kReportPdfDpi;
+    const QPageLayout a4(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return pdfDocument(
+        applicationTitle() + QStringLiteral(" 巡回レポート"), kDpi, a4, [&](QPdfWriter &writer) {
+            QPainter painter(&writer);
+            Sheet sheet(painter, kDpi);
+            const int count = roundPageCount(round);
+            int number = 0;
+            const auto next = [&] {
+                if (number > 0)
+                    writer.newPage();
+                ++number;
+            };
+            const auto footer = [&] { paintReportFooter(sheet, number, count); };
+            if (round.singlePage()) {
+                next();
+                paintHerdPage(painter, sheet, round.herds.first(), set, date);
+                footer();
+                return;
+            }
+            for (int c = 0; c < coverPageCount(round); ++c) {
+                next();
+                paintCover(sheet, round, qsizetype(c) * roundCoverLinesPerPage(), date);
+                footer();
+            }
+            for (const RoundHerd &herd : round.herds) {
+                next();
+                paintHerdPage(painter, sheet, herd, set, date);
+                footer();
+                next();
+                paintHistoryPage(painter, sheet, herd, set);
+                footer();
+            }
+        });
+}
+
+} // namespace velmorquin

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "report/report.h"
+#include "report/round.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <array>
+
+// A month's round as one PDF: cover pages ranking the herds, then two pages a herd in the
+// cover's order, its latest period against the one before and its history.
+namespace velmorquin {
+
+// One line of a herd's first-page table, for the item in one screen row. Texts are empty
+// where a period is missing or has no value.
+struct HerdPageRow
+{
+    int item = 0;
+    QString caption; // without its colon
+    ItemMark mark = ItemMark::None; // of the latest period
+    QString goal;
+    QString intervention;
+    QString lower;
+    QString latest;
+    QString previous;
+    QString change; // latest less previous, with its sign: "+15", "-0.3", "0"
+    QString percent; // the latest of its goal, marked: "▲250.0%"
+    QString rank; // "3 / 40"
+
+    bool beyond() const { return mark == ItemMark::BeyondTwice; }
+};
+
+// The table in the input view's row order, item 0 last.
+std::array<HerdPageRow, kItemCount> herdPageRows(const RoundHerd &herd, const TargetSet &set);
+
+// What the herd's chart draws: the latest period as graph 1 and the one before as graph
+// 2, their 年度 as legends, the herd's name as title.
+ChartInputs herdChartInputs(const RoundHerd &herd, const TargetSet &set);
+
+// The first page's columns: 項目, 目標数値, the levels' columns when the set has them, 今期,
+// 前期, 増減, 目標比, 順位. Each column is as wide as its widest heading or cell (and the
+// widest mark, percentage and rank a round can give) in the bold the page uses, at the
+// largest size from the usual one down to 7.5 pt at which the table fits the text width.
+ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<HerdPageRow, kItemCount> &rows);
+
+// The cell of `row` that `column` shows.
+QString herdTableCell(const ReportColumn &column, const HerdPageRow &row);
+
+// How many herds' lines one cover page holds.
+int roundCoverLinesPerPage();
+
+// How many pages renderRoundReport makes of `round`.
+int roundPageCount(const Round &round);
+
+// The whole round against `set`, the one it was worked out with, as a PDF; empty when
+// there is no herd. One herd with one period gives its first page alone.
+QByteArray renderRoundReport(const Round &round, const TargetSet &set, QDate date);
+
+} // namespace velmorquin

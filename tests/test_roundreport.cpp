@@ -1,0 +1,302 @@
+#include "chart/chartfont.h"
+#include "cli/batchreport.h"
+#include "cli/commandline.h"
+#include "files/herdtable.h"
+#include "report/report.h"
+#include "report/round.h"
+#include "report/roundreport.h"
+#include "support/roundherds.h"
+#include "support/testfiles.h"
+#include "support/tooloutput.h"
+
+#include <QFontMetricsF>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+using namespace velmorquin;
+
+namespace {
+
+// A page's text laid out as on the page, every run of blanks made one, blank lines left
+// out. pdftotext keeps the narrow blanks around a rank's slash or drops them as it
+// likes: "3 / 6" reads "3/6" here.
+QStringList pageLines(const QString &pdf, int page)
+{
+    const QString text = tool(QStringLiteral("pdftotext"),
+        { QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+            QString::number(page), pdf, QStringLiteral("-") });
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line.simplified().replace(QStringLiteral(" / "), QStringLiteral("/")));
+    }
+    return lines;
+}
+
+int pageCount(const QString &pdf)
+{
+    const QString info = tool(QStringLiteral("pdfinfo"), { pdf });
+    for (const QString &line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+// Each of `expected` is a whole line of `lines`, in this order.
+void compareInOrder(const QStringList &lines, const QStringList &expected)
+{
+    qsizetype from = 0;
+    for (const QString &line : expected) {
+        const qsizetype at = lines.indexOf(line, from);
+        QVERIFY2(at >= 0, qPrintable(line + QStringLiteral("\n--\n") + lines.join(QLatin1Char('\n'))));
+        from = at + 1;
+    }
+}
+
+struct Reported
+{
+    int status = -1;
+    QString err;
+};
+
+Reported report(const QString &pdf, const QString &table, const TargetSet &set = levelSet())
+{
+    Reported out;
+    QTextStream err(&out.err);
+    ReportRequest request{ pdf, { table } };
+    request.targetSet = set;
+    out.status = runBatchReport(request, err);
+    return out;
+}
+
+} // namespace
+
+class TestRoundReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void coverAndHerdPages();
+    void coverRunsOverPages();
+    void oneHerdOnePeriod();
+    void leftOutRowsAreNamed();
+    void noPeers_data();
+    void noPeers();
+    void tableCellsFitTheirBoxes_data();
+    void tableCellsFitTheirBoxes();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Six herds against levels on every item: the cover's lines in the round's order, then
+// さくら's first page with its marks, changes and ranks, and her history.
+void TestRoundReport::coverAndHerdPages()
+{
+    const QString table = m_dir.filePath(QStringLiteral("six.csv"));
+    QVERIFY(saveHerdTable(table, sixHerdRows()).ok());
+    const QString pdf = m_dir.filePath(QStringLiteral("six.pdf"));
+    const Reported run = report(pdf, table);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(pageCount(pdf), 1 + 6 * 2);
+
+    const QStringList cover = pageLines(pdf, 1);
+    compareInOrder(cover,
+        { QStringLiteral("巡回レポート"), QStringLiteral("目標セット：巡回用"), QStringLiteral("牧場数：6"),
+            QStringLiteral("牧場名 最新の年度 印の項目 良化 悪化"), QStringLiteral("さくら 2026 4 1 5"),
+            QStringLiteral("かわせ 2026 2 3 3"), QStringLiteral("たかはし 2026 2 0 1"),
+            QStringLiteral("牧場2 2026 2 4 0"), QStringLiteral("牧場10 2026 2 1 3"),
+            QStringLiteral("あおば 2026 0 6 1"), QStringLiteral("1/13") });
+
+    // さくら comes first: pages 2 and 3. Worked out from her 2026 and 2025 rows.
+    compareInOrder(pageLines(pdf, 2),
+        { QStringLiteral("さくら"), QStringLiteral("目標セット：巡回用"),
+            QStringLiteral("今期：2026 前期：2025"),
+            QStringLiteral("項目 目標数値 要注意 下限 今期 前期 増減 目標比 順位"),
+            QStringLiteral("平均搾乳日数 160 180 170 165 +5 106.3% 4/6"),
+            QStringLiteral("平均乾乳日数 60 70 40 65 70 -5 108.3% 2/6"),
+            QStringLiteral("△ 平均分娩間隔 380 440 450 430 +20 △118.4% 6/6"),
+            QStringLiteral("▽ 平均初産月齢 24 26 22 21 23 -2 ▽87.5% 5/6"),
+            QStringLiteral("▲ 平均空胎日数 100 160 210 150 +60 ▲210.0% 6/6"),
+            QStringLiteral("△ 受胎までに要した平均受精回数 1.6 2.0 2.1 2 +0.1 △131.3% 6/6"),
+            QStringLiteral("分娩後初回受精平均日数 80 100 90 90 0 112.5% 4/6"),
+            QStringLiteral("未経産牛初回受精平均月齢 15 16 16 0 106.7% 3/4"),
+            QStringLiteral("▲：目標数値の2倍を超えている項目"),
+            QStringLiteral("△：要注意水準を超えている項目"), QStringLiteral("▽：下限を下回っている項目"),
+            QStringLiteral("2/13") });
+
+    const QStringList history = pageLines(pdf, 3);
+    compareInOrder(history,
+        { QStringLiteral("さくら 推移"), QStringLiteral("項目 目標数値 2024 2025 2026"),
+            QStringLiteral("平均搾乳日数 160 165 165 170"), QStringLiteral("平均分娩間隔 380 430 430 450"),
+            QStringLiteral("平均空胎日数 100 150 150 210"),
+            QStringLiteral("受胎までに要した平均受精回数 1.6 2 2 2.1"),
+            QStringLiteral("未経産牛初回受精平均月齢 15 16 16 16"), QStringLiteral("3/13") });
+    // Every small chart names its item, its goal and levels, and every period.
+    const QString text = history.join(QLatin1Char('\n'));
+    QCOMPARE(text.count(QStringLiteral("2024")), 8 + 1);
+    QVERIFY(text.contains(QStringLiteral("要注意 440")));
+    QVERIFY(text.contains(QStringLiteral("下限 22")));
+
+    // かわせ's item 0 is empty in 2026: no value, no rank, no change.
+    compareInOrder(pageLines(pdf, 4),
+        { QStringLiteral("かわせ"), QStringLiteral("未経産牛初回受精平均月齢 15 15"),
+            QStringLiteral("4/13") });
+}
+
+void TestRoundReport::coverRunsOverPages()
+{
+    const int perPage = roundCoverLinesPerPage();
+    QVERIFY(perPage > 10);
+    QList<HerdTableRow> rows;
+    for (int n = 1; n <= perPage + 2; ++n)
+        rows.append(row(QStringLiteral("牧場%1").arg(n), QStringLiteral("2026"),
+            QStringLiteral("15,160,60,380,24,100,1.6,80")));
+    const QString table = m_dir.filePath(QStringLiteral("many.csv"));
+    QVERIFY(saveHerdTable(table, rows).ok());
+    const QString pdf = m_dir.filePath(QStringLiteral("many.pdf"));
+    QCOMPARE(report(pdf, table, standardSet()).status, 0);
+    const int herds = perPage + 2;
+    QCOMPARE(pageCount(pdf), 2 + 2 * herds);
+
+    const QString last = QStringLiteral("牧場%1 2026 0 0 0").arg(perPage);
+    const QString next = QStringLiteral("牧場%1 2026 0 0 0").arg(perPage + 1);
+    const QStringList first = pageLines(pdf, 1);
+    const QStringList second = pageLines(pdf, 2);
+    QVERIFY(first.contains(last));
+    QVERIFY(!first.contains(next));
+    // The heading again, then the lines that did not fit the first page.
+    compareInOrder(second,
+        { QStringLiteral("巡回レポート"), QStringLiteral("牧場数：%1").arg(herds),
+            QStringLiteral("牧場名 最新の年度 印の項目 良化 悪化"), next,
+            QStringLiteral("牧場%1 2026 0 0 0").arg(perPage + 2) });
+    QVERIFY(!second.contains(last));
+    QCOMPARE(pageLines(pdf, 3).first(), QStringLiteral("牧場1"));
+}
+
+// One herd and one period: its first page alone, with no previous period to compare.
+void TestRoundReport::oneHerdOnePeriod()
+{
+    const QString table = m_dir.filePath(QStringLiteral("one.csv"));
+    QVERIFY(saveHerdTable(table,
+        { row(
+            QStringLiteral("西牧場"), QStringLiteral("R7"), QStringLiteral("15,175,60,380,24,230,1.6,80")) })
+                .ok());
+    const QString pdf = m_dir.filePath(QStringLiteral("one.pdf"));
+    const Reported run = report(pdf, table, standardSet());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(pageCount(pdf), 1);
+    const QStringList page = pageLines(pdf, 1);
+    compareInOrder(page,
+        { QStringLiteral("西牧場"), QStringLiteral("今期：R7"),
+            QStringLiteral("項目 目標数値 今期 前期 増減 目標比 順位"),
+            QStringLiteral("平均搾乳日数 160 175 109.4% 1/1"),
+            QStringLiteral("▲ 平均空胎日数 100 230 ▲230.0% 1/1"), QStringLiteral("1/1") });
+    const QString text = page.join(QLatin1Char('\n'));
+    QVERIFY(!text.contains(QStringLiteral("巡回レポート")));
+    QVERIFY(!text.contains(QStringLiteral("推移")));
+    QVERIFY(!text.contains(QStringLiteral("前期：")));
+}
+
+void TestRoundReport::leftOutRowsAreNamed()
+{
+    const QString table = m_dir.filePath(QStringLiteral("damaged.csv"));
+    QList<HerdTableRow> rows = sixHerdRows();
+    rows[4].herd = QStringLiteral("   "); // line 6 of the file
+    QVERIFY(saveHerdTable(table, rows).ok());
+    const QString pdf = m_dir.filePath(QStringLiteral("damaged.pdf"));
+    const Reported run = report(pdf, table);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("velmorquin: %1: 6行目は使いません：牧場名がありません。\n").arg(table));
+    // The other rows still make the report.
+    QCOMPARE(pageCount(pdf), 1 + 6 * 2);
+}
+
+void TestRoundReport::noPeers_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("peers");
+    QTest::newRow("band") << QStringList{} << true;
+    QTest::newRow("no band") << QStringList{ QStringLiteral("--no-peers") } << false;
+}
+
+void TestRoundReport::noPeers()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, peers);
+    const QString table = m_dir.filePath(QStringLiteral("peers.csv"));
+    QVERIFY(saveHerdTable(table, sixHerdRows()).ok());
+    const CommandLine line = parseCommandLine(
+        QStringList{ QStringLiteral("--report"), QStringLiteral("p.pdf") } + options + QStringList{ table });
+    QCOMPARE(line.action, CommandLine::Action::Report);
+    QVERIFY(line.reportRequest);
+    QCOMPARE(line.reportRequest->files, QStringList{ table });
+    QCOMPARE(line.reportRequest->peers, peers);
+}
+
+void TestRoundReport::tableCellsFitTheirBoxes_data()
+{
+    QTest::addColumn<bool>("levels");
+    QTest::addColumn<bool>("extremes");
+    QTest::newRow("levels") << true << false;
+    QTest::newRow("goals only") << false << false;
+    QTest::newRow("levels, extreme cells") << true << true;
+    QTest::newRow("goals only, extreme cells") << false << true;
+}
+
+// Every heading and cell of every herd's table, in the bold the page uses for headings and
+// marked items, fits its box, and the table keeps within the 170 mm of text width.
+void TestRoundReport::tableCellsFitTheirBoxes()
+{
+    QFETCH(bool, levels);
+    QFETCH(bool, extremes);
+    TargetSet set = levelSet();
+    if (!levels) {
+        for (ItemTargets &item : set.items)
+            item.intervention = item.lower = QString();
+    }
+    const Round round = computeRound(sixHerds(), set);
+    for (const RoundHerd &herd : round.herds) {
+        std::array<HerdPageRow, kItemCount> rows = herdPageRows(herd, set);
+        if (extremes) {
+            for (HerdPageRow &r : rows) {
+                r.mark = ItemMark::BeyondTwice;
+                r.caption = QStringLiteral("受胎までに要した平均受精回数");
+                r.latest = r.previous = QStringLiteral("999.9");
+                r.change = QStringLiteral("-999.9");
+                r.percent = QStringLiteral("▲999.9%");
+                r.rank = QStringLiteral("200 / 200");
+            }
+        }
+        const ReportTableLayout layout = herdTableLayout(set, rows);
+        QVERIFY(layout.points >= 7.5);
+        QVERIFY(layout.left >= 20);
+        QVERIFY(layout.left + layout.width <= 190);
+        const double perMm = kReportPdfDpi / 25.4;
+        const QFontMetricsF bold(programFont(layout.points, true, kReportPdfDpi));
+        QVERIFY(bold.height() / perMm <= layout.rowHeight);
+        double right = layout.left;
+        for (const ReportColumn &column : layout.columns) {
+            QVERIFY2(column.left >= right, qPrintable(column.heading));
+            right = column.left + column.width;
+            QStringList texts{ column.heading };
+            for (const HerdPageRow &r : rows)
+                texts.append(herdTableCell(column, r));
+            for (const QString &text : std::as_const(texts)) {
+                const double width = bold.horizontalAdvance(text) / perMm;
+                QVERIFY2(width <= column.width,
+                    qPrintable(QStringLiteral("%1 (%2): %3 mm in %4 mm")
+                                   .arg(text, herd.name)
+                                   .arg(width)
+                                   .arg(column.width)));
+            }
+        }
+        QVERIFY(right <= layout.left + layout.width);
+    }
+}
+
+QTEST_MAIN(TestRoundReport)
+#include "test_roundreport.moc"
