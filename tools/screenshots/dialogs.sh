@@ -8,25 +8,9 @@ set -euo pipefail
 
 program=$1
 out=$2
-mkdir -p "$out"
-
-# shellcheck source=../../scripts/xvfb.sh
-source "$(dirname "$0")/../../scripts/xvfb.sh"
-
-work=$(mktemp -d)
-trap 'stop_app; xvfb_stop; rm -rf "$work"' EXIT
-
-fail() {
-  echo "dialogs.sh: $*" >&2
-  exit 1
-}
-
-xvfb_start "$work" || fail "no display from Xvfb: $(cat "$work/xvfb.log")"
-private_program "$work" "$program"
-export LC_ALL=${SHOT_LOCALE:-C.UTF-8}
-
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
-has_window() { [ -n "$(window_named "$1")" ]; }
+shot=dialogs.sh
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 
 # Grabs the window once it is up and has painted, then presses Escape in it.
 grab_dialog() {
@@ -45,12 +29,7 @@ for name in 北牧場.dat 南牧場.dat 2024年.out; do
   printf '#  Velmorquin\r\n' >"$name"
 done
 
-"$work/program/velmorquin" >"$work/app.log" 2>&1 &
-app_pid=$!
-wait_for 15 has_window '^Velmorquin\(' || fail "no main window"
-sleep 1.5
-main=$(window_named '^Velmorquin\(')
-xdotool windowfocus --sync "$main"
+start_main_window
 
 xdotool key --clearmodifiers ctrl+s
 grab_dialog '^名前を付けて保存$' save-dialog.png

@@ -8,26 +8,10 @@ set -euo pipefail
 
 program=$1
 out=$2
-mkdir -p "$out"
+shot=herdchooser.sh
 here=$(cd "$(dirname "$0")" && pwd)
-
-# shellcheck source=../../scripts/xvfb.sh
-source "$here/../../scripts/xvfb.sh"
-
-work=$(mktemp -d)
-trap 'stop_app; xvfb_stop; rm -rf "$work"' EXIT
-
-fail() {
-  echo "herdchooser.sh: $*" >&2
-  exit 1
-}
-
-xvfb_start "$work" || fail "no display from Xvfb: $(cat "$work/xvfb.log")"
-private_program "$work" "$program"
-export LC_ALL=${SHOT_LOCALE:-C.UTF-8}
-
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
-has_window() { [ -n "$(window_named "$1")" ]; }
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 
 # The example table, with a row left out so that the chooser shows that line too.
 mkdir -p "$work/home/herds"
@@ -36,12 +20,7 @@ cp "$here/../../docs/examples/herds.csv" "$table"
 printf '北斗牧場,2024,165,61,391,24.6,115,2.0,84,15.2\r\n,2025,150,60,380,24,100,1.8,80,15\r\n' >>"$table"
 cd "$work/home/herds"
 
-"$work/program/velmorquin" >"$work/app.log" 2>&1 &
-app_pid=$!
-wait_for 15 has_window '^Velmorquin\(' || fail "no main window"
-sleep 1.5
-main=$(window_named '^Velmorquin\(')
-xdotool windowfocus --sync "$main"
+start_main_window
 
 xdotool key --clearmodifiers alt+f
 sleep 0.5

@@ -8,21 +8,9 @@ set -euo pipefail
 
 program=$1
 out=$2
-mkdir -p "$out"
-
-# shellcheck source=../../scripts/xvfb.sh
-source "$(dirname "$0")/../../scripts/xvfb.sh"
-
-work=$(mktemp -d)
-trap 'stop_app; xvfb_stop; rm -rf "$work"' EXIT
-
-fail() {
-  echo "targets.sh: $*" >&2
-  exit 1
-}
-
-xvfb_start "$work" || fail "no display from Xvfb: $(cat "$work/xvfb.log")"
-private_program "$work" "$program"
+shot=targets.sh
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 export LC_ALL=C.UTF-8 XDG_DATA_HOME="$work/home/.local/share"
 
 # One set of the user's, beside the two built-in ones.
@@ -31,15 +19,7 @@ mkdir -p "$sets"
 printf '\xef\xbb\xbf項目,目標,要注意,下限\r\n平均搾乳日数,160,180,\r\n平均乾乳日数,60,70,40\r\n平均分娩間隔,390,440,\r\n平均初産月齢,24,26,22\r\n平均空胎日数,110,160,\r\n受胎までに要した平均受精回数,1.6,2.0,\r\n分娩後初回受精平均日数,80,100,\r\n未経産牛初回受精平均月齢,15,,\r\n' \
   >"$sets/北牧場.csv"
 
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
-has_window() { [ -n "$(window_named "$1")" ]; }
-
-"$work/program/velmorquin" >"$work/app.log" 2>&1 &
-app_pid=$!
-wait_for 15 has_window '^Velmorquin\(' || fail "no main window"
-sleep 1.5
-main=$(window_named '^Velmorquin\(')
-xdotool windowfocus --sync "$main"
+start_main_window
 
 xdotool key --clearmodifiers alt+f
 sleep 0.5
