@@ -47,4 +47,40 @@ QString reportTitle(const QString &applicationTitle)
     return applicationTitle + QStringLiteral(" レポート");
 }
 
+QString roundHeading()
+{
+    return QStringLiteral("巡回レポート");
+}
+
+QString herdCountLine(qsizetype herds)
+{
+    return QStringLiteral("牧場数：%1").arg(herds);
+}
+
+QString coverNote()
+{
+    return QStringLiteral("印の項目：目標数値の2倍を超える、要注意水準を超える、下限を下回る項目の数。"
+                          "良化・悪化：前期から目標に近づいた・遠ざかった項目の数。");
+}
+
+QString latestPeriodLine(const QString &period)
+{
+    return QStringLiteral("今期：") + period;
+}
+
+QString previousPeriodPart(const QString &period)
+{
+    return QStringLiteral("　前期：") + period;
+}
+
+QString historyHeading(const QString &herd)
+{
+    return herd + QStringLiteral("　推移");
+}
+
+QString roundTitle(const QString &applicationTitle)
+{
+    return applicationTitle + QStringLiteral(" 巡回レポート");
+}
+
 } // namespace velmorquin

@@ -21,4 +21,14 @@ QString fullDate(int year, int month, int day);
 // The PDF's title, after the program's.
 QString reportTitle(const QString &applicationTitle);
 
+// The round over a herd table: its cover, the periods a herd's page compares, the
+// history page's heading and the PDF's title.
+QString roundHeading();
+QString herdCountLine(qsizetype herds);
+QString coverNote();
+QString latestPeriodLine(const QString &period);
+QString previousPeriodPart(const QString &period);
+QString historyHeading(const QString &herd);
+QString roundTitle(const QString &applicationTitle);
+
 } // namespace velmorquin

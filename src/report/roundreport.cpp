@@ -35,9 +35,9 @@ constexpr std::array<double, 5> kCoverWidths{ 66, 38, 22, 22, 22 };
 // Under the heading of a herd's first page, in the band that names a data file elsewhere.
 QString periodsLine(const RoundHerd &herd)
 {
-    QString line = QStringLiteral("今期：") + herd.latest().period;
+    QString line = latestPeriodLine(herd.latest().period);
     if (const HerdTableRow *previous = herd.previous())
-        line += QStringLiteral("　前期：") + previous->period;
+        line += previousPeriodPart(previous->period);
     return line;
 }
 
@@ -98,7 +98,6 @@ double rowHeightFor(double points)
     return 5.5 + (points - kCompactTablePoints) * 0.5;
 }
 
-// ------------------------------------------------------------------------------------------
 // The cover.
 
 struct CoverColumn
@@ -125,11 +124,11 @@ QList<CoverColumn> coverColumns()
 
 void paintCover(Sheet &sheet, const Round &round, qsizetype first, QDate date)
 {
-    sheet.text(kCoverHeading, QStringLiteral("巡回レポート"), kHeadingPoints, true);
-    sheet.text(kCoverDate, QStringLiteral("作成日：") + reportDateText(date), kTextPoints);
+    sheet.text(kCoverHeading, roundHeading(), kHeadingPoints, true);
+    sheet.text(kCoverDate, creationDateLine(reportDateText(date)), kTextPoints);
     const QString setLine = targetSetLine(round.setName);
     fittedText(sheet, kCoverSet, setLine, kTextPoints, false);
-    sheet.text(kCoverCount, QStringLiteral("牧場数：%1").arg(round.herds.size()), kTextPoints);
+    sheet.text(kCoverCount, herdCountLine(round.herds.size()), kTextPoints);
 
     const QList<CoverColumn> columns = coverColumns();
     const double right = kMargin + kContentWidth;
@@ -156,13 +155,9 @@ void paintCover(Sheet &sheet, const Round &round, qsizetype first, QDate date)
         sheet.hline(kMargin, right, top, 0.1, kRuleColor);
     }
     sheet.hline(kMargin, right, top, 0.4, Qt::black);
-    sheet.text(QRectF(kMargin, top + 1, kContentWidth, 4.5),
-        QStringLiteral("印の項目：目標数値の2倍を超える、要注意水準を超える、下限を下回る項目の数。"
-                       "良化・悪化：前期から目標に近づいた・遠ざかった項目の数。"),
-        kSmallPoints * 0.9);
+    sheet.text(QRectF(kMargin, top + 1, kContentWidth, 4.5), coverNote(), kSmallPoints * 0.9);
 }
 
-// ------------------------------------------------------------------------------------------
 // A herd's first page.
 
 // Texts every round's table can show, whatever the herd: the widest mark and percentage,
@@ -248,7 +243,6 @@ void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const
     paintReportWarnings(sheet, inputs, bottom + kReportNoteGap);
 }
 
-// ------------------------------------------------------------------------------------------
 // A herd's history page.
 
 // One item's small chart: its values over the periods, oldest left, with the goal and the
@@ -387,7 +381,7 @@ void paintHistoryTable(Sheet &sheet, const RoundHerd &herd, const TargetSet &set
 
 void paintHistoryPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const TargetSet &set)
 {
-    fittedText(sheet, kHistoryHeading, herd.name + QStringLiteral("　推移"), kHeadingPoints, true);
+    fittedText(sheet, kHistoryHeading, historyHeading(herd.name), kHeadingPoints, true);
     for (int r = 0; r < kItemCount; ++r) {
         const int i = itemInRow(r + 1);
         const int line = r / kHistoryColumns; // the charts go left to right, then down
@@ -569,38 +563,37 @@ QByteArray renderRoundReport(const Round &round, const TargetSet &set, QDate dat
     constexpr int kDpi = kReportPdfDpi;
     const QPageLayout a4(
         QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    return pdfDocument(
-        applicationTitle() + QStringLiteral(" 巡回レポート"), kDpi, a4, [&](QPdfWriter &writer) {
-            QPainter painter(&writer);
-            Sheet sheet(painter, kDpi);
-            const int count = roundPageCount(round);
-            int number = 0;
-            const auto next = [&] {
-                if (number > 0)
-                    writer.newPage();
-                ++number;
-            };
-            const auto footer = [&] { paintReportFooter(sheet, number, count); };
-            if (round.singlePage()) {
-                next();
-                paintHerdPage(painter, sheet, round.herds.first(), set, date);
-                footer();
-                return;
-            }
-            for (int c = 0; c < coverPageCount(round); ++c) {
-                next();
-                paintCover(sheet, round, qsizetype(c) * roundCoverLinesPerPage(), date);
-                footer();
-            }
-            for (const RoundHerd &herd : round.herds) {
-                next();
-                paintHerdPage(painter, sheet, herd, set, date);
-                footer();
-                next();
-                paintHistoryPage(painter, sheet, herd, set);
-                footer();
-            }
-        });
+    return pdfDocument(roundTitle(applicationTitle()), kDpi, a4, [&](QPdfWriter &writer) {
+        QPainter painter(&writer);
+        Sheet sheet(painter, kDpi);
+        const int count = roundPageCount(round);
+        int number = 0;
+        const auto next = [&] {
+            if (number > 0)
+                writer.newPage();
+            ++number;
+        };
+        const auto footer = [&] { paintReportFooter(sheet, number, count); };
+        if (round.singlePage()) {
+            next();
+            paintHerdPage(painter, sheet, round.herds.first(), set, date);
+            footer();
+            return;
+        }
+        for (int c = 0; c < coverPageCount(round); ++c) {
+            next();
+            paintCover(sheet, round, qsizetype(c) * roundCoverLinesPerPage(), date);
+            footer();
+        }
+        for (const RoundHerd &herd : round.herds) {
+            next();
+            paintHerdPage(painter, sheet, herd, set, date);
+            footer();
+            next();
+            paintHistoryPage(painter, sheet, herd, set);
+            footer();
+        }
+    });
 }
 
 } // namespace velmorquin
