@@ -6,6 +6,7 @@
 #include "items/numbertext.h"
 #include "items/palette.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -33,6 +34,15 @@ constexpr int kLevelWidth = 1;
 // or below graph 2 when that has an entry.
 constexpr double kLevelLegendDrop = 0.7;
 constexpr double kLevelLegendDropBelowGraph2 = 0.95;
+
+// The peer band's grey fill, its median and its legend text.
+constexpr quint32 kBandFill = 0x00DCDCDC;
+constexpr quint32 kBandMedian = 0x00909090;
+constexpr quint32 kBandText = 0x00606060;
+// The swatch of the band's legend entry reaches this far above and below its line.
+constexpr double kBandSwatchHalf = 0.06;
+// However a label is shaped, graph 2's stops stepping after this many steps.
+constexpr int kMostLabelSteps = 1000;
 
 float toSingle(double v)
 {
@@ -152,8 +162,11 @@ QString RadarChart::problemWarning(
     return text;
 }
 
-void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Warn &warn)
+void RadarChart::DrawChart(
+    Surface &picture, const ChartInputs &inputs, const Warn &warn, const Options &options)
 {
+    m_options = options;
+    m_firstLabels = {};
     picture.clear();
     picture.setFillStyle(Surface::FillTransparent);
     picture.setLineStyle(Surface::Solid);
@@ -171,10 +184,12 @@ void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Wa
     picture.setScale(toSingle(-maxVar), toSingle(maxVar), toSingle(maxVar), toSingle(-maxVar));
 
     DrawTitle(picture, inputs);
-    DrawLegend(picture, inputs);
+    DrawLegend(picture, inputs, options.band != nullptr);
     if (inputs.itemLabels)
         DrawItemLabels(picture);
     DrawAxes(picture);
+    if (options.band)
+        DrawPeerBand(picture, *options.band);
     DrawLevels(picture, inputs);
     DrawDataSets(picture, inputs, warn);
 }
@@ -193,7 +208,7 @@ void RadarChart::DrawTitle(Surface &picture, const ChartInputs &inputs)
 
 // The target's line, then a line with a dot for each data set that is on and has a
 // legend. Without graph 1's legend there is no legend at all.
-void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs)
+void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs, bool bandEntry)
 {
     if (inputs.dataSets[0].legend.isEmpty())
         return;
@@ -213,7 +228,8 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs)
             picture.circle(1.5F, y, dotRadius, color);
         }
     };
-    entry(maxVar - 0.2, state.lngCircleColor, QStringLiteral("目標"), false);
+    double lastDrop = 0.2;
+    entry(maxVar - lastDrop, state.lngCircleColor, QStringLiteral("目標"), false);
     for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
         const DataSetSlot &set = inputs.dataSets[k];
         if (!set.on || set.legend.isEmpty())
@@ -221,13 +237,61 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs)
         const DataSetStyle &style = kDataSetStyles[k];
         picture.setLineStyle(style.lineStyle);
         entry(maxVar - style.legendDrop, style.color, set.legend, true);
+        lastDrop = style.legendDrop;
     }
     if (inputs.targetSet.hasLevels()) {
         const DataSetSlot &graph2 = inputs.dataSets[1];
         const bool graph2Shown = graph2.on && !graph2.legend.isEmpty();
+        lastDrop = graph2Shown ? kLevelLegendDropBelowGraph2 : kLevelLegendDrop;
         picture.setLineStyle(Surface::Dashed);
-        entry(maxVar - (graph2Shown ? kLevelLegendDropBelowGraph2 : kLevelLegendDrop), palette::kOrange,
-            QStringLiteral("要注意"), false);
+        entry(maxVar - lastDrop, palette::kOrange, QStringLiteral("要注意"), false);
+    }
+    if (bandEntry) {
+        // A swatch of the band with its median across it.
+        const double y = maxVar - (lastDrop + kBandLegendStep);
+        picture.fillPolygon({ { 1.25, y + kBandSwatchHalf }, { 1.75, y + kBandSwatchHalf },
+                                { 1.75, y - kBandSwatchHalf }, { 1.25, y - kBandSwatchHalf } },
+            kBandFill);
+        picture.setLineStyle(Surface::Solid);
+        entry(y, kBandMedian, QStringLiteral("他牧場（中央50%）"), false);
+    }
+}
+
+// One polygon from the third quartiles around the spokes and back along the first
+// quartiles, the two rings joined at the first spoke, so that the fill has no seams and
+// leaves the middle open. Spokes without quartiles are passed over.
+void RadarChart::DrawPeerBand(Surface &picture, const PeerBand &band)
+{
+    QList<QPointF> outer;
+    QList<QPointF> inner;
+    QList<QPointF> median;
+    const double r = state.intR;
+    const auto at = [](int item, double radius) {
+        const auto [x, y] = spokePoint(item, toSingle(radius));
+        return QPointF(x, y);
+    };
+    for (int i = 0; i < kItemCount; ++i) {
+        if (!band[i])
+            continue;
+        outer.append(at(i, r * band[i]->third));
+        inner.append(at(i, r * band[i]->first));
+        median.append(at(i, r * band[i]->median));
+    }
+    if (outer.size() < 3)
+        return;
+    QList<QPointF> polygon = outer;
+    polygon.append(outer.first());
+    polygon.append(inner.first());
+    for (qsizetype k = inner.size() - 1; k >= 0; --k)
+        polygon.append(inner[k]);
+    picture.fillPolygon(polygon, kBandFill);
+
+    picture.setLineStyle(Surface::Solid);
+    picture.setLineWidth(1);
+    for (qsizetype k = 0; k < median.size(); ++k) {
+        const QPointF &from = median[k];
+        const QPointF &to = median[(k + 1) % median.size()];
+        picture.line(float(from.x()), float(from.y()), float(to.x()), float(to.y()), kBandMedian);
     }
 }
 
@@ -305,7 +369,7 @@ void RadarChart::DrawDataSets(Surface &picture, const ChartInputs &inputs, const
         state.intLineStyle = std::int16_t(kDataSetStyles[k].lineStyle);
         state.lngGraphColor = kDataSetStyles[k].color;
         sngValue = valuesOf(set.values);
-        DrawGraph(picture, inputs, warn);
+        DrawGraph(picture, inputs, warn, k);
     }
 }
 
@@ -328,7 +392,7 @@ void RadarChart::DrawItemLabels(Surface &picture)
     }
 }
 
-void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Warn &warn)
+void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Warn &warn, size_t set)
 {
     const quint32 color = state.lngGraphColor;
     picture.setLineWidth(state.intGraphWidth);
@@ -348,10 +412,7 @@ void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Wa
 
     const float r0 = sngRadius[0];
     if (r0 != 0) {
-        if (inputs.valueLabels) {
-            picture.setCurrentPoint(toSingle(double(r0) + dblLabelX[0]), toSingle(dblLabelY[0]));
-            picture.print(printForm(sngValue[0]));
-        }
+        DrawValueLabel(picture, inputs.valueLabels, set, 0, r0, 0);
         picture.circle(r0, 0, markerRadius, color);
     } else {
         picture.setCurrentPoint(x[1], y[1]);
@@ -359,11 +420,7 @@ void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Wa
 
     for (int i = 1; i < kItemCount; ++i) {
         picture.lineTo(x[i], y[i], color);
-        if (inputs.valueLabels) {
-            picture.setCurrentPoint(
-                toSingle(double(x[i]) + dblLabelX[i]), toSingle(double(y[i]) + dblLabelY[i]));
-            picture.print(printForm(sngValue[i]));
-        }
+        DrawValueLabel(picture, inputs.valueLabels, set, i, x[i], y[i]);
         picture.circle(x[i], y[i], markerRadius, color);
     }
 
@@ -377,6 +434,79 @@ void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Wa
         lines.prepend(problem);
     if (!lines.isEmpty() && warn)
         warn(lines.join(QLatin1Char('\r')));
+}
+
+void RadarChart::DrawValueLabel(Surface &picture, bool valueLabels, size_t set, int item, float x, float y)
+{
+    const double maxVar = state.intMaxVar;
+    const bool beyond = m_options.reportLabels && (std::fabs(x) > maxVar || std::fabs(y) > maxVar);
+    const double theta = spokeAngle(item);
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    // The arrow's tip is where the spoke leaves the picture; it and its base's corners.
+    const double edge = maxVar / std::max(std::fabs(c), std::fabs(s));
+    const QPointF tip(edge * c, edge * s);
+    const QPointF base(tip.x() - kArrowLength * c, tip.y() - kArrowLength * s);
+    const QPointF across(-s * kArrowWidth / 2, c * kArrowWidth / 2);
+    if (beyond) {
+        picture.setFillColor(state.lngGraphColor);
+        picture.fillPolygon({ tip, base + across, base - across }, state.lngGraphColor);
+    }
+    if (!valueLabels)
+        return;
+    const QString text = printForm(sngValue[item]);
+    if (!m_options.reportLabels) {
+        picture.setCurrentPoint(toSingle(double(x) + dblLabelX[item]), toSingle(double(y) + dblLabelY[item]));
+        picture.print(text);
+        return;
+    }
+
+    const QSizeF size = picture.textSize(text);
+    LabelBox box;
+    QPointF step(kLabelStep * c, kLabelStep * s); // outward along the spoke
+    if (!beyond) {
+        box.left = double(x) + dblLabelX[item];
+        box.top = double(y) + dblLabelY[item];
+    } else {
+        // Flush with the edge the tip is on, beside the arrow towards the middle of that
+        // edge (right of it, or above it, at the middle itself); a corner counts as the
+        // top or bottom edge. Stepping goes on along the edge, as outward would leave.
+        const double arrowLeft = std::min({ tip.x(), (base + across).x(), (base - across).x() });
+        const double arrowRight = std::max({ tip.x(), (base + across).x(), (base - across).x() });
+        const double arrowTop = std::max({ tip.y(), (base + across).y(), (base - across).y() });
+        const double arrowBottom = std::min({ tip.y(), (base + across).y(), (base - across).y() });
+        constexpr double kOnEdge = 1e-6;
+        if (std::fabs(s) >= std::fabs(c) - kOnEdge) {
+            box.top = s > 0 ? maxVar : -maxVar + size.height();
+            const bool toLeft = tip.x() > kOnEdge;
+            box.left = toLeft ? arrowLeft - kArrowLabelGap - size.width() : arrowRight + kArrowLabelGap;
+            step = QPointF(toLeft ? -kLabelStep : kLabelStep, 0);
+        } else {
+            box.left = c > 0 ? maxVar - size.width() : -maxVar;
+            const bool below = tip.y() > kOnEdge;
+            box.top = below ? arrowBottom - kArrowLabelGap : arrowTop + kArrowLabelGap + size.height();
+            step = QPointF(0, below ? -kLabelStep : kLabelStep);
+        }
+    }
+    box.right = box.left + size.width();
+    box.bottom = box.top - size.height();
+
+    const auto overlaps = [](const LabelBox &a, const LabelBox &b) {
+        return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+    };
+    if (set == 1 && m_firstLabels[item]) {
+        const LabelBox start = box;
+        for (int n = 1; n <= kMostLabelSteps && overlaps(box, *m_firstLabels[item]); ++n) {
+            box.left = start.left + n * step.x();
+            box.right = start.right + n * step.x();
+            box.top = start.top + n * step.y();
+            box.bottom = start.bottom + n * step.y();
+        }
+    }
+    if (set == 0)
+        m_firstLabels[item] = box;
+    picture.setCurrentPoint(toSingle(box.left), toSingle(box.top));
+    picture.print(text);
 }
 
 } // namespace velmorquin

@@ -176,7 +176,7 @@ void paintChart(QPainter &painter, const Sheet &sheet, const ChartInputs &inputs
     painter.scale(square.width() / logical.width(), square.height() / logical.height());
     DeviceSurface surface(painter, QSizeF(logical), kDefaultDpi);
     RadarChart chart;
-    chart.DrawChart(surface, inputs, {});
+    chart.DrawChart(surface, inputs, {}, RadarChart::Options{ .reportLabels = true });
     painter.restore();
 }
 
