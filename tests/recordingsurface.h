@@ -17,6 +17,7 @@ public:
         quint32 color = 0; // line/circle colour, or text colour for prints
         QString text;
         QList<QPointF> points; // polygon vertices
+        double opacity = 1; // polygon fill
         int lineStyle = 0; // Surface::LineStyle: Solid, Dashed or Dotted
         int lineWidth = 0;
         int fillStyle = 0;
@@ -85,11 +86,12 @@ public:
         m_y -= 0.25F; // any line height; callers rely on nothing after a print
     }
 
-    void fillPolygon(const QList<QPointF> &points, quint32 color) override
+    void fillPolygon(const QList<QPointF> &points, quint32 color, double opacity) override
     {
         Op op = make(Op::Polygon);
         op.points = points;
         op.color = color;
+        op.opacity = opacity;
         ops.append(op);
     }
     // Each character 0.1 wide and the line 0.25 high at 12 points, in proportion at

@@ -1218,6 +1218,7 @@ void TestChart::edgeArrows()
     if (!triangle.isEmpty()) {
         compareNear(polygons[0].points, triangle);
         QCOMPARE(polygons[0].color, palette::kBlue);
+        QCOMPARE(polygons[0].opacity, 1.0);
     }
     const QList<Op> labels = printsWithText(d.surface, QLatin1Char(' ') + value + QLatin1Char(' '));
     QCOMPARE(labels.size(), 1);
@@ -1272,8 +1273,10 @@ void TestChart::peerBand()
     Drawn d;
     drawForReport(d, in, &band);
 
-    const QList<Op> polygons = opsInColor(d.surface, Op::Polygon, 0x00DCDCDC);
+    const QList<Op> polygons = opsInColor(d.surface, Op::Polygon, 0x00808080);
     QCOMPARE(polygons.size(), 2); // the legend's swatch, then the band
+    for (const Op &op : polygons)
+        QVERIFY(op.opacity > 0.1 && op.opacity < 0.5); // what lies under it shows through
     // Third quartiles at radius 2q around, back to the first spoke, then the first
     // quartiles the other way round to the first spoke again.
     compareNear(polygons[1].points,
@@ -1313,7 +1316,7 @@ void TestChart::polygonOnRaster()
 {
     RasterSurface surface(QSize(80, 80));
     surface.setScale(-4, 4, 4, -4);
-    surface.fillPolygon({ { -2, -2 }, { 1e30, -2 }, { -2, 2 } }, palette::kRed);
+    surface.fillPolygon({ { -2, -2 }, { 1e30, -2 }, { -2, 2 } }, palette::kRed, 1.0);
     const QImage image = surface.image();
     // Seen from the picture, both edges to the far vertex run level, at y = 2 and -2.
     QCOMPARE(image.pixelColor(25, 30), QColor(Qt::red));

@@ -441,7 +441,7 @@ void PainterSurface::print(const QString &text)
     p->drawImage(origin + image.offset, image.image);
 }
 
-void PainterSurface::fillPolygon(const QList<QPointF> &points, quint32 color)
+void PainterSurface::fillPolygon(const QList<QPointF> &points, quint32 color, double opacity)
 {
     QPolygonF polygon;
     for (const QPointF &point : points) {
@@ -459,7 +459,9 @@ void PainterSurface::fillPolygon(const QList<QPointF> &points, quint32 color)
     QPainter *p = painter();
     p->setRenderHint(QPainter::Antialiasing, isVector());
     p->setPen(Qt::NoPen);
-    p->setBrush(palette::toQColor(color));
+    QColor fill = palette::toQColor(color);
+    fill.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
+    p->setBrush(fill);
     if (isVector()) {
         QPainterPath path;
         path.addPolygon(polygon);

@@ -35,8 +35,10 @@ constexpr int kLevelWidth = 1;
 constexpr double kLevelLegendDrop = 0.7;
 constexpr double kLevelLegendDropBelowGraph2 = 0.95;
 
-// The peer band's grey fill, its median and its legend text.
-constexpr quint32 kBandFill = 0x00DCDCDC;
+// The peer band's grey, laid thinly enough over the axes, the target circle and the
+// item labels that they show through it; on white it is a light grey.
+constexpr quint32 kBandFill = 0x00808080;
+constexpr double kBandOpacity = 0.28;
 constexpr quint32 kBandMedian = 0x00909090;
 constexpr quint32 kBandText = 0x00606060;
 // The swatch of the band's legend entry reaches this far above and below its line.
@@ -251,7 +253,7 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs, bool ba
         const double y = maxVar - (lastDrop + kBandLegendStep);
         picture.fillPolygon({ { 1.25, y + kBandSwatchHalf }, { 1.75, y + kBandSwatchHalf },
                                 { 1.75, y - kBandSwatchHalf }, { 1.25, y - kBandSwatchHalf } },
-            kBandFill);
+            kBandFill, kBandOpacity);
         picture.setLineStyle(Surface::Solid);
         entry(y, kBandMedian, QStringLiteral("他牧場（中央50%）"), false);
     }
@@ -284,7 +286,7 @@ void RadarChart::DrawPeerBand(Surface &picture, const PeerBand &band)
     polygon.append(inner.first());
     for (qsizetype k = inner.size() - 1; k >= 0; --k)
         polygon.append(inner[k]);
-    picture.fillPolygon(polygon, kBandFill);
+    picture.fillPolygon(polygon, kBandFill, kBandOpacity);
 
     picture.setLineStyle(Surface::Solid);
     picture.setLineWidth(1);
@@ -450,7 +452,7 @@ void RadarChart::DrawValueLabel(Surface &picture, bool valueLabels, size_t set, 
     const QPointF across(-s * kArrowWidth / 2, c * kArrowWidth / 2);
     if (beyond) {
         picture.setFillColor(state.lngGraphColor);
-        picture.fillPolygon({ tip, base + across, base - across }, state.lngGraphColor);
+        picture.fillPolygon({ tip, base + across, base - across }, state.lngGraphColor, 1.0);
     }
     if (!valueLabels)
         return;

@@ -49,9 +49,10 @@ public:
     // scale, one text line lower, as a line printer would leave it.
     virtual void print(const QString &text) = 0;
 
-    // Fills the polygon through `points` with the colour, without an outline. Leaves
-    // the current point alone.
-    virtual void fillPolygon(const QList<QPointF> &points, quint32 color) = 0;
+    // Fills the polygon through `points` with the colour, without an outline, laid over
+    // what is drawn with `opacity` (1 covers it, less lets it show through). Leaves the
+    // current point alone.
+    virtual void fillPolygon(const QList<QPointF> &points, quint32 color, double opacity) = 0;
     // The width and height of the line box print() would draw `text` in with the
     // current font, in user-scale units, both positive.
     virtual QSizeF textSize(const QString &text) = 0;

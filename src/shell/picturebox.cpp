@@ -58,9 +58,9 @@ public:
         raster().print(text);
         m_box.update();
     }
-    void fillPolygon(const QList<QPointF> &points, quint32 color) override
+    void fillPolygon(const QList<QPointF> &points, quint32 color, double opacity) override
     {
-        raster().fillPolygon(points, color);
+        raster().fillPolygon(points, color, opacity);
         m_box.update();
     }
     QSizeF textSize(const QString &text) override { return raster().textSize(text); }
