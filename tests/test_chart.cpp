@@ -2,6 +2,7 @@
 #include "chart/levelwarning.h"
 #include "chart/paintersurface.h"
 #include "chart/radarchart.h"
+#include "items/numbertext.h"
 #include "items/palette.h"
 #include "recordingsurface.h"
 
@@ -1198,6 +1199,11 @@ void TestChart::edgeArrows_data()
                                    << QPointF(-3.808579, -3.75);
     QTest::newRow("item 6 bottom edge")
         << 6 << "4" << QList<QPointF>{ { 0, -4 }, { 0.05, -3.85 }, { -0.05, -3.85 } } << QPointF(0.1, -3.75);
+    // Below 0 the point lies across the centre, (5, 0) for item 4 at 180°: the arrow is
+    // on the right edge, where the line leaves.
+    QTest::newRow("item 4 negative") << 4 << "-60"
+                                     << QList<QPointF>{ { 4, 0 }, { 3.85, 0.05 }, { 3.85, -0.05 } }
+                                     << QPointF(3.6, 0.35);
     // Radius 5 on a diagonal is (3.54, 3.54), still inside: no arrow, the usual label.
     QTest::newRow("item 1 inside") << 1 << "400" << QList<QPointF>{} << QPointF(3.535534, 3.885534);
 }
@@ -1220,7 +1226,7 @@ void TestChart::edgeArrows()
         QCOMPARE(polygons[0].color, palette::kBlue);
         QCOMPARE(polygons[0].opacity, 1.0);
     }
-    const QList<Op> labels = printsWithText(d.surface, QLatin1Char(' ') + value + QLatin1Char(' '));
+    const QList<Op> labels = printsWithText(d.surface, printForm(value.toDouble()));
     QCOMPARE(labels.size(), 1);
     QVERIFY2(near(QPointF(labels[0].x1, labels[0].y1), label),
         qPrintable(QStringLiteral("(%1, %2)").arg(labels[0].x1).arg(labels[0].y1)));

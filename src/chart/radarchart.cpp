@@ -440,28 +440,32 @@ void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Wa
 
 void RadarChart::DrawValueLabel(Surface &picture, bool valueLabels, size_t set, int item, float x, float y)
 {
+    if (!m_options.reportLabels) {
+        if (valueLabels) {
+            picture.setCurrentPoint(
+                toSingle(double(x) + dblLabelX[item]), toSingle(double(y) + dblLabelY[item]));
+            picture.print(printForm(sngValue[item]));
+        }
+        return;
+    }
     const double maxVar = state.intMaxVar;
-    const bool beyond = m_options.reportLabels && (std::fabs(x) > maxVar || std::fabs(y) > maxVar);
+    const bool beyond = std::fabs(x) > maxVar || std::fabs(y) > maxVar;
     const double theta = spokeAngle(item);
-    const double c = std::cos(theta);
-    const double s = std::sin(theta);
+    // Outward is towards the point: a value below 0 lies on the far side of the centre.
+    const double outward = double(x) * std::cos(theta) + double(y) * std::sin(theta) < 0 ? -1.0 : 1.0;
+    const double c = outward * std::cos(theta);
+    const double s = outward * std::sin(theta);
     // The arrow's tip is where the spoke leaves the picture; it and its base's corners.
     const double edge = maxVar / std::max(std::fabs(c), std::fabs(s));
     const QPointF tip(edge * c, edge * s);
     const QPointF base(tip.x() - kArrowLength * c, tip.y() - kArrowLength * s);
     const QPointF across(-s * kArrowWidth / 2, c * kArrowWidth / 2);
     if (beyond) {
-        picture.setFillColor(state.lngGraphColor);
         picture.fillPolygon({ tip, base + across, base - across }, state.lngGraphColor, 1.0);
     }
     if (!valueLabels)
         return;
     const QString text = printForm(sngValue[item]);
-    if (!m_options.reportLabels) {
-        picture.setCurrentPoint(toSingle(double(x) + dblLabelX[item]), toSingle(double(y) + dblLabelY[item]));
-        picture.print(text);
-        return;
-    }
 
     const QSizeF size = picture.textSize(text);
     LabelBox box;
