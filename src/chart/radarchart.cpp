@@ -39,8 +39,7 @@ constexpr double kLevelLegendDropBelowGraph2 = 0.95;
 // item labels that they show through it; on white it is a light grey.
 constexpr quint32 kBandFill = 0x00808080;
 constexpr double kBandOpacity = 0.28;
-constexpr quint32 kBandMedian = 0x00909090;
-constexpr quint32 kBandText = 0x00606060;
+constexpr quint32 kBandMedian = 0x00909090; // and the legend's text
 // The swatch of the band's legend entry reaches this far above and below its line.
 constexpr double kBandSwatchHalf = 0.06;
 // However a label is shaped, graph 2's stops stepping after this many steps.
@@ -438,6 +437,77 @@ void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Wa
         warn(lines.join(QLatin1Char('\r')));
 }
 
+namespace {
+
+using LabelBox = RadarChart::LabelBox;
+
+// The arrow of a point beyond the picture: its tip where the spoke, walked outward
+// along (c, s), leaves the picture, and its base's two corners.
+struct EdgeArrow
+{
+    QPointF tip;
+    QPointF left;
+    QPointF right;
+
+    double minX() const { return std::min({ tip.x(), left.x(), right.x() }); }
+    double maxX() const { return std::max({ tip.x(), left.x(), right.x() }); }
+    double minY() const { return std::min({ tip.y(), left.y(), right.y() }); }
+    double maxY() const { return std::max({ tip.y(), left.y(), right.y() }); }
+};
+
+EdgeArrow edgeArrow(double c, double s, double maxVar)
+{
+    const double edge = maxVar / std::max(std::fabs(c), std::fabs(s));
+    const QPointF tip(edge * c, edge * s);
+    const QPointF base(tip.x() - RadarChart::kArrowLength * c, tip.y() - RadarChart::kArrowLength * s);
+    const QPointF across(-s * RadarChart::kArrowWidth / 2, c * RadarChart::kArrowWidth / 2);
+    return { tip, base + across, base - across };
+}
+
+// The label of an edge arrow: flush with the edge the tip is on, beside the arrow
+// towards the middle of that edge (right of it, or above it, at the middle itself); a
+// corner counts as the top or bottom edge. `step` becomes the way along the edge it
+// steps on, as outward would leave the picture.
+LabelBox edgeLabelBox(const EdgeArrow &arrow, double c, double s, double maxVar, QSizeF size, QPointF &step)
+{
+    constexpr double kOnEdge = 1e-6;
+    constexpr double kStep = RadarChart::kLabelStep;
+    constexpr double kGap = RadarChart::kArrowLabelGap;
+    LabelBox box;
+    if (std::fabs(s) >= std::fabs(c) - kOnEdge) {
+        box.top = s > 0 ? maxVar : -maxVar + size.height();
+        const bool toLeft = arrow.tip.x() > kOnEdge;
+        box.left = toLeft ? arrow.minX() - kGap - size.width() : arrow.maxX() + kGap;
+        step = QPointF(toLeft ? -kStep : kStep, 0);
+    } else {
+        box.left = c > 0 ? maxVar - size.width() : -maxVar;
+        const bool below = arrow.tip.y() > kOnEdge;
+        box.top = below ? arrow.minY() - kGap : arrow.maxY() + kGap + size.height();
+        step = QPointF(0, below ? -kStep : kStep);
+    }
+    return box;
+}
+
+bool overlaps(const LabelBox &a, const LabelBox &b)
+{
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+// `box` moved on by whole steps until it no longer overlaps `fixed`.
+LabelBox steppedClear(const LabelBox &box, const LabelBox &fixed, QPointF step)
+{
+    LabelBox moved = box;
+    for (int n = 1; n <= kMostLabelSteps && overlaps(moved, fixed); ++n) {
+        moved.left = box.left + n * step.x();
+        moved.right = box.right + n * step.x();
+        moved.top = box.top + n * step.y();
+        moved.bottom = box.bottom + n * step.y();
+    }
+    return moved;
+}
+
+} // namespace
+
 void RadarChart::DrawValueLabel(Surface &picture, bool valueLabels, size_t set, int item, float x, float y)
 {
     if (!m_options.reportLabels) {
@@ -455,60 +525,26 @@ void RadarChart::DrawValueLabel(Surface &picture, bool valueLabels, size_t set, 
     const double outward = double(x) * std::cos(theta) + double(y) * std::sin(theta) < 0 ? -1.0 : 1.0;
     const double c = outward * std::cos(theta);
     const double s = outward * std::sin(theta);
-    // The arrow's tip is where the spoke leaves the picture; it and its base's corners.
-    const double edge = maxVar / std::max(std::fabs(c), std::fabs(s));
-    const QPointF tip(edge * c, edge * s);
-    const QPointF base(tip.x() - kArrowLength * c, tip.y() - kArrowLength * s);
-    const QPointF across(-s * kArrowWidth / 2, c * kArrowWidth / 2);
-    if (beyond) {
-        picture.fillPolygon({ tip, base + across, base - across }, state.lngGraphColor, 1.0);
-    }
+    const EdgeArrow arrow = edgeArrow(c, s, maxVar);
+    if (beyond)
+        picture.fillPolygon({ arrow.tip, arrow.left, arrow.right }, state.lngGraphColor, 1.0);
     if (!valueLabels)
         return;
-    const QString text = printForm(sngValue[item]);
 
+    const QString text = printForm(sngValue[item]);
     const QSizeF size = picture.textSize(text);
-    LabelBox box;
     QPointF step(kLabelStep * c, kLabelStep * s); // outward along the spoke
-    if (!beyond) {
+    LabelBox box;
+    if (beyond) {
+        box = edgeLabelBox(arrow, c, s, maxVar, size, step);
+    } else {
         box.left = double(x) + dblLabelX[item];
         box.top = double(y) + dblLabelY[item];
-    } else {
-        // Flush with the edge the tip is on, beside the arrow towards the middle of that
-        // edge (right of it, or above it, at the middle itself); a corner counts as the
-        // top or bottom edge. Stepping goes on along the edge, as outward would leave.
-        const double arrowLeft = std::min({ tip.x(), (base + across).x(), (base - across).x() });
-        const double arrowRight = std::max({ tip.x(), (base + across).x(), (base - across).x() });
-        const double arrowTop = std::max({ tip.y(), (base + across).y(), (base - across).y() });
-        const double arrowBottom = std::min({ tip.y(), (base + across).y(), (base - across).y() });
-        constexpr double kOnEdge = 1e-6;
-        if (std::fabs(s) >= std::fabs(c) - kOnEdge) {
-            box.top = s > 0 ? maxVar : -maxVar + size.height();
-            const bool toLeft = tip.x() > kOnEdge;
-            box.left = toLeft ? arrowLeft - kArrowLabelGap - size.width() : arrowRight + kArrowLabelGap;
-            step = QPointF(toLeft ? -kLabelStep : kLabelStep, 0);
-        } else {
-            box.left = c > 0 ? maxVar - size.width() : -maxVar;
-            const bool below = tip.y() > kOnEdge;
-            box.top = below ? arrowBottom - kArrowLabelGap : arrowTop + kArrowLabelGap + size.height();
-            step = QPointF(0, below ? -kLabelStep : kLabelStep);
-        }
     }
     box.right = box.left + size.width();
     box.bottom = box.top - size.height();
-
-    const auto overlaps = [](const LabelBox &a, const LabelBox &b) {
-        return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
-    };
-    if (set == 1 && m_firstLabels[item]) {
-        const LabelBox start = box;
-        for (int n = 1; n <= kMostLabelSteps && overlaps(box, *m_firstLabels[item]); ++n) {
-            box.left = start.left + n * step.x();
-            box.right = start.right + n * step.x();
-            box.top = start.top + n * step.y();
-            box.bottom = start.bottom + n * step.y();
-        }
-    }
+    if (set == 1 && m_firstLabels[item])
+        box = steppedClear(box, *m_firstLabels[item], step);
     if (set == 0)
         m_firstLabels[item] = box;
     picture.setCurrentPoint(toSingle(box.left), toSingle(box.top));

@@ -140,6 +140,15 @@ public:
     // The peer band's legend entry stands this far below the legend's last entry.
     static constexpr double kBandLegendStep = 0.25;
 
+    // A label's line box in chart units, the y axis up.
+    struct LabelBox
+    {
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+    };
+
     ChartState state;
     std::array<float, kItemCount> sngValue{};
     std::array<float, kItemCount> sngRadius{};
@@ -159,14 +168,6 @@ private:
     // Item i's value label for the point (x, y): as it always stood, or the report's.
     void DrawValueLabel(Surface &picture, bool valueLabels, size_t set, int item, float x, float y);
 
-    // A label's line box in chart units, the y axis up.
-    struct LabelBox
-    {
-        double left = 0;
-        double top = 0;
-        double right = 0;
-        double bottom = 0;
-    };
     Options m_options;
     // Graph 1's report labels by item, for graph 2's to keep clear of.
     std::array<std::optional<LabelBox>, kItemCount> m_firstLabels{};
