@@ -12,10 +12,12 @@ class RecordingSurface final : public velmorquin::Surface
 public:
     struct Op
     {
-        enum Kind { Clear, Line, Circle, Print } kind;
+        enum Kind { Clear, Line, Circle, Print, Polygon } kind;
         float x1 = 0, y1 = 0, x2 = 0, y2 = 0; // line ends; circle centre and radius in x1, y1, x2
         quint32 color = 0; // line/circle colour, or text colour for prints
         QString text;
+        QList<QPointF> points; // polygon vertices
+        double opacity = 1; // polygon fill
         int lineStyle = 0; // Surface::LineStyle: Solid, Dashed or Dotted
         int lineWidth = 0;
         int fillStyle = 0;
@@ -82,6 +84,21 @@ public:
         ops.append(op);
         m_x = scale[0];
         m_y -= 0.25F; // any line height; callers rely on nothing after a print
+    }
+
+    void fillPolygon(const QList<QPointF> &points, quint32 color, double opacity) override
+    {
+        Op op = make(Op::Polygon);
+        op.points = points;
+        op.color = color;
+        op.opacity = opacity;
+        ops.append(op);
+    }
+    // Each character 0.1 wide and the line 0.25 high at 12 points, in proportion at
+    // other sizes, so that tests can place label boxes by hand.
+    QSizeF textSize(const QString &text) override
+    {
+        return { 0.1 * double(text.size()) * m_fontSize / 12.0, 0.25 * m_fontSize / 12.0 };
     }
 
     QList<Op> ofKind(Op::Kind kind) const

@@ -2,6 +2,7 @@
 #include "chart/levelwarning.h"
 #include "chart/paintersurface.h"
 #include "chart/radarchart.h"
+#include "items/numbertext.h"
 #include "items/palette.h"
 #include "recordingsurface.h"
 
@@ -127,6 +128,50 @@ TargetSet wrappedLowerLimits()
     return set;
 }
 
+void drawForReport(Drawn &d, const ChartInputs &inputs, const PeerBand *band = nullptr)
+{
+    d.chart.DrawChart(
+        d.surface, inputs, [&d](const QString &text) { d.warnings.append(text); },
+        RadarChart::Options{ .reportLabels = true, .band = band });
+}
+
+// Graph 1 at the goals and graph 2 at one and a half times them, apart enough that no
+// label of the one touches the other's; item `item` of each then gets its own value.
+ChartInputs reportInputs(int item, const QString &first, const QString &second)
+{
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.itemLabels = false;
+    in.title.clear();
+    in.dataSets[1].on = true;
+    for (int i = 0; i < kItemCount; ++i) {
+        in.dataSets[0].values[i] = itemTarget(i);
+        in.dataSets[1].values[i] = QString::number(itemTarget(i).toDouble() * 1.5);
+    }
+    in.dataSets[0].values[item] = first;
+    in.dataSets[1].values[item] = second;
+    return in;
+}
+
+bool near(QPointF a, QPointF b)
+{
+    return std::fabs(a.x() - b.x()) < 1e-4 && std::fabs(a.y() - b.y()) < 1e-4;
+}
+
+QString pointsText(const QList<QPointF> &points)
+{
+    QStringList parts;
+    for (const QPointF &p : points)
+        parts.append(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y()));
+    return parts.join(QLatin1Char(' '));
+}
+
+void compareNear(const QList<QPointF> &actual, const QList<QPointF> &expected)
+{
+    QVERIFY2(actual.size() == expected.size()
+            && std::equal(actual.cbegin(), actual.cend(), expected.cbegin(), near),
+        qPrintable(pointsText(actual) + QStringLiteral(" vs ") + pointsText(expected)));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Segment)
@@ -170,6 +215,13 @@ private slots:
     void rasterWithoutValueLabels();
     void redrawIsIdentical();
     void programFontIsTheFaceOfTheWholeList();
+    void reportLabelsMoveClear_data();
+    void reportLabelsMoveClear();
+    void edgeArrows_data();
+    void edgeArrows();
+    void reportOptionsChangeNothingElse();
+    void peerBand();
+    void polygonOnRaster();
     void sharedTextsKeepTheirScale();
 };
 
@@ -1066,6 +1118,217 @@ void TestChart::sharedTextsKeepTheirScale()
             QVERIFY2(inThread == alone[i], qPrintable(QStringLiteral("scale %1 after %2").arg(i).arg(first)));
         }
     }
+}
+
+// The recording surface's text is 0.1 wide a character and 0.25 high at 12 points;
+// every value label reads " v " with a space either side.
+void TestChart::reportLabelsMoveClear_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QPointF>("expected"); // graph 2's label's top-left corner
+
+    // Point (2.133, 0) puts the label at 2.283, inside graph 1's [2.15, 2.55]: three
+    // steps of 0.1 along the spoke clear it.
+    QTest::newRow("item 0 along x") << 0 << "15"
+                                    << "16" << QPointF(2.583333, 0.3);
+    // Point (1.458, 1.458) on the 45° spoke: its box's bottom 1.558 must reach graph
+    // 1's top 1.764, three steps of (0.0707, 0.0707).
+    QTest::newRow("item 1 diagonal") << 1 << "160"
+                                     << "165" << QPointF(1.670540, 2.020540);
+    // Apart already: the label stays at its point (0, -2.5) plus the offset (-0.15, -0.15).
+    QTest::newRow("item 6 apart") << 6 << "1.6"
+                                  << "2" << QPointF(-0.15, -2.65);
+    // Both beyond the picture: the labels beside the two arrows coincide at [0.1, 0.35],
+    // and graph 2's steps up the edge, three steps to a bottom of 0.4.
+    QTest::newRow("item 0 both at the edge") << 0 << "40"
+                                             << "50" << QPointF(3.6, 0.65);
+}
+
+void TestChart::reportLabelsMoveClear()
+{
+    QFETCH(int, item);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QPointF, expected);
+    Drawn d;
+    drawForReport(d, reportInputs(item, first, second));
+
+    const QList<Op> red = opsInColor(d.surface, Op::Print, palette::kRed);
+    const QList<Op> redMarkers = opsInColor(d.surface, Op::Circle, palette::kRed);
+    QCOMPARE(red.size(), kItemCount);
+    QVERIFY2(near(QPointF(red[item].x1, red[item].y1), expected),
+        qPrintable(QStringLiteral("(%1, %2)").arg(red[item].x1).arg(red[item].y1)));
+    // Every other item's label keeps its place beside its point.
+    for (int i = 0; i < kItemCount; ++i) {
+        if (i == item)
+            continue;
+        QCOMPARE(red[i].x1, float(double(redMarkers[i].x1) + dblLabelX[i]));
+        QCOMPARE(red[i].y1, float(double(redMarkers[i].y1) + dblLabelY[i]));
+    }
+    // Graph 1's labels never move.
+    const QList<Op> blue = opsInColor(d.surface, Op::Print, palette::kBlue);
+    const QList<Op> blueMarkers = opsInColor(d.surface, Op::Circle, palette::kBlue);
+    for (int i = 0; i < kItemCount; ++i) {
+        if (std::fabs(blueMarkers[i].x1) <= 4 && std::fabs(blueMarkers[i].y1) <= 4)
+            QCOMPARE(blue[i].x1, float(double(blueMarkers[i].x1) + dblLabelX[i]));
+    }
+}
+
+void TestChart::edgeArrows_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QList<QPointF>>("triangle"); // tip first; empty for none
+    QTest::addColumn<QPointF>("label");
+
+    // Radius 5.33 on the 0° spoke: tip on the right edge, the label flush with that edge
+    // and 0.05 above the arrow.
+    QTest::newRow("item 0 right edge")
+        << 0 << "40" << QList<QPointF>{ { 4, 0 }, { 3.85, 0.05 }, { 3.85, -0.05 } } << QPointF(3.6, 0.35);
+    // Straight up: the label against the top edge, right of the arrow.
+    QTest::newRow("item 2 top edge") << 2 << "150"
+                                     << QList<QPointF>{ { 0, 4 }, { -0.05, 3.85 }, { 0.05, 3.85 } }
+                                     << QPointF(0.1, 4);
+    // Radius 6 at 225°: the tip in the bottom-left corner, the base 0.15 back along the
+    // diagonal, the label on the bottom edge right of the arrow.
+    QTest::newRow("item 5 corner") << 5 << "300"
+                                   << QList<QPointF>{ { -4, -4 }, { -3.858579, -3.929289 },
+                                          { -3.929289, -3.858579 } }
+                                   << QPointF(-3.808579, -3.75);
+    QTest::newRow("item 6 bottom edge")
+        << 6 << "4" << QList<QPointF>{ { 0, -4 }, { 0.05, -3.85 }, { -0.05, -3.85 } } << QPointF(0.1, -3.75);
+    // Below 0 the point lies across the centre, (5, 0) for item 4 at 180°: the arrow is
+    // on the right edge, where the line leaves.
+    QTest::newRow("item 4 negative") << 4 << "-60"
+                                     << QList<QPointF>{ { 4, 0 }, { 3.85, 0.05 }, { 3.85, -0.05 } }
+                                     << QPointF(3.6, 0.35);
+    // Radius 5 on a diagonal is (3.54, 3.54), still inside: no arrow, the usual label.
+    QTest::newRow("item 1 inside") << 1 << "400" << QList<QPointF>{} << QPointF(3.535534, 3.885534);
+}
+
+void TestChart::edgeArrows()
+{
+    QFETCH(int, item);
+    QFETCH(QString, value);
+    QFETCH(QList<QPointF>, triangle);
+    QFETCH(QPointF, label);
+    Drawn d;
+    ChartInputs in = reportInputs(item, value, value);
+    in.dataSets[1].on = false;
+    drawForReport(d, in);
+
+    const QList<Op> polygons = d.surface.ofKind(Op::Polygon);
+    QCOMPARE(polygons.size(), triangle.isEmpty() ? 0 : 1);
+    if (!triangle.isEmpty()) {
+        compareNear(polygons[0].points, triangle);
+        QCOMPARE(polygons[0].color, palette::kBlue);
+        QCOMPARE(polygons[0].opacity, 1.0);
+    }
+    const QList<Op> labels = printsWithText(d.surface, printForm(value.toDouble()));
+    QCOMPARE(labels.size(), 1);
+    QVERIFY2(near(QPointF(labels[0].x1, labels[0].y1), label),
+        qPrintable(QStringLiteral("(%1, %2)").arg(labels[0].x1).arg(labels[0].y1)));
+    // The series still runs out to the point itself, for the picture's edge to cut.
+    const QList<Op> markers = opsInColor(d.surface, Op::Circle, palette::kBlue);
+    QVERIFY(std::any_of(markers.cbegin(), markers.cend(), [&](const Op &m) {
+        return std::max(std::fabs(m.x1), std::fabs(m.y1)) > 4;
+    }) == !triangle.isEmpty());
+}
+
+// Without overlaps, far points or a band the report draws exactly what the window does;
+// and with them, the window's drawing (no options) still puts every label by its point.
+void TestChart::reportOptionsChangeNothingElse()
+{
+    const ChartInputs apart = reportInputs(0, QStringLiteral("15"), QStringLiteral("22.5"));
+    Drawn plain;
+    draw(plain, apart);
+    Drawn report;
+    drawForReport(report, apart);
+    QCOMPARE(report.surface.ops, plain.surface.ops);
+    QCOMPARE(report.warnings, plain.warnings);
+
+    ChartInputs crowded = reportInputs(0, QStringLiteral("15"), QStringLiteral("16"));
+    crowded.dataSets[0].values[2] = QStringLiteral("150");
+    Drawn window;
+    draw(window, crowded);
+    QVERIFY(window.surface.ofKind(Op::Polygon).isEmpty());
+    for (quint32 color : { palette::kBlue, palette::kRed }) {
+        const QList<Op> labels = opsInColor(window.surface, Op::Print, color);
+        const QList<Op> markers = opsInColor(window.surface, Op::Circle, color);
+        QCOMPARE(labels.size(), kItemCount);
+        for (int i = 0; i < kItemCount; ++i) {
+            QCOMPARE(labels[i].x1, float(double(markers[i].x1) + dblLabelX[i]));
+            QCOMPARE(labels[i].y1, float(double(markers[i].y1) + dblLabelY[i]));
+        }
+    }
+}
+
+void TestChart::peerBand()
+{
+    // Quartiles on the four straight spokes only: the band passes the others over.
+    PeerBand band;
+    band[0] = PeerQuartiles{ 0.5, 1, 1.5 };
+    band[2] = PeerQuartiles{ 0.75, 1, 1.25 };
+    band[4] = PeerQuartiles{ 0.5, 0.75, 1 };
+    band[6] = PeerQuartiles{ 1, 1.25, 1.5 };
+    ChartInputs in = reportInputs(0, QStringLiteral("15"), QStringLiteral("22.5"));
+    in.dataSets[0].legend = QStringLiteral("2026年");
+    in.dataSets[1].legend = QStringLiteral("2025年");
+    Drawn d;
+    drawForReport(d, in, &band);
+
+    const QList<Op> polygons = opsInColor(d.surface, Op::Polygon, 0x00808080);
+    QCOMPARE(polygons.size(), 2); // the legend's swatch, then the band
+    for (const Op &op : polygons)
+        QVERIFY(op.opacity > 0.1 && op.opacity < 0.5); // what lies under it shows through
+    // Third quartiles at radius 2q around, back to the first spoke, then the first
+    // quartiles the other way round to the first spoke again.
+    compareNear(polygons[1].points,
+        { { 3, 0 }, { 0, 2.5 }, { -2, 0 }, { 0, -3 }, { 3, 0 }, { 1, 0 }, { 0, -2 }, { -1, 0 }, { 0, 1.5 },
+            { 1, 0 } });
+    // The swatch 0.25 below graph 2's entry at 4 - 0.7.
+    compareNear(polygons[0].points, { { 1.25, 3.11 }, { 1.75, 3.11 }, { 1.75, 2.99 }, { 1.25, 2.99 } });
+    const QList<Op> entry = printsWithText(d.surface, QStringLiteral("他牧場（中央50%）"));
+    QCOMPARE(entry.size(), 1);
+    QVERIFY(near(QPointF(entry[0].x1, entry[0].y1), QPointF(1.8, 3.1)));
+
+    QList<QPointF> median;
+    for (const Op &op : opsInColor(d.surface, Op::Line, 0x00909090)) {
+        if (op.y1 != op.y2 || op.x1 < 1.2F) // leave out the legend's line
+            median.append(QPointF(op.x1, op.y1));
+    }
+    compareNear(median, { { 2, 0 }, { 0, 2 }, { -1.5, 0 }, { 0, -2.5 } });
+
+    // After the last axis and before anything of the data sets.
+    const auto index = [&d](auto pred) {
+        return std::find_if(d.surface.ops.cbegin(), d.surface.ops.cend(), pred) - d.surface.ops.cbegin();
+    };
+    const auto bandAt = index([&](const Op &op) { return op == polygons[1]; });
+    const auto lastAxis = d.surface.ops.crend()
+        - std::find_if(d.surface.ops.crbegin(), d.surface.ops.crend(),
+            [](const Op &op) { return op.kind == Op::Line && op.color == palette::kBlack; })
+        - 1;
+    const auto firstGraph
+        = index([](const Op &op) { return op.kind == Op::Print && op.text == QStringLiteral(" 15 "); });
+    QVERIFY(lastAxis < bandAt);
+    QVERIFY(bandAt < firstGraph);
+}
+
+// The fill reaches the picture even when a vertex lies far beyond it, and nothing else
+// of the image changes colour.
+void TestChart::polygonOnRaster()
+{
+    RasterSurface surface(QSize(80, 80));
+    surface.setScale(-4, 4, 4, -4);
+    surface.fillPolygon({ { -2, -2 }, { 1e30, -2 }, { -2, 2 } }, palette::kRed, 1.0);
+    const QImage image = surface.image();
+    // Seen from the picture, both edges to the far vertex run level, at y = 2 and -2.
+    QCOMPARE(image.pixelColor(25, 30), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(70, 55), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(70, 10), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(5, 75), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestChart)

@@ -84,6 +84,8 @@ private slots:
     void leftOutRowsAreNamed();
     void noPeers_data();
     void noPeers();
+    void bandOnTheChart_data();
+    void bandOnTheChart();
     void tableCellsFitTheirBoxes_data();
     void tableCellsFitTheirBoxes();
 
@@ -235,6 +237,47 @@ void TestRoundReport::noPeers()
     QVERIFY(line.reportRequest);
     QCOMPARE(line.reportRequest->files, QStringList{ table });
     QCOMPARE(line.reportRequest->peers, peers);
+}
+
+void TestRoundReport::bandOnTheChart_data()
+{
+    QTest::addColumn<int>("herds");
+    QTest::addColumn<bool>("peers");
+    QTest::addColumn<bool>("band");
+    QTest::newRow("six herds") << 6 << true << true;
+    QTest::newRow("six herds, --no-peers") << 6 << false << false;
+    QTest::newRow("four herds") << 4 << true << false;
+}
+
+// The band stands on each herd's chart, named in its legend, only with five herds or
+// more and without --no-peers.
+void TestRoundReport::bandOnTheChart()
+{
+    QFETCH(int, herds);
+    QFETCH(bool, peers);
+    QFETCH(bool, band);
+    QList<HerdTableRow> rows;
+    QStringList kept;
+    for (const HerdTableRow &r : sixHerdRows()) {
+        if (!kept.contains(r.herd)) {
+            if (kept.size() == herds)
+                continue;
+            kept.append(r.herd);
+        }
+        rows.append(r);
+    }
+    const QString table = m_dir.filePath(QStringLiteral("band%1.csv").arg(herds));
+    QVERIFY(saveHerdTable(table, rows).ok());
+    const QString pdf = m_dir.filePath(QStringLiteral("band%1-%2.pdf").arg(herds).arg(peers));
+    QString err;
+    QTextStream errStream(&err);
+    ReportRequest request{ pdf, { table } };
+    request.targetSet = levelSet();
+    request.peers = peers;
+    QCOMPARE(runBatchReport(request, errStream), 0);
+    // Page 2 is the first herd's chart page.
+    const QString text = pageLines(pdf, 2).join(QLatin1Char('\n'));
+    QCOMPARE(text.contains(QStringLiteral("他牧場（中央50%）")), band);
 }
 
 void TestRoundReport::tableCellsFitTheirBoxes_data()

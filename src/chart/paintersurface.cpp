@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -132,6 +133,43 @@ Qt::PenStyle penStyle(int lineStyle)
 bool isFinite(QPointF p)
 {
     return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// Sutherland-Hodgman: the polygon cut to the rectangle, one edge of it at a time, so
+// that far vertices never reach the rasteriser and the visible part keeps its shape.
+QPolygonF clipPolygon(const QPolygonF &polygon, const QRectF &rect)
+{
+    QPolygonF out = polygon;
+    const auto cut = [&out](auto inside, auto crossing) {
+        const QPolygonF in = out;
+        out.clear();
+        for (qsizetype k = 0; k < in.size(); ++k) {
+            const QPointF &a = in[(k + in.size() - 1) % in.size()];
+            const QPointF &b = in[k];
+            if (inside(b)) {
+                if (!inside(a))
+                    out.append(crossing(a, b));
+                out.append(b);
+            } else if (inside(a)) {
+                out.append(crossing(a, b));
+            }
+        }
+    };
+    const auto atX = [](double x) {
+        return [x](QPointF a, QPointF b) {
+            return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+        };
+    };
+    const auto atY = [](double y) {
+        return [y](QPointF a, QPointF b) {
+            return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+        };
+    };
+    cut([&rect](QPointF p) { return p.x() >= rect.left(); }, atX(rect.left()));
+    cut([&rect](QPointF p) { return p.x() <= rect.right(); }, atX(rect.right()));
+    cut([&rect](QPointF p) { return p.y() >= rect.top(); }, atY(rect.top()));
+    cut([&rect](QPointF p) { return p.y() <= rect.bottom(); }, atY(rect.bottom()));
+    return out;
 }
 
 } // namespace
@@ -401,6 +439,47 @@ void PainterSurface::print(const QString &text)
     }
     const TextImage &image = textImage(f, shown, m_textColor, reach);
     p->drawImage(origin + image.offset, image.image);
+}
+
+void PainterSurface::fillPolygon(const QList<QPointF> &points, quint32 color, double opacity)
+{
+    QPolygonF polygon;
+    for (const QPointF &point : points) {
+        const QPointF p = toPixels(point.x(), point.y());
+        if (!isFinite(p))
+            return;
+        polygon.append(isVector() ? p : snap(p));
+    }
+    const QRectF bounds(
+        -kClipMargin, -kClipMargin, m_size.width() + 2 * kClipMargin, m_size.height() + 2 * kClipMargin);
+    polygon = clipPolygon(polygon, bounds);
+    if (polygon.size() < 3)
+        return;
+
+    QPainter *p = painter();
+    p->setRenderHint(QPainter::Antialiasing, isVector());
+    p->setPen(Qt::NoPen);
+    QColor fill = palette::toQColor(color);
+    fill.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
+    p->setBrush(fill);
+    if (isVector()) {
+        QPainterPath path;
+        path.addPolygon(polygon);
+        path.closeSubpath();
+        p->drawPath(path);
+        return;
+    }
+    p->drawPolygon(polygon);
+}
+
+QSizeF PainterSurface::textSize(const QString &text)
+{
+    const CachedFont &f = font();
+    const double width = QFontMetricsF(f.font).horizontalAdvance(text);
+    if (!m_hasScale)
+        return { width, f.height };
+    return { width * std::fabs(double(m_scaleRight) - m_scaleLeft) / m_size.width(),
+        f.height * std::fabs(double(m_scaleBottom) - m_scaleTop) / m_size.height() };
 }
 
 const PainterSurface::TextImage &PainterSurface::textImage(

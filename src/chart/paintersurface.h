@@ -61,6 +61,8 @@ public:
     void lineTo(float x2, float y2, quint32 color) override;
     void circle(float x, float y, float r, quint32 color) override;
     void print(const QString &text) override;
+    void fillPolygon(const QList<QPointF> &points, quint32 color, double opacity) override;
+    QSizeF textSize(const QString &text) override;
 
     QSizeF size() const { return m_size; }
 

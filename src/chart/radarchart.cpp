@@ -6,6 +6,7 @@
 #include "items/numbertext.h"
 #include "items/palette.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -33,6 +34,16 @@ constexpr int kLevelWidth = 1;
 // or below graph 2 when that has an entry.
 constexpr double kLevelLegendDrop = 0.7;
 constexpr double kLevelLegendDropBelowGraph2 = 0.95;
+
+// The peer band's grey, laid thinly enough over the axes, the target circle and the
+// item labels that they show through it; on white it is a light grey.
+constexpr quint32 kBandFill = 0x00808080;
+constexpr double kBandOpacity = 0.28;
+constexpr quint32 kBandMedian = 0x00909090; // and the legend's text
+// The swatch of the band's legend entry reaches this far above and below its line.
+constexpr double kBandSwatchHalf = 0.06;
+// However a label is shaped, graph 2's stops stepping after this many steps.
+constexpr int kMostLabelSteps = 1000;
 
 float toSingle(double v)
 {
@@ -152,8 +163,11 @@ QString RadarChart::problemWarning(
     return text;
 }
 
-void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Warn &warn)
+void RadarChart::DrawChart(
+    Surface &picture, const ChartInputs &inputs, const Warn &warn, const Options &options)
 {
+    m_options = options;
+    m_firstLabels = {};
     picture.clear();
     picture.setFillStyle(Surface::FillTransparent);
     picture.setLineStyle(Surface::Solid);
@@ -171,10 +185,12 @@ void RadarChart::DrawChart(Surface &picture, const ChartInputs &inputs, const Wa
     picture.setScale(toSingle(-maxVar), toSingle(maxVar), toSingle(maxVar), toSingle(-maxVar));
 
     DrawTitle(picture, inputs);
-    DrawLegend(picture, inputs);
+    DrawLegend(picture, inputs, options.band != nullptr);
     if (inputs.itemLabels)
         DrawItemLabels(picture);
     DrawAxes(picture);
+    if (options.band)
+        DrawPeerBand(picture, *options.band);
     DrawLevels(picture, inputs);
     DrawDataSets(picture, inputs, warn);
 }
@@ -193,7 +209,7 @@ void RadarChart::DrawTitle(Surface &picture, const ChartInputs &inputs)
 
 // The target's line, then a line with a dot for each data set that is on and has a
 // legend. Without graph 1's legend there is no legend at all.
-void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs)
+void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs, bool bandEntry)
 {
     if (inputs.dataSets[0].legend.isEmpty())
         return;
@@ -213,7 +229,8 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs)
             picture.circle(1.5F, y, dotRadius, color);
         }
     };
-    entry(maxVar - 0.2, state.lngCircleColor, QStringLiteral("目標"), false);
+    double lastDrop = 0.2;
+    entry(maxVar - lastDrop, state.lngCircleColor, QStringLiteral("目標"), false);
     for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
         const DataSetSlot &set = inputs.dataSets[k];
         if (!set.on || set.legend.isEmpty())
@@ -221,13 +238,61 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs)
         const DataSetStyle &style = kDataSetStyles[k];
         picture.setLineStyle(style.lineStyle);
         entry(maxVar - style.legendDrop, style.color, set.legend, true);
+        lastDrop = style.legendDrop;
     }
     if (inputs.targetSet.hasLevels()) {
         const DataSetSlot &graph2 = inputs.dataSets[1];
         const bool graph2Shown = graph2.on && !graph2.legend.isEmpty();
+        lastDrop = graph2Shown ? kLevelLegendDropBelowGraph2 : kLevelLegendDrop;
         picture.setLineStyle(Surface::Dashed);
-        entry(maxVar - (graph2Shown ? kLevelLegendDropBelowGraph2 : kLevelLegendDrop), palette::kOrange,
-            QStringLiteral("要注意"), false);
+        entry(maxVar - lastDrop, palette::kOrange, QStringLiteral("要注意"), false);
+    }
+    if (bandEntry) {
+        // A swatch of the band with its median across it.
+        const double y = maxVar - (lastDrop + kBandLegendStep);
+        picture.fillPolygon({ { 1.25, y + kBandSwatchHalf }, { 1.75, y + kBandSwatchHalf },
+                                { 1.75, y - kBandSwatchHalf }, { 1.25, y - kBandSwatchHalf } },
+            kBandFill, kBandOpacity);
+        picture.setLineStyle(Surface::Solid);
+        entry(y, kBandMedian, QStringLiteral("他牧場（中央50%）"), false);
+    }
+}
+
+// One polygon from the third quartiles around the spokes and back along the first
+// quartiles, the two rings joined at the first spoke, so that the fill has no seams and
+// leaves the middle open. Spokes without quartiles are passed over.
+void RadarChart::DrawPeerBand(Surface &picture, const PeerBand &band)
+{
+    QList<QPointF> outer;
+    QList<QPointF> inner;
+    QList<QPointF> median;
+    const double r = state.intR;
+    const auto at = [](int item, double radius) {
+        const auto [x, y] = spokePoint(item, toSingle(radius));
+        return QPointF(x, y);
+    };
+    for (int i = 0; i < kItemCount; ++i) {
+        if (!band[i])
+            continue;
+        outer.append(at(i, r * band[i]->third));
+        inner.append(at(i, r * band[i]->first));
+        median.append(at(i, r * band[i]->median));
+    }
+    if (outer.size() < 3)
+        return;
+    QList<QPointF> polygon = outer;
+    polygon.append(outer.first());
+    polygon.append(inner.first());
+    for (qsizetype k = inner.size() - 1; k >= 0; --k)
+        polygon.append(inner[k]);
+    picture.fillPolygon(polygon, kBandFill, kBandOpacity);
+
+    picture.setLineStyle(Surface::Solid);
+    picture.setLineWidth(1);
+    for (qsizetype k = 0; k < median.size(); ++k) {
+        const QPointF &from = median[k];
+        const QPointF &to = median[(k + 1) % median.size()];
+        picture.line(float(from.x()), float(from.y()), float(to.x()), float(to.y()), kBandMedian);
     }
 }
 
@@ -305,7 +370,7 @@ void RadarChart::DrawDataSets(Surface &picture, const ChartInputs &inputs, const
         state.intLineStyle = std::int16_t(kDataSetStyles[k].lineStyle);
         state.lngGraphColor = kDataSetStyles[k].color;
         sngValue = valuesOf(set.values);
-        DrawGraph(picture, inputs, warn);
+        DrawGraph(picture, inputs, warn, k);
     }
 }
 
@@ -328,7 +393,7 @@ void RadarChart::DrawItemLabels(Surface &picture)
     }
 }
 
-void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Warn &warn)
+void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Warn &warn, size_t set)
 {
     const quint32 color = state.lngGraphColor;
     picture.setLineWidth(state.intGraphWidth);
@@ -348,10 +413,7 @@ void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Wa
 
     const float r0 = sngRadius[0];
     if (r0 != 0) {
-        if (inputs.valueLabels) {
-            picture.setCurrentPoint(toSingle(double(r0) + dblLabelX[0]), toSingle(dblLabelY[0]));
-            picture.print(printForm(sngValue[0]));
-        }
+        DrawValueLabel(picture, inputs.valueLabels, set, 0, r0, 0);
         picture.circle(r0, 0, markerRadius, color);
     } else {
         picture.setCurrentPoint(x[1], y[1]);
@@ -359,11 +421,7 @@ void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Wa
 
     for (int i = 1; i < kItemCount; ++i) {
         picture.lineTo(x[i], y[i], color);
-        if (inputs.valueLabels) {
-            picture.setCurrentPoint(
-                toSingle(double(x[i]) + dblLabelX[i]), toSingle(double(y[i]) + dblLabelY[i]));
-            picture.print(printForm(sngValue[i]));
-        }
+        DrawValueLabel(picture, inputs.valueLabels, set, i, x[i], y[i]);
         picture.circle(x[i], y[i], markerRadius, color);
     }
 
@@ -377,6 +435,120 @@ void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Wa
         lines.prepend(problem);
     if (!lines.isEmpty() && warn)
         warn(lines.join(QLatin1Char('\r')));
+}
+
+namespace {
+
+using LabelBox = RadarChart::LabelBox;
+
+// The arrow of a point beyond the picture: its tip where the spoke, walked outward
+// along (c, s), leaves the picture, and its base's two corners.
+struct EdgeArrow
+{
+    QPointF tip;
+    QPointF left;
+    QPointF right;
+
+    double minX() const { return std::min({ tip.x(), left.x(), right.x() }); }
+    double maxX() const { return std::max({ tip.x(), left.x(), right.x() }); }
+    double minY() const { return std::min({ tip.y(), left.y(), right.y() }); }
+    double maxY() const { return std::max({ tip.y(), left.y(), right.y() }); }
+};
+
+EdgeArrow edgeArrow(double c, double s, double maxVar)
+{
+    const double edge = maxVar / std::max(std::fabs(c), std::fabs(s));
+    const QPointF tip(edge * c, edge * s);
+    const QPointF base(tip.x() - RadarChart::kArrowLength * c, tip.y() - RadarChart::kArrowLength * s);
+    const QPointF across(-s * RadarChart::kArrowWidth / 2, c * RadarChart::kArrowWidth / 2);
+    return { tip, base + across, base - across };
+}
+
+// The label of an edge arrow: flush with the edge the tip is on, beside the arrow
+// towards the middle of that edge (right of it, or above it, at the middle itself); a
+// corner counts as the top or bottom edge. `step` becomes the way along the edge it
+// steps on, as outward would leave the picture.
+LabelBox edgeLabelBox(const EdgeArrow &arrow, double c, double s, double maxVar, QSizeF size, QPointF &step)
+{
+    constexpr double kOnEdge = 1e-6;
+    constexpr double kStep = RadarChart::kLabelStep;
+    constexpr double kGap = RadarChart::kArrowLabelGap;
+    LabelBox box;
+    if (std::fabs(s) >= std::fabs(c) - kOnEdge) {
+        box.top = s > 0 ? maxVar : -maxVar + size.height();
+        const bool toLeft = arrow.tip.x() > kOnEdge;
+        box.left = toLeft ? arrow.minX() - kGap - size.width() : arrow.maxX() + kGap;
+        step = QPointF(toLeft ? -kStep : kStep, 0);
+    } else {
+        box.left = c > 0 ? maxVar - size.width() : -maxVar;
+        const bool below = arrow.tip.y() > kOnEdge;
+        box.top = below ? arrow.minY() - kGap : arrow.maxY() + kGap + size.height();
+        step = QPointF(0, below ? -kStep : kStep);
+    }
+    return box;
+}
+
+bool overlaps(const LabelBox &a, const LabelBox &b)
+{
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+// `box` moved on by whole steps until it no longer overlaps `fixed`.
+LabelBox steppedClear(const LabelBox &box, const LabelBox &fixed, QPointF step)
+{
+    LabelBox moved = box;
+    for (int n = 1; n <= kMostLabelSteps && overlaps(moved, fixed); ++n) {
+        moved.left = box.left + n * step.x();
+        moved.right = box.right + n * step.x();
+        moved.top = box.top + n * step.y();
+        moved.bottom = box.bottom + n * step.y();
+    }
+    return moved;
+}
+
+} // namespace
+
+void RadarChart::DrawValueLabel(Surface &picture, bool valueLabels, size_t set, int item, float x, float y)
+{
+    if (!m_options.reportLabels) {
+        if (valueLabels) {
+            picture.setCurrentPoint(
+                toSingle(double(x) + dblLabelX[item]), toSingle(double(y) + dblLabelY[item]));
+            picture.print(printForm(sngValue[item]));
+        }
+        return;
+    }
+    const double maxVar = state.intMaxVar;
+    const bool beyond = std::fabs(x) > maxVar || std::fabs(y) > maxVar;
+    const double theta = spokeAngle(item);
+    // Outward is towards the point: a value below 0 lies on the far side of the centre.
+    const double outward = double(x) * std::cos(theta) + double(y) * std::sin(theta) < 0 ? -1.0 : 1.0;
+    const double c = outward * std::cos(theta);
+    const double s = outward * std::sin(theta);
+    const EdgeArrow arrow = edgeArrow(c, s, maxVar);
+    if (beyond)
+        picture.fillPolygon({ arrow.tip, arrow.left, arrow.right }, state.lngGraphColor, 1.0);
+    if (!valueLabels)
+        return;
+
+    const QString text = printForm(sngValue[item]);
+    const QSizeF size = picture.textSize(text);
+    QPointF step(kLabelStep * c, kLabelStep * s); // outward along the spoke
+    LabelBox box;
+    if (beyond) {
+        box = edgeLabelBox(arrow, c, s, maxVar, size, step);
+    } else {
+        box.left = double(x) + dblLabelX[item];
+        box.top = double(y) + dblLabelY[item];
+    }
+    box.right = box.left + size.width();
+    box.bottom = box.top - size.height();
+    if (set == 1 && m_firstLabels[item])
+        box = steppedClear(box, *m_firstLabels[item], step);
+    if (set == 0)
+        m_firstLabels[item] = box;
+    picture.setCurrentPoint(toSingle(box.left), toSingle(box.top));
+    picture.print(text);
 }
 
 } // namespace velmorquin

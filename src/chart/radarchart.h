@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/peerband.h"
 #include "items/herdinputs.h"
 #include "items/itemtable.h"
 #include "items/palette.h"
@@ -81,6 +82,17 @@ struct ChartState
 inline constexpr std::array<double, kItemCount> dblLabelX{ 0.15, 0, -0.15, -0.4, -0.45, -0.4, -0.15, 0.1 };
 inline constexpr std::array<double, kItemCount> dblLabelY{ 0.3, 0.35, 0.4, 0.4, 0.3, -0.1, -0.15, -0.1 };
 
+// What only the printed report asks of the chart; the defaults draw it as the
+// window and the image files do.
+struct RadarChartOptions
+{
+    // Graph 2's value label steps clear of graph 1's on the same item, and a point
+    // beyond the picture gets an arrow on the picture's edge with its label beside it.
+    bool reportLabels = false;
+    // The other herds' middle half and median behind the data sets, with a legend entry.
+    const PeerBand *band = nullptr;
+};
+
 // The radar chart: title, legend, item labels, target circle, axes, the target set's
 // levels and every data set that is on. Shows the problem warning, and the lines of the
 // values beyond the set's levels, through `warn` (a modal box on screen, standard error
@@ -90,7 +102,10 @@ class RadarChart
 public:
     using Warn = std::function<void(const QString &text)>;
 
-    void DrawChart(Surface &picture, const ChartInputs &inputs, const Warn &warn);
+    using Options = RadarChartOptions;
+
+    void DrawChart(
+        Surface &picture, const ChartInputs &inputs, const Warn &warn, const Options &options = {});
 
     // The scale and the radius of the target circle, in chart units, that DrawChart
     // sets on every run.
@@ -115,20 +130,47 @@ public:
     // The point at `radius` on item i's spoke, each coordinate in single precision.
     static std::pair<float, float> spokePoint(int item, float radius);
 
+    // The report's value labels: graph 2's label steps this far at a time until it
+    // clears graph 1's; an edge arrow is this long and this wide at its base, and its
+    // label stands this far from it.
+    static constexpr double kLabelStep = 0.1;
+    static constexpr double kArrowLength = 0.15;
+    static constexpr double kArrowWidth = 0.1;
+    static constexpr double kArrowLabelGap = 0.05;
+    // The peer band's legend entry stands this far below the legend's last entry.
+    static constexpr double kBandLegendStep = 0.25;
+
+    // A label's line box in chart units, the y axis up.
+    struct LabelBox
+    {
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+    };
+
     ChartState state;
     std::array<float, kItemCount> sngValue{};
     std::array<float, kItemCount> sngRadius{};
 
 private:
     void DrawTitle(Surface &picture, const ChartInputs &inputs);
-    void DrawLegend(Surface &picture, const ChartInputs &inputs);
+    void DrawLegend(Surface &picture, const ChartInputs &inputs, bool bandEntry);
     void DrawItemLabels(Surface &picture);
     void DrawAxes(Surface &picture);
+    // The band from each spoke's first to third quartile, and the median's ring.
+    void DrawPeerBand(Surface &picture, const PeerBand &band);
     // The set's intervention levels and lower limits; nothing for a set without levels.
     void DrawLevels(Surface &picture, const ChartInputs &inputs);
     // Each data set that is on, in its own colour and line style, in slot order.
     void DrawDataSets(Surface &picture, const ChartInputs &inputs, const Warn &warn);
-    void DrawGraph(Surface &picture, const ChartInputs &inputs, const Warn &warn);
+    void DrawGraph(Surface &picture, const ChartInputs &inputs, const Warn &warn, size_t set);
+    // Item i's value label for the point (x, y): as it always stood, or the report's.
+    void DrawValueLabel(Surface &picture, bool valueLabels, size_t set, int item, float x, float y);
+
+    Options m_options;
+    // Graph 1's report labels by item, for graph 2's to keep clear of.
+    std::array<std::optional<LabelBox>, kItemCount> m_firstLabels{};
 };
 
 } // namespace velmorquin

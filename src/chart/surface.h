@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QtGlobal>
 
@@ -45,6 +48,14 @@ public:
     // without a background. Afterwards the current point is at the left edge of the
     // scale, one text line lower, as a line printer would leave it.
     virtual void print(const QString &text) = 0;
+
+    // Fills the polygon through `points` with the colour, without an outline, laid over
+    // what is drawn with `opacity` (1 covers it, less lets it show through). Leaves the
+    // current point alone.
+    virtual void fillPolygon(const QList<QPointF> &points, quint32 color, double opacity) = 0;
+    // The width and height of the line box print() would draw `text` in with the
+    // current font, in user-scale units, both positive.
+    virtual QSizeF textSize(const QString &text) = 0;
 };
 
 } // namespace velmorquin

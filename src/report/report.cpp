@@ -135,8 +135,8 @@ double paintTable(Sheet &sheet, const ChartInputs &inputs)
 
 } // namespace
 
-void paintReportChart(
-    QPainter &painter, const Sheet &sheet, const ChartInputs &inputs, const QRectF &squareMm)
+void paintReportChart(QPainter &painter, const Sheet &sheet, const ChartInputs &inputs,
+    const QRectF &squareMm, const PeerBand *band)
 {
     const QSize logical = pictureInnerSize(kDefaultDpi);
     const QRectF square = sheet.rect(squareMm);
@@ -146,7 +146,7 @@ void paintReportChart(
     painter.scale(square.width() / logical.width(), square.height() / logical.height());
     DeviceSurface surface(painter, QSizeF(logical), kDefaultDpi);
     RadarChart chart;
-    chart.DrawChart(surface, inputs, {});
+    chart.DrawChart(surface, inputs, {}, RadarChart::Options{ .reportLabels = true, .band = band });
     painter.restore();
 }
 
@@ -297,7 +297,7 @@ QRectF reportFileLineMm()
     return kFileLine;
 }
 
-void paintReportTop(QPainter &painter, Sheet &sheet, const ReportPage &page, QDate date)
+void paintReportTop(QPainter &painter, Sheet &sheet, const ReportPage &page, QDate date, const PeerBand *band)
 {
     const QString &setName = page.inputs.targetSet.name;
     if (setName == standardSetName()) {
@@ -313,7 +313,7 @@ void paintReportTop(QPainter &painter, Sheet &sheet, const ReportPage &page, QDa
         sheet.text(kFileLine, dataFileLine(page.fileName), kTextPoints);
     sheet.text(kDateLine, creationDateLine(reportDateText(date)), kTextPoints);
 
-    paintReportChart(painter, sheet, page.inputs, kChart);
+    paintReportChart(painter, sheet, page.inputs, kChart, band);
     sheet.frame(kChart, 0.2, QColor(0x80, 0x80, 0x80));
 }
 

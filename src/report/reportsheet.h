@@ -2,6 +2,7 @@
 
 #include "chart/chartfont.h"
 #include "chart/paintersurface.h"
+#include "chart/peerband.h"
 #include "chart/radarchart.h"
 #include "items/leadingnumber.h"
 #include "items/palette.h"
@@ -150,9 +151,10 @@ private:
 };
 
 // The chart at the picture's own logical size, scaled onto `squareMm` and cut off at its
-// edges as the picture cuts it off.
-void paintReportChart(
-    QPainter &painter, const Sheet &sheet, const ChartInputs &inputs, const QRectF &squareMm);
+// edges as the picture cuts it off: labels kept clear of each other, far points marked
+// at the edge, and the other herds' band behind it when there is one.
+void paintReportChart(QPainter &painter, const Sheet &sheet, const ChartInputs &inputs,
+    const QRectF &squareMm, const PeerBand *band = nullptr);
 
 // The warnings from `top` down, side by side when there are two, each under the name of
 // its graph.
@@ -160,7 +162,8 @@ void paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top);
 
 // The top of a herd's page: its title, the target set's name unless it is the standard
 // one, the file's name when there is one, the date, and the chart in its frame.
-void paintReportTop(QPainter &painter, Sheet &sheet, const ReportPage &page, QDate date);
+void paintReportTop(
+    QPainter &painter, Sheet &sheet, const ReportPage &page, QDate date, const PeerBand *band = nullptr);
 
 // The lines under a table saying what its marks mean, those in `shownMarks` (by
 // ItemMark) only; returns the bottom of the last.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/levelwarning.h"
+#include "chart/peerband.h"
 #include "files/herdtable.h"
 #include "items/itemtable.h"
 #include "items/targetset.h"
@@ -59,19 +60,6 @@ struct RoundHerd
     // Nothing for a herd with one period.
     const HerdTableRow *previous() const;
 };
-
-// The first and third quartile and the median of one spoke's latest ratios.
-struct PeerQuartiles
-{
-    double first = 0;
-    double median = 0;
-    double third = 0;
-
-    friend bool operator==(const PeerQuartiles &, const PeerQuartiles &) = default;
-};
-
-// By item; nothing on a spoke where no herd has a value.
-using PeerBand = std::array<std::optional<PeerQuartiles>, kItemCount>;
 
 // The fewest herds with a latest period that give a peer band.
 constexpr int kPeerBandHerds = 5;

@@ -234,10 +234,11 @@ double paintHerdTable(Sheet &sheet, const TargetSet &set, const std::array<HerdP
     return paintReportMarkLegend(sheet, shownMarks, left, layout.width, top);
 }
 
-void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const TargetSet &set, QDate date)
+void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const TargetSet &set, QDate date,
+    const PeerBand *band)
 {
     const ChartInputs inputs = herdChartInputs(herd, set);
-    paintReportTop(painter, sheet, ReportPage{ inputs, QString() }, date);
+    paintReportTop(painter, sheet, ReportPage{ inputs, QString() }, date, band);
     sheet.text(reportFileLineMm(), periodsLine(herd), kTextPoints);
     const double bottom = paintHerdTable(sheet, set, herdPageRows(herd, set));
     paintReportWarnings(sheet, inputs, bottom + kReportNoteGap);
@@ -576,7 +577,7 @@ QByteArray renderRoundReport(const Round &round, const TargetSet &set, QDate dat
         const auto footer = [&] { paintReportFooter(sheet, number, count); };
         if (round.singlePage()) {
             next();
-            paintHerdPage(painter, sheet, round.herds.first(), set, date);
+            paintHerdPage(painter, sheet, round.herds.first(), set, date, nullptr);
             footer();
             return;
         }
@@ -587,7 +588,7 @@ QByteArray renderRoundReport(const Round &round, const TargetSet &set, QDate dat
         }
         for (const RoundHerd &herd : round.herds) {
             next();
-            paintHerdPage(painter, sheet, herd, set, date);
+            paintHerdPage(painter, sheet, herd, set, date, round.band ? &*round.band : nullptr);
             footer();
             next();
             paintHistoryPage(painter, sheet, herd, set);

@@ -58,6 +58,12 @@ public:
         raster().print(text);
         m_box.update();
     }
+    void fillPolygon(const QList<QPointF> &points, quint32 color, double opacity) override
+    {
+        raster().fillPolygon(points, color, opacity);
+        m_box.update();
+    }
+    QSizeF textSize(const QString &text) override { return raster().textSize(text); }
 
 private:
     RasterSurface &raster() { return *m_box.m_raster; }
