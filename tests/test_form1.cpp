@@ -45,6 +45,20 @@ bool allWhite(const QImage &image)
     return true;
 }
 
+// The herd-average boxes down the rows, then graph 2's when it is on: the start of the
+// window's tab order.
+QList<QWidget *> valueBoxesInTabOrder(const Form1Controls &ui, bool graph2)
+{
+    QList<QWidget *> boxes;
+    for (int row = 1; row <= kItemCount; ++row)
+        boxes.append(ui.Text2[itemInRow(row)]);
+    if (graph2) {
+        for (int row = 1; row <= kItemCount; ++row)
+            boxes.append(ui.Text7[itemInRow(row)]);
+    }
+    return boxes;
+}
+
 } // namespace
 
 class TestForm1 : public QObject
@@ -476,13 +490,7 @@ void TestForm1::tabOrder()
     QVERIFY(QTest::qWaitForWindowActive(&f));
 
     // Down the herd averages, then graph 2, then the panel below; targets are skipped.
-    QList<QWidget *> expected;
-    for (int row = 1; row <= kItemCount; ++row)
-        expected.append(ui.Text2[itemInRow(row)]);
-    if (graph2) {
-        for (int row = 1; row <= kItemCount; ++row)
-            expected.append(ui.Text7[itemInRow(row)]);
-    }
+    QList<QWidget *> expected = valueBoxesInTabOrder(ui, graph2);
     expected << ui.Check2 << ui.Text8 << ui.Text3;
     if (graph2)
         expected << ui.Text4;
@@ -705,13 +713,7 @@ void TestForm1::enterThroughTheBoxes()
     QVERIFY(QTest::qWaitForWindowActive(&f));
 
     // The text boxes in tab order; Check2 and the option buttons are passed by.
-    QList<QWidget *> expected;
-    for (int row = 1; row <= kItemCount; ++row)
-        expected.append(ui.Text2[itemInRow(row)]);
-    if (graph2) {
-        for (int row = 1; row <= kItemCount; ++row)
-            expected.append(ui.Text7[itemInRow(row)]);
-    }
+    QList<QWidget *> expected = valueBoxesInTabOrder(ui, graph2);
     expected << ui.Text8 << ui.Text3;
     if (graph2)
         expected << ui.Text4;
