@@ -3,6 +3,7 @@
 #include "chart/radarchart.h"
 #include "files/chartexport.h"
 #include "items/itemtable.h"
+#include "shell/charttext.h"
 #include "shell/dialogs.h"
 #include "shell/form1.h"
 #include "shell/printing.h"
@@ -117,6 +118,7 @@ private slots:
     void copyCarriesTheValues();
     void screenReaderTexts_data();
     void screenReaderTexts();
+    void screenReaderLevelLines();
     void printJobTitles_data();
     void printJobTitles();
 
@@ -644,6 +646,16 @@ void TestForm1Output::screenReaderTexts()
     QTest::mouseClick(ui.Command2, Qt::LeftButton);
     QCOMPARE(ui.Picture1->accessibleDescription(), QString());
     QCOMPARE(ui.Command2->accessibleDescription(), QStringLiteral("グラフを描画する"));
+}
+
+// A target set's level lines follow the problem warning once each, as in the warning box.
+void TestForm1Output::screenReaderLevelLines()
+{
+    ChartInputs in = ChartInputs::of(startupInputs(), exampleSet());
+    in.dataSets[0].values[2] = QStringLiteral("35");
+    const QStringList shown = chartDescription(in).split(QLatin1Char('\n'));
+    QCOMPARE(shown.mid(kItemCount),
+        QStringList{ QStringLiteral("[平均乾乳日数] 35 は下限 40 を下回っています。") });
 }
 
 void TestForm1Output::printJobTitles_data()

@@ -60,12 +60,6 @@ QString lowerHeading()
 constexpr std::array<ItemMark, 3> kLegendOrder{ ItemMark::BeyondTwice, ItemMark::AboveIntervention,
     ItemMark::BelowLower };
 
-// The table's heading over a data set's value column; its percentages are headed "目標比".
-QString valueHeading(size_t set)
-{
-    return set == 0 ? QStringLiteral("牛群平均値") : QStringLiteral("グラフ%1").arg(set + 1);
-}
-
 // Returns the bottom of the table in millimetres.
 double paintTable(Sheet &sheet, const ChartInputs &inputs)
 {
@@ -134,6 +128,11 @@ double paintTable(Sheet &sheet, const ChartInputs &inputs)
 }
 
 } // namespace
+
+QString valueHeading(size_t set)
+{
+    return set == 0 ? QStringLiteral("牛群平均値") : QStringLiteral("グラフ%1").arg(set + 1);
+}
 
 void paintReportChart(QPainter &painter, const Sheet &sheet, const ChartInputs &inputs,
     const QRectF &squareMm, const PeerBand *band)

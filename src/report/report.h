@@ -56,6 +56,10 @@ struct ReportRow
 // The table in the input view's row order, item 0 last.
 std::array<ReportRow, kItemCount> reportRows(const ChartInputs &inputs);
 
+// The heading over a data set's value column ("牛群平均値", "グラフ2"), and what names a set
+// whose legend is empty elsewhere; its percentages are headed "目標比".
+QString valueHeading(size_t set);
+
 // The warnings the window shows for these inputs, by data set, lines joined by "\r": the
 // problem warning, then the lines of the target set's levels. Empty for a set that is off
 // or has nothing to warn of.

@@ -9,12 +9,6 @@ namespace velmorquin {
 
 QString chartDescription(const ChartInputs &inputs)
 {
-    std::array<std::array<ItemMark, kItemCount>, kDataSetCount> marks{};
-    for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
-        if (inputs.dataSets[k].on)
-            marks[k] = itemMarks(RadarChart::valuesOf(inputs.dataSets[k].values), inputs.targetSet);
-    }
-
     QStringList lines;
     for (const ReportRow &row : reportRows(inputs)) {
         QStringList sets;
@@ -23,7 +17,7 @@ QString chartDescription(const ChartInputs &inputs)
                 continue;
             const ReportCell &cell = row.cells[k];
             QString text = QStringLiteral("%1 (%2)").arg(cell.value, cell.percent);
-            const QString mark = markSymbol(marks[k][size_t(row.item)]);
+            const QString mark = markSymbol(cell.mark);
             if (!mark.isEmpty())
                 text += QLatin1Char(' ') + mark;
             sets.append(text);
@@ -35,31 +29,28 @@ QString chartDescription(const ChartInputs &inputs)
     for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
         if (!inputs.dataSets[k].on)
             continue;
+        // The problem warning's lines, then the target set's level lines.
         if (!warnings[k].isEmpty())
             lines.append(warnings[k].split(QLatin1Char('\r')));
-        lines.append(levelWarningLines(
-            RadarChart::valuesOf(inputs.dataSets[k].values), inputs.targetSet, inputs.itemHeaders));
     }
     return lines.join(QLatin1Char('\n'));
 }
 
 QList<QStringList> valueTable(const ChartInputs &inputs)
 {
-    const std::array<QString, kDataSetCount> fallback{ QStringLiteral("牛群平均値"),
-        QStringLiteral("グラフ2") };
     QStringList header{ QStringLiteral("項目"), QStringLiteral("目標数値") };
     for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
         const DataSetSlot &set = inputs.dataSets[k];
         if (set.on)
-            header.append(set.legend.isEmpty() ? fallback[k] : set.legend);
+            header.append(set.legend.isEmpty() ? valueHeading(k) : set.legend);
     }
     QList<QStringList> table{ header };
-    for (int row = 1; row <= kItemCount; ++row) {
-        const int i = itemInRow(row);
-        QStringList cells{ withoutColon(itemCaption(i)), inputs.targetSet.items[i].goal };
+    // The boxes' texts as they stand, where the report shows the values it reads.
+    for (const ReportRow &row : reportRows(inputs)) {
+        QStringList cells{ row.caption, row.target };
         for (const DataSetSlot &set : inputs.dataSets) {
             if (set.on)
-                cells.append(set.values[i]);
+                cells.append(set.values[size_t(row.item)]);
         }
         table.append(cells);
     }

@@ -446,7 +446,9 @@ void Form1::Command2_Click()
 
 void Form1::drawBranch()
 {
-    if (const auto missing = firstMissingValue(chartInputs())) {
+    // The boxes do not change while the chart is drawn: read them once.
+    const ChartInputs inputs = chartInputs();
+    if (const auto missing = firstMissingValue(inputs)) {
         showMessage(this, missingValueMessage());
         // Straight to the box to fix, its text selected so that typing replaces it.
         QLineEdit *box = (*dataSetBoxes(missing->set).values)[size_t(missing->item)];
@@ -460,9 +462,9 @@ void Form1::drawBranch()
     setWindowWidthTwips(intFormResize);
     setView(View::Chart);
 
-    chart.DrawChart(Picture1->surface(), chartInputs(),
+    chart.DrawChart(Picture1->surface(), inputs,
         [this](const QString &text) { showMessage(this, text, DialogBackend::Icon::Exclamation); });
-    Picture1->setAccessibleDescription(chartDescription(chartInputs()));
+    Picture1->setAccessibleDescription(chartDescription(inputs));
 
     mnuAveOpen->setEnabled(false);
     mnuAveSave->setEnabled(false);
