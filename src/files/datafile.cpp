@@ -30,7 +30,6 @@ const QString kFalse = QStringLiteral("False");
 constexpr char16_t kBlank = u' ';
 constexpr char16_t kQuote = u'"';
 constexpr char16_t kComma = u',';
-constexpr QByteArrayView kUtf8Bom("\xef\xbb\xbf");
 
 struct Utf8Scan
 {

@@ -116,6 +116,13 @@ DataFileStatus saveDataFile(const QString &path, const DataFileContent &content)
 // two-byte ones (accented Latin letters) is code page 932: its bytes are as likely
 // half-width katakana, "ﾃｽ" is C3 BD. Decided once, on the whole file.
 bool isUtf8File(QByteArrayView bytes);
+
+// The byte-order mark a UTF-8 file may start with, and the bytes after it.
+inline constexpr QByteArrayView kUtf8Bom("\xef\xbb\xbf");
+inline QByteArrayView withoutUtf8Bom(QByteArrayView bytes)
+{
+    return bytes.startsWith(kUtf8Bom) ? bytes.sliced(kUtf8Bom.size()) : bytes;
+}
 // Some of such a file's bytes in the encoding chosen for it; nullopt when they are not
 // valid in it. A byte-order mark is not taken off.
 std::optional<QString> decodeFileText(QByteArrayView bytes, bool utf8);

@@ -19,7 +19,6 @@ namespace velmorquin {
 
 namespace {
 
-constexpr QByteArrayView kUtf8Bom("\xef\xbb\xbf");
 const QString kHerdColumn = QStringLiteral("牧場名");
 const QString kPeriodColumn = QStringLiteral("年度");
 
@@ -28,11 +27,6 @@ constexpr int kHerdSlot = 0;
 constexpr int kPeriodSlot = 1;
 constexpr int kFirstItemSlot = 2;
 constexpr int kSlotCount = kFirstItemSlot + kItemCount;
-
-QByteArrayView withoutBom(QByteArrayView bytes)
-{
-    return bytes.startsWith(kUtf8Bom) ? bytes.sliced(kUtf8Bom.size()) : bytes;
-}
 
 // The name a column goes by in messages and in the header the writer makes.
 QString columnName(int slot)
@@ -269,7 +263,7 @@ bool PeriodOrder::operator()(const QString &a, const QString &b) const
 
 HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check)
 {
-    const QByteArrayView body = withoutBom(bytes);
+    const QByteArrayView body = withoutUtf8Bom(bytes);
     const bool utf8 = isUtf8File(bytes);
     TableBuilder builder(utf8, check);
     bool headerSeen = false;
@@ -346,7 +340,7 @@ bool isHerdTable(const QString &fileName, QByteArrayView bytes)
             return false;
         },
         {});
-    rows.parse(withoutBom(bytes));
+    rows.parse(withoutUtf8Bom(bytes));
     return herd && period;
 }
 

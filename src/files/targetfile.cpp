@@ -24,7 +24,6 @@ namespace velmorquin {
 
 namespace {
 
-constexpr QByteArrayView kUtf8Bom("\xef\xbb\xbf");
 const QString kSuffix = QStringLiteral(".csv");
 // The columns read; any after them are passed over unread.
 constexpr qsizetype kColumns = 4;
@@ -145,8 +144,7 @@ private:
 TargetFileRead parse(QByteArrayView bytes, const QString &name, const QString &where)
 {
     const bool utf8 = isUtf8File(bytes);
-    if (bytes.startsWith(kUtf8Bom))
-        bytes = bytes.sliced(kUtf8Bom.size());
+    bytes = withoutUtf8Bom(bytes);
 
     SetBuilder builder(utf8, where);
     CsvRows rows(
