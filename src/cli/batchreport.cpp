@@ -58,22 +58,6 @@ QList<ReportPage> readPages(
     return pages;
 }
 
-// Writes the report to the request's output; the exit status then tells whether every
-// page that was asked for is in it.
-int written(const ReportRequest &request, const QByteArray &bytes, bool complete, QTextStream &err)
-{
-    WriteOptions options;
-    options.dashIsStdout = true;
-    const WriteResult saved = writeFile(request.out, bytes, options);
-    if (!saved.ok()) {
-        writeErrorLine(err, saved.lineText());
-        err.flush();
-        return 1;
-    }
-    err.flush();
-    return complete ? 0 : 1;
-}
-
 // The round over one herd table: its left-out rows named as the reader names them.
 int runTableReport(const ReportRequest &request, QTextStream &err)
 {
@@ -94,8 +78,8 @@ int runTableReport(const ReportRequest &request, QTextStream &err)
         err.flush();
         return 1;
     }
-    return written(
-        request, renderRoundReport(round, request.targetSet, QDate::currentDate()), read.complete(), err);
+    return writeRunOutput(
+        request.out, renderRoundReport(round, request.targetSet, QDate::currentDate()), read.complete(), err);
 }
 
 } // namespace
@@ -106,11 +90,8 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
         writeErrorLine(err, reportNeedsTargetAndFilesMessage());
         return 2;
     }
-    if (RunInputs(request.files).holds(request.out)) {
-        writeErrorLine(err, outputIsInputMessage(request.out));
-        err.flush();
+    if (refusedAsInput(request.out, request.files, err))
         return 1;
-    }
 
     if (request.files.size() == 1 && isHerdTableFile(request.files.first()))
         return runTableReport(request, err);
@@ -135,7 +116,7 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
         err.flush();
         return 1;
     }
-    return written(request, bytes, leftOut == 0, err);
+    return writeRunOutput(request.out, bytes, leftOut == 0, err);
 }
 
 } // namespace velmorquin

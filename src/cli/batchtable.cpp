@@ -32,11 +32,8 @@ int runBatchTable(const TableRequest &request, QTextStream &err)
         writeErrorLine(err, tableNeedsTargetAndFilesMessage());
         return 2;
     }
-    if (RunInputs(request.files).holds(request.out)) {
-        writeErrorLine(err, outputIsInputMessage(request.out));
-        err.flush();
+    if (refusedAsInput(request.out, request.files, err))
         return 1;
-    }
 
     QList<HerdTableRow> rows;
     // The reader trims 牧場名, so herds are told apart as it will tell them.
@@ -99,16 +96,7 @@ int runBatchTable(const TableRequest &request, QTextStream &err)
         err.flush();
         return 1;
     }
-    WriteOptions options;
-    options.dashIsStdout = true;
-    const WriteResult saved = writeFile(request.out, table.bytes, options);
-    if (!saved.ok()) {
-        writeErrorLine(err, saved.lineText());
-        err.flush();
-        return 1;
-    }
-    err.flush();
-    return leftOut == 0 ? 0 : 1;
+    return writeRunOutput(request.out, table.bytes, leftOut == 0, err);
 }
 
 } // namespace velmorquin

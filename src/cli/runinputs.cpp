@@ -1,5 +1,11 @@
 #include "runinputs.h"
 
+#include "app/standarderror.h"
+#include "cli/messages.h"
+#include "files/filewriter.h"
+
+#include <QTextStream>
+
 #include <QFile>
 
 #include <sys/stat.h>
@@ -36,6 +42,26 @@ bool RunInputs::holds(const QString &output) const
         return false;
     const auto identity = identityOf(output);
     return identity && std::find(m_files.begin(), m_files.end(), *identity) != m_files.end();
+}
+
+bool refusedAsInput(const QString &out, const QStringList &files, QTextStream &err)
+{
+    if (!RunInputs(files).holds(out))
+        return false;
+    writeErrorLine(err, outputIsInputMessage(out));
+    err.flush();
+    return true;
+}
+
+int writeRunOutput(const QString &out, const QByteArray &bytes, bool complete, QTextStream &err)
+{
+    WriteOptions options;
+    options.dashIsStdout = true;
+    const WriteResult saved = writeFile(out, bytes, options);
+    if (!saved.ok())
+        writeErrorLine(err, saved.lineText());
+    err.flush();
+    return saved.ok() && complete ? 0 : 1;
 }
 
 } // namespace velmorquin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +8,8 @@
 
 #include <utility>
 #include <vector>
+
+class QTextStream;
 
 namespace velmorquin {
 
@@ -24,5 +27,13 @@ public:
 private:
     std::vector<std::pair<dev_t, ino_t>> m_files;
 };
+
+// For a run with one output (the report, the table): true, with the sentence on `err`,
+// when `out` is one of the run's `files`.
+bool refusedAsInput(const QString &out, const QStringList &files, QTextStream &err);
+
+// Writes that one output whole (or to standard output for "-"), and gives the run's exit
+// status: 1 when it could not be written or `complete` is false, else 0.
+int writeRunOutput(const QString &out, const QByteArray &bytes, bool complete, QTextStream &err);
 
 } // namespace velmorquin
