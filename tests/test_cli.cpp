@@ -1430,9 +1430,19 @@ void TestCli::readsAtTheEdges()
         // A copy, so that the other user can reach the program wherever the build is.
         program = work.filePath(QStringLiteral("velmorquin"));
         QVERIFY(QFile::copy(qEnvironmentVariable("VELMORQUIN_BIN"), program));
-        command
-            = QStringLiteral(R"(exec setpriv --reuid=%1 --regid=%1 --clear-groups "$0" --export "$1" "$2")")
-                  .arg(kNobody);
+        {
+            // And a runtime folder of its own: the test's is root's, and may lie in a
+            // folder the other user cannot even pass through.
+            const QString runtime = work.filePath(QStringLiteral("runtime"));
+            QVERIFY(QDir().mkdir(runtime));
+            QVERIFY(::chown(QFile::encodeName(runtime).constData(), kNobody, kNobody) == 0);
+            QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+            command
+                = QStringLiteral(R"(XDG_RUNTIME_DIR='%2' exec setpriv --reuid=%1 --regid=%1 --clear-groups )"
+                                 R"("$0" --export "$1" "$2")")
+                      .arg(kNobody)
+                      .arg(runtime);
+        }
         break;
     case Input::ProcFile:
         // Its first page is never mapped.
@@ -1455,6 +1465,7 @@ void TestCli::readsAtTheEdges()
     QStringList left = QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     left.removeAll(QStringLiteral("herd.dat"));
     left.removeAll(QStringLiteral("velmorquin"));
+    left.removeAll(QStringLiteral("runtime"));
     QCOMPARE(left, QStringList());
 }
 
