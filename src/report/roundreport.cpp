@@ -423,7 +423,7 @@ std::array<HerdPageRow, kItemCount> herdPageRows(const RoundHerd &herd, const Ta
         if (item.latest && item.previous)
             row.change = changeText(*item.latest, *item.previous);
         if (item.latest) {
-            const QString percent = percentOf(*item.latest, targets.goal);
+            const QString percent = percentOf(*item.ratio);
             row.percent = item.mark == ItemMark::None ? percent : markSymbol(item.mark) + percent;
         }
         row.rank = item.rankText();
