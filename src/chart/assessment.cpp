@@ -69,7 +69,8 @@ int Assessment::firstUnfilled() const
     return -1;
 }
 
-Assessment assess(const std::array<QString, kItemCount> &texts, const TargetSet &set, const QStringList &headers)
+Assessment assess(
+    const std::array<QString, kItemCount> &texts, const TargetSet &set, const QStringList &headers)
 {
     Assessment out;
     QString problem;
@@ -97,10 +98,11 @@ Assessment assess(const std::array<QString, kItemCount> &texts, const TargetSet 
             && item.number > float(leadingNumberValue(targets.intervention));
         const bool below = !targets.lower.isEmpty() && item.number < float(leadingNumberValue(targets.lower));
         if (above)
-            out.levelLines.append(aboveInterventionMessage(
-                head, labelText(float(leadingNumberValue(targets.intervention)))));
+            out.levelLines.append(
+                aboveInterventionMessage(head, labelText(float(leadingNumberValue(targets.intervention)))));
         if (below)
-            out.levelLines.append(belowLowerMessage(head, labelText(float(leadingNumberValue(targets.lower)))));
+            out.levelLines.append(
+                belowLowerMessage(head, labelText(float(leadingNumberValue(targets.lower)))));
 
         // Beyond twice the goal (the problem warning's rule) outranks the levels.
         if (RadarChart::beyondScale(item.radius, RadarChart::kMaxVar))

@@ -62,6 +62,7 @@ struct Assessment
 
 // `texts` (one data set's values, by item) against `set`; `headers` are the bracketed
 // item headers (vntItem) the warnings name.
-Assessment assess(const std::array<QString, kItemCount> &texts, const TargetSet &set, const QStringList &headers);
+Assessment assess(
+    const std::array<QString, kItemCount> &texts, const TargetSet &set, const QStringList &headers);
 
 } // namespace velmorquin
