@@ -3,6 +3,7 @@
 #include "chart/levelwarning.h"
 #include "chart/messages.h"
 #include "items/leadingnumber.h"
+#include "items/messages.h"
 #include "items/numbertext.h"
 #include "items/palette.h"
 
@@ -213,7 +214,7 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs, bool ba
         }
     };
     double lastDrop = 0.2;
-    entry(maxVar - lastDrop, state.lngCircleColor, QStringLiteral("目標"), false);
+    entry(maxVar - lastDrop, state.lngCircleColor, goalWord(), false);
     for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
         const DataSetSlot &set = inputs.dataSets[k];
         if (!set.on || set.legend.isEmpty())
@@ -228,7 +229,7 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs, bool ba
         const bool graph2Shown = graph2.on && !graph2.legend.isEmpty();
         lastDrop = graph2Shown ? kLevelLegendDropBelowGraph2 : kLevelLegendDrop;
         picture.setLineStyle(Surface::Dashed);
-        entry(maxVar - lastDrop, palette::kOrange, QStringLiteral("要注意"), false);
+        entry(maxVar - lastDrop, palette::kOrange, interventionWord(), false);
     }
     if (bandEntry) {
         // A swatch of the band with its median across it.

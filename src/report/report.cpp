@@ -1,4 +1,5 @@
 #include "report.h"
+#include "items/messages.h"
 #include "reportsheet.h"
 
 #include "app/appinfo.h"
@@ -50,11 +51,11 @@ constexpr double kLeastWarningPoints = 6;
 // The page's own sentences.
 QString interventionHeading()
 {
-    return QStringLiteral("要注意");
+    return interventionWord();
 }
 QString lowerHeading()
 {
-    return QStringLiteral("下限");
+    return lowerWord();
 }
 // The order the legend under the table lists the marks in.
 constexpr std::array<ItemMark, 3> kLegendOrder{ ItemMark::BeyondTwice, ItemMark::AboveIntervention,
