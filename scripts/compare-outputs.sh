@@ -8,8 +8,12 @@
 # data files of its own (every item at typical, edge and far values, graph 2 on and off,
 # both label options, long and Japanese texts, files that fail to load), then for each file
 # runs both programs with `--export OUT --format F` for bmp, png, svg and pdf and with
-# `--report OUT.pdf`, and once with the whole corpus in a batch (each format, and one
-# report), and compares the output bytes, the exit statuses and standard error. The
+# `--report OUT.pdf`, and once with the whole corpus in a batch (each format, one
+# report and one `--table`); it writes herd tables too (one herd and one period, five
+# herds, 40 herds over five years, a monthly table, and tables that fail to load) and
+# runs `--report` on each, once with `--no-peers`. Every run is made twice: against the
+# default target set and with `--targets 参考例（介入水準つき）`. It compares the output
+# bytes, the exit statuses and standard error. The
 # PDFs' CreationDate is blanked; the report prints the day's date, so a run that spans
 # midnight is refused. Last, both programs open a sample of the corpus in the window
 # under Xvfb; the input view and, after "次へ >>", the chart view are grabbed and
@@ -25,7 +29,7 @@
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
-  sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -199,6 +203,36 @@ fi
 files=("$corpus"/*.dat)
 echo "compare-outputs: corpus of ${#files[@]} data files"
 
+# Herd tables, UTF-8 with the byte-order mark as the program writes them. Row i of herd h
+# moves each item around its target, some far beyond it, the optional item sometimes empty.
+table_header='牧場名,年度,平均搾乳日数,平均乾乳日数,平均分娩間隔,平均初産月齢,平均空胎日数,受胎までに要した平均受精回数,分娩後初回受精平均日数,未経産牛初回受精平均月齢'
+herd_table() { # NAME HERDS PERIODS KIND (years | months)
+  mkdir -p "$tables"
+  {
+    printf '\xef\xbb\xbf%s\r\n' "$table_header"
+    awk -v herds="$2" -v periods="$3" -v kind="$4" 'BEGIN {
+      for (h = 1; h <= herds; h++) for (p = 1; p <= periods; p++) {
+        if (kind == "months") period = sprintf("2024年%d月", p); else period = 2020 + p
+        name = (h % 7 == 3) ? sprintf("\"第%d牧場, 東\"", h) : sprintf("第%d牧場", h)
+        k = h * 7 + p * 3
+        printf "%s,%s,%d,%d,%d,%.1f,%d,%.1f,%d,%s\r\n", name, period, 140 + k % 60, 45 + k % 30,
+          370 + k % 50, 22.5 + (k % 9) * 0.4, 85 + (k % 11) * 13, 1.4 + (k % 8) * 0.3, 65 + k % 90,
+          (k % 5 == 0) ? "" : sprintf("%.1f", 13.5 + (k % 6) * 0.5)
+      }
+    }'
+  } >"$tables/$1.csv"
+}
+tables=$corpus/tables
+herd_table one-herd 1 1 years
+herd_table five-herds 5 3 years
+herd_table forty-herds 40 5 years
+herd_table monthly 6 13 months
+# Tables that are refused or have rows left out: a missing column, a bad cell.
+printf '\xef\xbb\xbf牧場名,年度,平均搾乳日数\r\nA,2024,160\r\n' >"$tables/missing-columns.csv"
+{ cat "$tables/five-herds.csv"; printf '第9牧場,2025,abc,60,380,24,100,1.6,80,15\r\n'; } >"$tables/bad-cell.csv"
+table_files=("$tables"/*.csv)
+echo "compare-outputs: ${#table_files[@]} herd tables"
+
 # ---------------------------------------------------------------- headless runs
 
 # The formats are those --help lists for --format, as the first program knows them.
@@ -219,30 +253,66 @@ run_case() {
   (cd "$folder" && "$program" "$@" >stdout 2>stderr) || rc=$?
   echo "$rc" >"$folder/status"
 }
+# The target sets every run is made against: the default one, and one with levels.
+levels_set='参考例（介入水準つき）'
+set_args() { # SET_INDEX: 0 the default, 1 the set with levels
+  if [ "$1" = 1 ]; then printf '%s\0' --targets "$levels_set"; fi
+}
 run_file() {
-  local file=$1 name side program format
+  local file=$1 name side program format set folder
+  local -a extra
   name=$(basename "$file" .dat)
-  for side in a b; do
-    if [ "$side" = a ]; then program=$prog_a; else program=$prog_b; fi
-    for format in $formats; do
-      run_case "$program" "$work/$side/$name/$format" --export "chart.$format" --format "$format" "$file"
+  for set in 0 1; do
+    folder=$name
+    [ "$set" = 0 ] || folder=$name@levels
+    mapfile -d '' extra < <(set_args "$set")
+    for side in a b; do
+      if [ "$side" = a ]; then program=$prog_a; else program=$prog_b; fi
+      for format in $formats; do
+        run_case "$program" "$work/$side/$folder/$format" --export "chart.$format" --format "$format" "${extra[@]}" "$file"
+      done
+      run_case "$program" "$work/$side/$folder/report" --report report.pdf "${extra[@]}" "$file"
     done
-    run_case "$program" "$work/$side/$name/report" --report report.pdf "$file"
   done
 }
-export -f run_case run_file
+run_table() {
+  local file=$1 name side program set folder
+  local -a extra
+  name=table-$(basename "$file" .csv)
+  for set in 0 1; do
+    folder=$name
+    [ "$set" = 0 ] || folder=$name@levels
+    mapfile -d '' extra < <(set_args "$set")
+    for side in a b; do
+      if [ "$side" = a ]; then program=$prog_a; else program=$prog_b; fi
+      run_case "$program" "$work/$side/$folder/report" --report round.pdf "${extra[@]}" "$file"
+      run_case "$program" "$work/$side/$folder/no-peers" --report round.pdf --no-peers "${extra[@]}" "$file"
+    done
+  done
+}
+export levels_set
+export -f run_case run_file run_table set_args
 
 day=$(date +%F)
 start=$SECONDS
 printf '%s\n' "${files[@]}" | xargs -d '\n' -P "$jobs" -I{} bash -c 'run_file "$1"' _ {}
+printf '%s\n' "${table_files[@]}" | xargs -d '\n' -P "$jobs" -I{} bash -c 'run_table "$1"' _ {}
 for side in a b; do
   if [ "$side" = a ]; then program=$prog_a; else program=$prog_b; fi
-  for format in "${format_list[@]}"; do
-    run_case "$program" "$work/$side/batch-$format" --export charts --format "$format" "${files[@]}"
+  for set in 0 1; do
+    suffix=""
+    [ "$set" = 0 ] || suffix=@levels
+    mapfile -d '' extra < <(set_args "$set")
+    for format in "${format_list[@]}"; do
+      run_case "$program" "$work/$side/batch-$format$suffix" --export charts --format "$format" "${extra[@]}" "${files[@]}"
+    done
+    run_case "$program" "$work/$side/batch-report$suffix" --report report.pdf "${extra[@]}" "${files[@]}"
   done
-  run_case "$program" "$work/$side/batch-report" --report report.pdf "${files[@]}"
+  # --table takes no target set: once is enough.
+  run_case "$program" "$work/$side/batch-table" --table table.csv "${files[@]}"
 done
-echo "compare-outputs: $(((${#files[@]} + 1) * 2 * (${#format_list[@]} + 1))) runs in $((SECONDS - start)) s"
+runs=$(((${#files[@]} + 1) * 2 * 2 * (${#format_list[@]} + 1) + ${#table_files[@]} * 2 * 2 * 2 + 2))
+echo "compare-outputs: $runs runs in $((SECONDS - start)) s"
 if [ "$(date +%F)" != "$day" ]; then
   echo "compare-outputs: the day changed during the run, so the reports' dates may differ; run it again" >&2
   exit 2
@@ -385,6 +455,8 @@ kind_of() {
     */stderr\ *) echo stderr ;;
     */stdout\ *) echo stdout ;;
     *report.pdf\ *) echo report ;;
+    *round.pdf\ *) echo round ;;
+    *table.csv\ *) echo table ;;
     *.bmp\ * | *.png\ * | *.svg\ * | *.pdf\ *)
       local word=${1%% and *}
       echo "${word##*.}"

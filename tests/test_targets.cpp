@@ -59,12 +59,12 @@ QStringList calmValues()
     return { "15", "170", "55", "400", "24", "120", "1.8", "90" };
 }
 
-std::array<float, kItemCount> valuesOf(const QStringList &texts)
+Assessment assessed(const QStringList &texts, const TargetSet &set)
 {
     std::array<QString, kItemCount> array;
     for (int i = 0; i < kItemCount; ++i)
         array[size_t(i)] = texts.value(i);
-    return RadarChart::valuesOf(array);
+    return assess(array, set, buildItemHeaders());
 }
 
 } // namespace
@@ -663,7 +663,7 @@ void TestTargets::warnings()
     QFETCH(TargetSet, set);
     QFETCH(QStringList, values);
     QFETCH(QStringList, lines);
-    QCOMPARE(levelWarningLines(valuesOf(values), set, buildItemHeaders()), lines);
+    QCOMPARE(assessed(values, set).levelLines, lines);
 }
 
 void TestTargets::marks_data()
@@ -702,9 +702,9 @@ void TestTargets::marks()
     QFETCH(QString, mark);
     QStringList values = calmValues();
     values[item] = value;
-    const auto marks = itemMarks(valuesOf(values), set);
+    const Assessment assessment = assessed(values, set);
     for (int i = 0; i < kItemCount; ++i)
-        QCOMPARE(markSymbol(marks[size_t(i)]), i == item ? mark : QString());
+        QCOMPARE(markSymbol(assessment.items[size_t(i)].mark), i == item ? mark : QString());
 }
 
 QTEST_GUILESS_MAIN(TestTargets)

@@ -3,6 +3,7 @@
 #include "chart/levelwarning.h"
 #include "chart/messages.h"
 #include "items/leadingnumber.h"
+#include "items/messages.h"
 #include "items/numbertext.h"
 #include "items/palette.h"
 
@@ -50,6 +51,18 @@ float toSingle(double v)
     return float(v);
 }
 
+// Each level over its goal, times r, read as the values are: in single precision.
+std::array<float, kItemCount> levelRadii(
+    const std::array<QString, kItemCount> &levels, const std::array<QString, kItemCount> &goals, int r)
+{
+    std::array<float, kItemCount> radii{};
+    for (size_t i = 0; i < radii.size(); ++i) {
+        const float level = toSingle(leadingNumberValue(levels[i]));
+        radii[i] = toSingle(double(level) / leadingNumberValue(goals[i]) * double(r));
+    }
+    return radii;
+}
+
 // One entry of the item-label table: the whole text at (x, y), or, with a step, the
 // text one character at a time, character k at (x + k·dx, y + k·dy).
 struct ItemLabel
@@ -93,6 +106,11 @@ ChartInputs ChartInputs::of(const HerdInputs &herd, const TargetSet &set)
     return ChartInputs{ herd, set, buildItemHeaders() };
 }
 
+Assessment ChartInputs::assessment(size_t set) const
+{
+    return assess(dataSets[set].values, targetSet, itemHeaders);
+}
+
 std::array<QString, kItemCount> ChartInputs::goals() const
 {
     std::array<QString, kItemCount> texts;
@@ -109,13 +127,10 @@ bool chartInputsComplete(const ChartInputs &inputs)
 std::optional<MissingValue> firstMissingValue(const ChartInputs &inputs)
 {
     for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
-        const DataSetSlot &set = inputs.dataSets[k];
-        if (!set.on)
+        if (!inputs.dataSets[k].on)
             continue;
-        for (int i = 1; i < kItemCount; ++i) {
-            if (leadingNumberValue(set.values[i]) == 0)
-                return MissingValue{ k, i };
-        }
+        if (const int item = inputs.assessment(k).firstUnfilled(); item >= 0)
+            return MissingValue{ k, item };
     }
     return std::nullopt;
 }
@@ -130,37 +145,6 @@ std::pair<float, float> RadarChart::spokePoint(int item, float radius)
 {
     const double theta = spokeAngle(item);
     return { toSingle(double(radius) * std::cos(theta)), toSingle(double(radius) * std::sin(theta)) };
-}
-
-std::array<float, kItemCount> RadarChart::valuesOf(const std::array<QString, kItemCount> &texts)
-{
-    std::array<float, kItemCount> values{};
-    for (int i = 0; i < kItemCount; ++i)
-        values[i] = toSingle(leadingNumberValue(texts[i]));
-    return values;
-}
-
-std::array<float, kItemCount> RadarChart::radiiOf(
-    const std::array<float, kItemCount> &values, const std::array<QString, kItemCount> &targets, int r)
-{
-    std::array<float, kItemCount> radii{};
-    for (int i = 0; i < kItemCount; ++i)
-        radii[i] = toSingle(double(values[i]) / leadingNumberValue(targets[i]) * double(r));
-    return radii;
-}
-
-QString RadarChart::problemWarning(
-    const std::array<float, kItemCount> &radii, int maxVar, const QStringList &headers)
-{
-    QString text;
-    for (int i = 0; i < kItemCount; ++i) {
-        if (beyondScale(radii[i], maxVar))
-            text += headers.value(i) + QLatin1Char('\r');
-    }
-    if (text.isEmpty())
-        return text;
-    text += seriousProblemEnding(QLatin1Char('\r'));
-    return text;
 }
 
 void RadarChart::DrawChart(
@@ -230,7 +214,7 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs, bool ba
         }
     };
     double lastDrop = 0.2;
-    entry(maxVar - lastDrop, state.lngCircleColor, QStringLiteral("目標"), false);
+    entry(maxVar - lastDrop, state.lngCircleColor, goalWord(), false);
     for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
         const DataSetSlot &set = inputs.dataSets[k];
         if (!set.on || set.legend.isEmpty())
@@ -245,7 +229,7 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs, bool ba
         const bool graph2Shown = graph2.on && !graph2.legend.isEmpty();
         lastDrop = graph2Shown ? kLevelLegendDropBelowGraph2 : kLevelLegendDrop;
         picture.setLineStyle(Surface::Dashed);
-        entry(maxVar - lastDrop, palette::kOrange, QStringLiteral("要注意"), false);
+        entry(maxVar - lastDrop, palette::kOrange, interventionWord(), false);
     }
     if (bandEntry) {
         // A swatch of the band with its median across it.
@@ -338,7 +322,7 @@ void RadarChart::DrawLevels(Surface &picture, const ChartInputs &inputs)
         std::array<QString, kItemCount> texts;
         for (int i = 0; i < kItemCount; ++i)
             texts[i] = set.items[i].*kind;
-        const std::array<float, kItemCount> radii = radiiOf(valuesOf(texts), goals, state.intR);
+        const std::array<float, kItemCount> radii = levelRadii(texts, goals, state.intR);
         std::array<std::optional<std::pair<float, float>>, kItemCount> points;
         for (int i = 0; i < kItemCount; ++i) {
             if (texts[i].isEmpty())
@@ -369,8 +353,9 @@ void RadarChart::DrawDataSets(Surface &picture, const ChartInputs &inputs, const
             continue;
         state.intLineStyle = std::int16_t(kDataSetStyles[k].lineStyle);
         state.lngGraphColor = kDataSetStyles[k].color;
-        sngValue = valuesOf(set.values);
-        DrawGraph(picture, inputs, warn, k);
+        const Assessment assessment = inputs.assessment(k);
+        sngValue = assessment.numbers();
+        DrawGraph(picture, inputs, warn, k, assessment);
     }
 }
 
@@ -393,7 +378,8 @@ void RadarChart::DrawItemLabels(Surface &picture)
     }
 }
 
-void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Warn &warn, size_t set)
+void RadarChart::DrawGraph(
+    Surface &picture, const ChartInputs &inputs, const Warn &warn, size_t set, const Assessment &assessment)
 {
     const quint32 color = state.lngGraphColor;
     picture.setLineWidth(state.intGraphWidth);
@@ -403,7 +389,7 @@ void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Wa
     picture.setFillColor(color);
 
     const double r = state.intR;
-    sngRadius = radiiOf(sngValue, inputs.goals(), state.intR);
+    sngRadius = assessment.radii();
 
     const float markerRadius = toSingle(r / 40.0);
     std::array<float, kItemCount> x{};
@@ -429,12 +415,8 @@ void RadarChart::DrawGraph(Surface &picture, const ChartInputs &inputs, const Wa
         picture.lineTo(r0, 0, color);
 
     // The levels' lines follow the problem warning in the same box, or make one alone.
-    QStringList lines = levelWarningLines(sngValue, inputs.targetSet, inputs.itemHeaders);
-    if (const QString problem = problemWarning(sngRadius, state.intMaxVar, inputs.itemHeaders);
-        !problem.isEmpty())
-        lines.prepend(problem);
-    if (!lines.isEmpty() && warn)
-        warn(lines.join(QLatin1Char('\r')));
+    if (const QString text = assessment.warningText(); !text.isEmpty() && warn)
+        warn(text);
 }
 
 namespace {

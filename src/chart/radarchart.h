@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/assessment.h"
 #include "chart/peerband.h"
 #include "items/herdinputs.h"
 #include "items/itemtable.h"
@@ -30,6 +31,8 @@ struct ChartInputs : HerdInputs
 
     // The goal texts by item: what every value is measured against.
     std::array<QString, kItemCount> goals() const;
+    // Data set `set`'s values against the target set, whether it is on or not.
+    Assessment assessment(size_t set) const;
 
     // `herd` against `set` (the item table's targets unless told) and the item headers.
     static ChartInputs of(const HerdInputs &herd, const TargetSet &set = standardSet());
@@ -112,19 +115,8 @@ public:
     static constexpr int kMaxVar = 4;
     static constexpr int kR = 2;
 
-    // The leading-number values of one data set's texts, in single precision.
-    static std::array<float, kItemCount> valuesOf(const std::array<QString, kItemCount> &texts);
-    // Each value over its target, times r: the radius its point is drawn at.
-    static std::array<float, kItemCount> radiiOf(
-        const std::array<float, kItemCount> &values, const std::array<QString, kItemCount> &targets, int r);
     // The warning's rule: a radius beyond the scale, more than twice the target.
     static bool beyondScale(float radius, int maxVar) { return radius > float(maxVar); }
-
-    // The warning text for the radii of one data set; empty when no radius exceeds
-    // maxVar.
-    static QString problemWarning(
-        const std::array<float, kItemCount> &radii, int maxVar, const QStringList &headers);
-
     // The angle of item i's spoke in radians, computed in single precision.
     static float spokeAngle(int item);
     // The point at `radius` on item i's spoke, each coordinate in single precision.
@@ -164,7 +156,8 @@ private:
     void DrawLevels(Surface &picture, const ChartInputs &inputs);
     // Each data set that is on, in its own colour and line style, in slot order.
     void DrawDataSets(Surface &picture, const ChartInputs &inputs, const Warn &warn);
-    void DrawGraph(Surface &picture, const ChartInputs &inputs, const Warn &warn, size_t set);
+    void DrawGraph(Surface &picture, const ChartInputs &inputs, const Warn &warn, size_t set,
+        const Assessment &assessment);
     // Item i's value label for the point (x, y): as it always stood, or the report's.
     void DrawValueLabel(Surface &picture, bool valueLabels, size_t set, int item, float x, float y);
 

@@ -15,6 +15,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 
 namespace velmorquin {
 
@@ -129,7 +130,8 @@ void drawOnDevice(QPaintDevice &device, const ChartInputs &inputs, QSize logical
 
 std::span<const ChartFormatRow> chartFormats()
 {
-    static const ChartFormatRow rows[] = {
+    // One row per format, in enum order, so that a format's row is found by its index.
+    static const std::array<ChartFormatRow, kChartFormatCount> rows{ {
         { ChartFormat::Bmp, "bmp", "BMP Files(*.bmp)|*.bmp|All Files(*.*)|*.*",
             [](const ChartSource &s) { return encodeBmp(s.image()); } },
         { ChartFormat::Png, "png", "PNG Files(*.png)|*.png|All Files(*.*)|*.*",
@@ -138,17 +140,15 @@ std::span<const ChartFormatRow> chartFormats()
             [](const ChartSource &s) { return renderSvg(s.inputs, s.logicalSize, s.logicalDpi, s.warn); } },
         { ChartFormat::Pdf, "pdf", "PDF Files(*.pdf)|*.pdf|All Files(*.*)|*.*",
             [](const ChartSource &s) { return renderPdf(s.inputs, s.logicalSize, s.logicalDpi, s.warn); } },
-    };
+    } };
     return rows;
 }
 
 const ChartFormatRow &chartFormatRow(ChartFormat format)
 {
-    const auto rows = chartFormats();
-    const auto row = std::find_if(
-        rows.begin(), rows.end(), [format](const ChartFormatRow &r) { return r.format == format; });
-    Q_ASSERT(row != rows.end());
-    return *row;
+    const ChartFormatRow &row = chartFormats()[size_t(chartFormatIndex(format))];
+    Q_ASSERT(row.format == format);
+    return row;
 }
 
 std::optional<ChartFormat> chartFormatFromName(const QString &nameOrSuffix)

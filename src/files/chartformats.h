@@ -15,7 +15,32 @@ namespace velmorquin {
 
 // The files a chart can be written to. BMP and PNG hold the persistent image; SVG and
 // PDF draw the chart again through the same drawing code onto a vector device.
+//
+// A new format touches: this enum, chartFormatIndex and kChartFormatCount below, its row
+// and writer in chartformats.cpp, and its save item in the window's menu (kSaveItems in
+// shell/form1_output.cpp). The compiler names each that is left out: the switch below
+// misses a case, or a table's static_assert fails.
 enum class ChartFormat { Bmp, Png, Svg, Pdf };
+
+// Each format's row in the tables that list every format, in enum order.
+constexpr int chartFormatIndex(ChartFormat format)
+{
+    switch (format) {
+    case ChartFormat::Bmp:
+        return 0;
+    case ChartFormat::Png:
+        return 1;
+    case ChartFormat::Svg:
+        return 2;
+    case ChartFormat::Pdf:
+        return 3;
+    }
+    return -1;
+}
+inline constexpr int kChartFormatCount = 4;
+static_assert(chartFormatIndex(static_cast<ChartFormat>(kChartFormatCount - 1)) == kChartFormatCount - 1
+        && chartFormatIndex(static_cast<ChartFormat>(kChartFormatCount)) == -1,
+    "kChartFormatCount is one past the last format");
 
 // What a chart file is written from: the inputs drawn at the picture's logical size,
 // and, for the formats that hold it, the persistent image at one pixel a logical pixel.

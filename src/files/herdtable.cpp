@@ -2,7 +2,7 @@
 
 #include "chart/radarchart.h"
 #include "files/csvrows.h"
-#include "files/datafile.h"
+#include "files/textencoding.h"
 #include "files/filereader.h"
 #include "files/messages.h"
 

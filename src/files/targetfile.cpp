@@ -1,10 +1,11 @@
 #include "targetfile.h"
 
 #include "files/csvrows.h"
-#include "files/datafile.h"
 #include "files/filereader.h"
 #include "files/filewriter.h"
 #include "files/messages.h"
+#include "files/textencoding.h"
+#include "items/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,8 +31,7 @@ constexpr qsizetype kColumns = 4;
 
 QStringList headerCells()
 {
-    return { QStringLiteral("項目"), QStringLiteral("目標"), QStringLiteral("要注意"),
-        QStringLiteral("下限") };
+    return { QStringLiteral("項目"), goalWord(), interventionWord(), lowerWord() };
 }
 
 QString itemName(int item)

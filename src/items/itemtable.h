@@ -21,6 +21,9 @@ struct ItemInfo
     const char *target; // target text of the read-only box (UTF-8)
     int spokeDegrees; // counter-clockwise from the chart's positive x axis
     const char *meaning; // what the average covers, from what to what, and its unit (UTF-8)
+    // May be left at 0 (or empty): the draw check passes it by, and at 0 it has no value,
+    // no mark and no rank.
+    bool optional;
 };
 
 // Indexed by item.

@@ -2,6 +2,21 @@
 
 namespace velmorquin {
 
+QString goalWord()
+{
+    return QStringLiteral("目標");
+}
+
+QString interventionWord()
+{
+    return QStringLiteral("要注意");
+}
+
+QString lowerWord()
+{
+    return QStringLiteral("下限");
+}
+
 QString goalNotPositiveMessage(const QString &item)
 {
     return QStringLiteral("「%1」の目標は0より大きい数にしてください。").arg(item);

@@ -6,6 +6,12 @@
 // one goes here. `item` is an item's caption without its colon.
 namespace velmorquin {
 
+// The words for a target set's three levels: in the dialog, the target file's header, the
+// chart's legend and the reports' columns.
+QString goalWord(); // 目標
+QString interventionWord(); // 要注意
+QString lowerWord(); // 下限
+
 // One item's targets.
 QString goalNotPositiveMessage(const QString &item);
 QString interventionNotNumberMessage(const QString &item);

@@ -1,4 +1,5 @@
 #include "report.h"
+#include "items/messages.h"
 #include "reportsheet.h"
 
 #include "app/appinfo.h"
@@ -50,11 +51,11 @@ constexpr double kLeastWarningPoints = 6;
 // The page's own sentences.
 QString interventionHeading()
 {
-    return QStringLiteral("要注意");
+    return interventionWord();
 }
 QString lowerHeading()
 {
-    return QStringLiteral("下限");
+    return lowerWord();
 }
 // The order the legend under the table lists the marks in.
 constexpr std::array<ItemMark, 3> kLegendOrder{ ItemMark::BeyondTwice, ItemMark::AboveIntervention,
@@ -220,12 +221,10 @@ std::array<ReportRow, kItemCount> reportRows(const ChartInputs &inputs)
         const DataSetSlot &set = inputs.dataSets[k];
         if (!set.on)
             continue;
-        const auto values = RadarChart::valuesOf(set.values);
-        const auto marks = itemMarks(values, inputs.targetSet);
+        const Assessment assessment = inputs.assessment(k);
         for (ReportRow &row : rows) {
-            const int i = row.item;
-            row.cells[k] = { plainForm(double(values[i])),
-                percentOf(values[i], inputs.targetSet.items[i].goal), marks[size_t(i)] };
+            const ItemAssessment &item = assessment.items[size_t(row.item)];
+            row.cells[k] = { plainForm(double(item.number)), percentOf(item.ratio), item.mark };
         }
     }
     return rows;
@@ -238,14 +237,7 @@ std::array<QString, kDataSetCount> reportWarnings(const ChartInputs &inputs)
         const DataSetSlot &set = inputs.dataSets[k];
         if (!set.on)
             continue;
-        const auto values = RadarChart::valuesOf(set.values);
-        const auto radii = RadarChart::radiiOf(values, inputs.goals(), RadarChart::kR);
-        QStringList lines;
-        const QString problem = RadarChart::problemWarning(radii, RadarChart::kMaxVar, inputs.itemHeaders);
-        if (!problem.isEmpty())
-            lines.append(problem);
-        lines += levelWarningLines(values, inputs.targetSet, inputs.itemHeaders);
-        warnings[k] = lines.join(QLatin1Char('\r'));
+        warnings[k] = inputs.assessment(k).warningText();
     }
     return warnings;
 }

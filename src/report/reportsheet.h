@@ -45,12 +45,13 @@ inline double shrunk(double points, double fit)
     return fit < 1 ? points * fit * 0.97 : points;
 }
 
-// To one decimal, halves rounded away from zero. The quotient is first taken to the 7
+// A value over its goal (ItemAssessment::ratio) as a percentage to one decimal, halves
+// rounded away from zero. The quotient is first taken to the 7
 // significant digits the values are shown with, so that 1.9 of 1.6 reads 118.8%, not
 // the 118.7% its binary fraction would round to.
-inline QString percentOf(float value, const QString &target)
+inline QString percentOf(double ratio)
 {
-    const double percent = double(value) / leadingNumberValue(target) * 100.0;
+    const double percent = ratio * 100.0;
     if (!std::isfinite(percent))
         return QStringLiteral("-");
     const double shown = QString::number(percent, 'g', 7).toDouble();

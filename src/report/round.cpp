@@ -1,7 +1,6 @@
 #include "round.h"
 
-#include "chart/radarchart.h"
-#include "items/leadingnumber.h"
+#include "chart/assessment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,78 +10,65 @@ namespace velmorquin {
 
 namespace {
 
-// The row's values as the chart reads them; item 0 at 0 has none.
-std::array<std::optional<float>, kItemCount> valuesOf(const HerdTableRow &row)
+RoundChange changeOf(const ItemAssessment &latest, const ItemAssessment *previous)
 {
-    const std::array<float, kItemCount> read = RadarChart::valuesOf(row.values);
-    std::array<std::optional<float>, kItemCount> values;
-    for (int i = 0; i < kItemCount; ++i) {
-        if (i != 0 || read[size_t(i)] != 0)
-            values[size_t(i)] = read[size_t(i)];
-    }
-    return values;
-}
-
-RoundChange changeOf(std::optional<float> latest, std::optional<float> previous, const ItemTargets &targets)
-{
-    if (!latest || !previous)
+    if (!latest.present || !previous || !previous->present)
         return RoundChange::None;
-    const double now = roundMeasure(*latest, targets);
-    const double before = roundMeasure(*previous, targets);
-    if (now < before)
+    if (latest.measure < previous->measure)
         return RoundChange::Better;
-    if (now > before)
+    if (latest.measure > previous->measure)
         return RoundChange::Worse;
     return RoundChange::Same;
 }
 
-RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set)
+RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringList &headers)
 {
     RoundHerd out;
     out.name = herd.name;
     const qsizetype first = std::max<qsizetype>(0, herd.periods.size() - kRoundHistory);
     out.history = herd.periods.mid(first);
 
-    QList<std::array<std::optional<float>, kItemCount>> values;
-    values.reserve(out.history.size());
+    QList<Assessment> periods;
+    periods.reserve(out.history.size());
     for (const HerdTableRow &row : std::as_const(out.history))
-        values.append(valuesOf(row));
-    const auto &latest = values.last();
-    const auto *previous = values.size() > 1 ? &values[values.size() - 2] : nullptr;
+        periods.append(assess(row.values, set, headers));
+    const Assessment &latest = periods.last();
+    const Assessment *previous = periods.size() > 1 ? &periods[periods.size() - 2] : nullptr;
 
-    // itemMarks takes item 0 at 0 as no value, as valuesOf gives it here.
-    const std::array<ItemMark, kItemCount> marks = itemMarks(RadarChart::valuesOf(out.latest().values), set);
     for (int i = 0; i < kItemCount; ++i) {
-        const ItemTargets &targets = set.items[size_t(i)];
+        const ItemAssessment &now = latest.items[size_t(i)];
+        const ItemAssessment *before = previous ? &previous->items[size_t(i)] : nullptr;
         RoundItem &item = out.items[size_t(i)];
-        item.latest = latest[size_t(i)];
-        if (previous)
-            item.previous = (*previous)[size_t(i)];
-        if (item.latest)
-            item.ratio = double(*item.latest) / leadingNumberValue(targets.goal);
-        item.mark = marks[size_t(i)];
-        item.change = changeOf(item.latest, item.previous, targets);
-        item.history.reserve(values.size());
-        for (const auto &period : std::as_const(values))
-            item.history.append(period[size_t(i)]);
+        item.latest = now.value();
+        if (before)
+            item.previous = before->value();
+        if (now.present) {
+            item.ratio = now.ratio;
+            item.measure = now.measure;
+        }
+        item.mark = now.mark;
+        item.change = changeOf(now, before);
+        item.history.reserve(periods.size());
+        for (const Assessment &period : std::as_const(periods))
+            item.history.append(period.items[size_t(i)].value());
 
-        out.marked += item.mark != ItemMark::None ? 1 : 0;
         out.better += item.change == RoundChange::Better ? 1 : 0;
         out.worse += item.change == RoundChange::Worse ? 1 : 0;
     }
+    out.marked = latest.markedCount();
     return out;
 }
 
 // Competition ranking per item: equal measures share a rank and the next rank skips.
-void rank(QList<RoundHerd> &herds, const TargetSet &set)
+void rank(QList<RoundHerd> &herds)
 {
     QList<std::pair<double, qsizetype>> order;
     order.reserve(herds.size());
     for (int i = 0; i < kItemCount; ++i) {
         order.clear();
         for (qsizetype h = 0; h < herds.size(); ++h) {
-            if (const auto value = herds[h].items[size_t(i)].latest)
-                order.append({ roundMeasure(*value, set.items[size_t(i)]), h });
+            if (const auto measure = herds[h].items[size_t(i)].measure)
+                order.append({ *measure, h });
         }
         std::sort(order.begin(), order.end());
         const int ranked = int(order.size());
@@ -129,14 +115,6 @@ const HerdTableRow *RoundHerd::previous() const
     return history.size() > 1 ? &history[history.size() - 2] : nullptr;
 }
 
-double roundMeasure(float value, const ItemTargets &targets)
-{
-    const double goal = leadingNumberValue(targets.goal);
-    if (!targets.lower.isEmpty())
-        return std::abs(double(value) - goal);
-    return double(value) / goal;
-}
-
 double percentileInc(const QList<double> &sorted, double p)
 {
     const double h = double(sorted.size() - 1) * p;
@@ -154,9 +132,10 @@ Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set)
     Round round;
     round.setName = set.name;
     round.herds.reserve(herds.size());
+    const QStringList headers = buildItemHeaders();
     for (const HerdTableHerd &herd : herds) {
         if (!herd.periods.isEmpty())
-            round.herds.append(herdOf(herd, set));
+            round.herds.append(herdOf(herd, set, headers));
     }
 
     const PeriodOrder byName;
@@ -166,7 +145,7 @@ Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set)
                 return a.marked > b.marked;
             return byName(a.name, b.name);
         });
-    rank(round.herds, set);
+    rank(round.herds);
     if (round.herds.size() >= kPeerBandHerds)
         round.band = bandOf(round.herds);
     return round;

@@ -31,6 +31,8 @@ struct RoundItem
     std::optional<float> previous;
     // The latest value over the goal: what the chart and the peer band draw.
     std::optional<double> ratio;
+    // The latest value's distance from good (ItemAssessment::measure): what ranks it.
+    std::optional<double> measure;
     ItemMark mark = ItemMark::None;
     // None when either period has no value, or when there is no previous period.
     RoundChange change = RoundChange::None;
@@ -75,10 +77,6 @@ struct Round
     // One herd with one period: its first page alone, with no cover, history or band.
     bool singlePage() const { return herds.size() == 1 && herds.first().history.size() == 1; }
 };
-
-// What ranks an item and says whether it got better: the value over its goal, or for an
-// item with a lower limit in the set the distance from its goal; lower is better.
-double roundMeasure(float value, const ItemTargets &targets);
 
 // PERCENTILE.INC over `sorted` (ascending, not empty): linear between the order
 // statistics around (n-1)p.

@@ -1,4 +1,5 @@
 #include "roundreport.h"
+#include "items/messages.h"
 #include "reportsheet.h"
 
 #include "app/appinfo.h"
@@ -179,8 +180,8 @@ QList<ReportColumn> herdColumns(const TargetSet &set)
     QList<ReportColumn> columns{ { Kind::Caption, QStringLiteral("項目") },
         { Kind::Target, QStringLiteral("目標数値") } };
     if (set.hasLevels())
-        columns << ReportColumn{ Kind::Intervention, QStringLiteral("要注意") }
-                << ReportColumn{ Kind::Lower, QStringLiteral("下限") };
+        columns << ReportColumn{ Kind::Intervention, interventionWord() }
+                << ReportColumn{ Kind::Lower, lowerWord() };
     columns << ReportColumn{ Kind::Value, QStringLiteral("今期"), 0 }
             << ReportColumn{ Kind::Value, QStringLiteral("前期"), 1 }
             << ReportColumn{ Kind::Change, QStringLiteral("増減") }
@@ -264,15 +265,16 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, co
 
     struct Level
     {
+        bool goal; // the goal's line is solid, the others dashed
         QString name;
         QString text;
         quint32 color;
     };
-    QList<Level> levels{ { QStringLiteral("目標"), targets.goal, palette::kGreen } };
+    QList<Level> levels{ { true, goalWord(), targets.goal, palette::kGreen } };
     if (!targets.intervention.isEmpty())
-        levels.append({ QStringLiteral("要注意"), targets.intervention, 0x000080FF });
+        levels.append({ false, interventionWord(), targets.intervention, palette::kOrange });
     if (!targets.lower.isEmpty())
-        levels.append({ QStringLiteral("下限"), targets.lower, 0x00808000 });
+        levels.append({ false, lowerWord(), targets.lower, palette::kTeal });
 
     double low = std::numeric_limits<double>::infinity();
     double high = -std::numeric_limits<double>::infinity();
@@ -305,7 +307,7 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, co
         const double y = yOf(leadingNumberValue(level.text));
         QPen pen(palette::toQColor(level.color));
         pen.setWidthF(0.25 * perMm);
-        pen.setStyle(level.name == QStringLiteral("目標") ? Qt::SolidLine : Qt::DashLine);
+        pen.setStyle(level.goal ? Qt::SolidLine : Qt::DashLine);
         painter.setPen(pen);
         painter.drawLine(QPointF(plot.left() * perMm, y * perMm), QPointF(plot.right() * perMm, y * perMm));
         fittedText(sheet, QRectF(plot.right() + 0.5, y - 2, 16, 4),
@@ -423,7 +425,7 @@ std::array<HerdPageRow, kItemCount> herdPageRows(const RoundHerd &herd, const Ta
         if (item.latest && item.previous)
             row.change = changeText(*item.latest, *item.previous);
         if (item.latest) {
-            const QString percent = percentOf(*item.latest, targets.goal);
+            const QString percent = percentOf(*item.ratio);
             row.percent = item.mark == ItemMark::None ? percent : markSymbol(item.mark) + percent;
         }
         row.rank = item.rankText();

@@ -17,6 +17,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace velmorquin {
@@ -58,19 +59,27 @@ struct SaveItem
     const char *caption;
 };
 
-constexpr SaveItem kSaveItems[] = {
+// One row per format, in enum order: a format without its row does not compile.
+constexpr std::array<SaveItem, kChartFormatCount> kSaveItems{ {
     { ChartFormat::Bmp, "mnuPicSave", "グラフをbmpファイルとして保存(&V)" },
     { ChartFormat::Png, "mnuPicPng", "グラフをpngファイルとして保存(&G)" },
     { ChartFormat::Svg, "mnuPicSvg", "グラフをsvgファイルとして保存(&E)" },
     { ChartFormat::Pdf, "mnuPicPdf", "グラフをpdfファイルとして保存(&D)" },
-};
+} };
+
+constexpr bool inFormatOrder()
+{
+    for (size_t i = 0; i < kSaveItems.size(); ++i) {
+        if (chartFormatIndex(kSaveItems[i].format) != int(i))
+            return false;
+    }
+    return true;
+}
+static_assert(inFormatOrder(), "kSaveItems holds every format once, in enum order");
 
 const SaveItem &saveItem(ChartFormat format)
 {
-    const auto *item = std::find_if(std::begin(kSaveItems), std::end(kSaveItems),
-        [format](const SaveItem &i) { return i.format == format; });
-    Q_ASSERT(item != std::end(kSaveItems));
-    return *item;
+    return kSaveItems[size_t(chartFormatIndex(format))];
 }
 
 } // namespace

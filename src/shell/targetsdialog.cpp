@@ -3,6 +3,7 @@
 #include "chart/chartfont.h"
 #include "dialogs.h"
 #include "files/targetfile.h"
+#include "items/messages.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -138,8 +139,8 @@ void TargetsDialog::buildControls()
     auto *table = new QGridLayout;
     table->setHorizontalSpacing(6);
     table->setVerticalSpacing(3);
-    const QString headings[] = { QStringLiteral("項目"), QStringLiteral("目標(&G)"), QStringLiteral("要注意"),
-        QStringLiteral("下限") };
+    const QString headings[]
+        = { QStringLiteral("項目"), goalWord() + QStringLiteral("(&G)"), interventionWord(), lowerWord() };
     QLabel *goalHeading = nullptr;
     for (int c = 0; c <= kColumnCount; ++c) {
         auto *heading = new QLabel(headings[c], this);

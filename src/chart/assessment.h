@@ -1,0 +1,68 @@
+#pragma once
+
+#include "chart/levelwarning.h"
+#include "items/itemtable.h"
+#include "items/targetset.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+// How one data set stands against a target set, worked out once: the chart draws from it
+// and warns with its text, the report's table and warnings, the clipboard, the screen
+// reader's text, the level lines on standard error and the round read it. Nothing else
+// reads a value text as a number.
+namespace velmorquin {
+
+struct ItemAssessment
+{
+    // The text's leading-number value in single precision, what the chart plots; 0 when
+    // the text starts with no number.
+    float number = 0;
+    // False for an optional item left at 0: it has no value, no mark, no rank.
+    bool present = false;
+    // The draw check's rule, in double precision: the text's number is not 0.
+    bool filled = false;
+    // The number over its goal times the chart's scale factor, in single precision: the
+    // radius its point is drawn at.
+    float radius = 0;
+    // The number over its goal in double precision, as the peer band takes it.
+    double ratio = 0;
+    // How far the value is from good, relative to its goal; lower is better. The round
+    // ranks and compares periods by it.
+    double measure = 0;
+    ItemMark mark = ItemMark::None;
+
+    std::optional<float> value() const { return present ? std::optional<float>(number) : std::nullopt; }
+    friend bool operator==(const ItemAssessment &, const ItemAssessment &) = default;
+};
+
+struct Assessment
+{
+    std::array<ItemAssessment, kItemCount> items;
+    // The problem warning: every item beyond twice its goal, and its ending, lines joined
+    // by "\r"; empty when there is none.
+    QString problemWarning;
+    // One line per value above its intervention level or below its lower limit.
+    QStringList levelLines;
+
+    // The warning box's text: the problem warning, then the level lines, joined by "\r";
+    // empty when there is nothing to warn of.
+    QString warningText() const;
+    // The numbers and the radii by item, as the chart draws them.
+    std::array<float, kItemCount> numbers() const;
+    std::array<float, kItemCount> radii() const;
+    // Items with a mark.
+    int markedCount() const;
+    // The first item (in item order) whose value the draw check refuses, or -1.
+    int firstUnfilled() const;
+    friend bool operator==(const Assessment &, const Assessment &) = default;
+};
+
+// `texts` (one data set's values, by item) against `set`; `headers` are the bracketed
+// item headers (vntItem) the warnings name.
+Assessment assess(
+    const std::array<QString, kItemCount> &texts, const TargetSet &set, const QStringList &headers);
+
+} // namespace velmorquin

@@ -1,0 +1,125 @@
+#include "chart/assessment.h"
+#include "items/targetset.h"
+
+#include <QTest>
+
+using namespace velmorquin;
+
+namespace {
+
+using Numbers = QList<double>;
+
+// Marks by item, "-" for none.
+QString marksOf(const Assessment &assessment)
+{
+    QString out;
+    for (const ItemAssessment &item : assessment.items) {
+        const QString symbol = markSymbol(item.mark);
+        out += symbol.isEmpty() ? QStringLiteral("-") : symbol;
+    }
+    return out;
+}
+
+// "1" for an item that has a value, "0" for one that has none.
+QString presentOf(const Assessment &assessment)
+{
+    QString out;
+    for (const ItemAssessment &item : assessment.items)
+        out += item.present ? QLatin1Char('1') : QLatin1Char('0');
+    return out;
+}
+
+} // namespace
+
+class TestAssessment : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void assessment_data();
+    void assessment();
+};
+
+// Every figure below is worked out by hand from the item's goal: the number in single
+// precision, the radius as number ÷ goal × 2 in single precision, the measure in double
+// precision (number ÷ goal, or |number − goal| for an item with a lower limit).
+void TestAssessment::assessment_data()
+{
+    QTest::addColumn<TargetSet>("set");
+    QTest::addColumn<QStringList>("texts"); // by item, item 0 first
+    QTest::addColumn<Numbers>("numbers");
+    QTest::addColumn<Numbers>("radii");
+    QTest::addColumn<Numbers>("measures");
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<QString>("present");
+    QTest::addColumn<int>("firstUnfilled");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("at every goal") << standardSet()
+                                   << QStringList{ "15", "160", "60", "380", "24", "100", "1.5", "80" }
+                                   << Numbers{ 15, 160, 60, 380, 24, 100, 1.5, 80 }
+                                   << Numbers{ 2, 2, 2, 2, 2, 2, 1.875, 2 }
+                                   << Numbers{ 1, 1, 1, 1, 1, 1, 0.9375, 1 } << "--------"
+                                   << "11111111" << -1 << "";
+
+    // 760 is exactly twice 380: not beyond. 3.3 in single precision is 3.2999999523,
+    // over 1.6 times 2 is 4.125 in single precision.
+    QTest::newRow("beyond twice") << standardSet()
+                                  << QStringList{ "15", "160", "60", "760", "24", "201", "3.3", "80" }
+                                  << Numbers{ 15, 160, 60, 760, 24, 201, 3.2999999523162842, 80 }
+                                  << Numbers{ 2, 2, 2, 4, 2, 4.02, 4.125, 2 }
+                                  << Numbers{ 1, 1, 1, 2, 1, 2.01, 2.0624999701976776, 1 } << "-----▲▲-"
+                                  << "11111111" << -1
+                                  << "[平均空胎日数]\r[受胎までに要した平均受精回数]"
+                                     "\rが深刻な問題となっています。\r早急な改善が必要です。";
+
+    // Items 2 and 4 have a lower limit in the example set: their measure is the distance.
+    QTest::newRow("levels") << exampleSet()
+                            << QStringList{ "15", "190", "35", "380", "25", "170", "1.5", "80" }
+                            << Numbers{ 15, 190, 35, 380, 25, 170, 1.5, 80 }
+                            << Numbers{ 2, 2.375, 1.1666666269302368, 2, 2.0833332538604736, 3.4, 1.875, 2 }
+                            << Numbers{ 1, 1.1875, 25, 1, 1, 1.7, 0.9375, 1 } << "-△▽--△--"
+                            << "11111111" << -1
+                            << "[平均搾乳日数] 190 は要注意水準 180 を超えています。\r"
+                               "[平均乾乳日数] 35 は下限 40 を下回っています。\r"
+                               "[平均空胎日数] 170 は要注意水準 160 を超えています。";
+
+    // Item 0 may be left empty: no value. A text without a number reads 0, which the draw
+    // check refuses; 1e-50 is not 0 to the check but is 0 in single precision.
+    QTest::newRow("empty and unreadable")
+        << exampleSet() << QStringList{ "", "1e-50", "60", "abc", "24", "100", "1.5", "80日" }
+        << Numbers{ 0, 0, 60, 0, 24, 100, 1.5, 80 } << Numbers{ 0, 0, 2, 0, 2, 2, 1.875, 2 }
+        << Numbers{ 0, 0, 0, 0, 0, 1, 0.9375, 1 } << "--------"
+        << "01111111" << 3 << "";
+}
+
+void TestAssessment::assessment()
+{
+    QFETCH(TargetSet, set);
+    QFETCH(QStringList, texts);
+    QFETCH(Numbers, numbers);
+    QFETCH(Numbers, radii);
+    QFETCH(Numbers, measures);
+    QFETCH(QString, marks);
+    QFETCH(QString, present);
+    QFETCH(int, firstUnfilled);
+    QFETCH(QString, warning);
+
+    std::array<QString, kItemCount> values;
+    for (int i = 0; i < kItemCount; ++i)
+        values[size_t(i)] = texts.at(i);
+    const Assessment assessment = assess(values, set, buildItemHeaders());
+    for (int i = 0; i < kItemCount; ++i) {
+        const ItemAssessment &item = assessment.items[size_t(i)];
+        QCOMPARE(double(item.number), numbers.at(i));
+        QCOMPARE(double(item.radius), double(float(radii.at(i))));
+        QCOMPARE(item.measure, measures.at(i));
+    }
+    QCOMPARE(marksOf(assessment), marks);
+    QCOMPARE(presentOf(assessment), present);
+    QCOMPARE(assessment.firstUnfilled(), firstUnfilled);
+    QCOMPARE(assessment.warningText(), warning);
+}
+
+QTEST_GUILESS_MAIN(TestAssessment)
+#include "test_assessment.moc"
