@@ -28,8 +28,9 @@ struct ChartSource
     RadarChart::Warn warn; // the drawing's problem warnings, if wanted
 };
 
-// One format as every caller sees it: the command line, its help, the window's menu and
-// save dialog, and the batch export. A new format is a row here and its writer.
+// One format as every caller sees it: the command line, its help, the window's save
+// dialog, and the batch export. A new format is a row here, its writer and its item in
+// the window's menu table.
 struct ChartFormatRow
 {
     ChartFormat format;

@@ -3,6 +3,7 @@
 #include "chart/chartfont.h"
 #include "dialogs.h"
 #include "files/targetfile.h"
+#include "numberinput.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -161,6 +162,7 @@ void TargetsDialog::buildControls()
             box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000.00")) + 12);
             table->addWidget(box, row, c + 1);
             m_cells[item][c] = box;
+            acceptNumberInput(box);
             connect(box, &QLineEdit::textEdited, this, [this, item] { cellEdited(item); });
         }
     }
