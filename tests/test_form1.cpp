@@ -16,6 +16,8 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -78,6 +80,7 @@ private slots:
     void graph2RestoresTexts();
     void legendLimit_data();
     void legendLimit();
+    void menus();
     void shortcuts_data();
     void shortcuts();
     void backClearsAndFocuses();
@@ -90,6 +93,8 @@ private slots:
     void optionCaptionsLevelWithLabels();
     void fullWidthInput_data();
     void fullWidthInput();
+    void fullWidthInputUndoes_data();
+    void fullWidthInputUndoes();
     void focusAfterRefusal_data();
     void focusAfterRefusal();
     void enterThroughTheBoxes_data();
@@ -341,6 +346,74 @@ void TestForm1::legendLimit()
         QCoreApplication::sendEvent(edit, &event);
     }
     QCOMPARE(edit->text(), expected);
+}
+
+// Every menu of the bar and every item, in order, with its shortcut and whether it can
+// be used in the input view and in the chart view.
+void TestForm1::menus()
+{
+    struct Row
+    {
+        const char *menu;
+        const char *caption; // "-": a separator
+        const char *shortcut;
+        bool input;
+        bool chart;
+    };
+    const Row expected[] = {
+        { "ﾌｧｲﾙ(&F)", "牛群平均値を読み込む(&O)", "Ctrl+O", true, false },
+        { "ﾌｧｲﾙ(&F)", "牛群平均値を保存する(&S)", "Ctrl+S", true, false },
+        { "ﾌｧｲﾙ(&F)", "-", "", true, true },
+        { "ﾌｧｲﾙ(&F)", "グラフをbmpファイルとして保存(&V)", "", false, true },
+        { "ﾌｧｲﾙ(&F)", "グラフの印刷(&P)", "Ctrl+P", false, true },
+        { "ﾌｧｲﾙ(&F)", "-", "", true, true },
+        { "ﾌｧｲﾙ(&F)", "グラフをpngファイルとして保存(&G)", "", false, true },
+        { "ﾌｧｲﾙ(&F)", "グラフをsvgファイルとして保存(&E)", "", false, true },
+        { "ﾌｧｲﾙ(&F)", "グラフをpdfファイルとして保存(&D)", "", false, true },
+        { "ﾌｧｲﾙ(&F)", "印刷プレビュー(&R)", "", false, true },
+        { "ﾌｧｲﾙ(&F)", "グラフをコピー(&C)", "Ctrl+C", false, true },
+        { "ﾌｧｲﾙ(&F)", "レポートをpdfファイルとして保存(&T)", "", false, true },
+        { "ﾌｧｲﾙ(&F)", "レポートを印刷(&Y)", "", false, true },
+        { "ﾌｧｲﾙ(&F)", "-", "", true, true },
+        { "ﾌｧｲﾙ(&F)", "終了(&X)", "", true, true },
+        { "ﾂｰﾙ(&T)", "牛群一覧を開く(&L)…", "", true, false },
+        { "ﾂｰﾙ(&T)", "-", "", true, true },
+        { "ﾂｰﾙ(&T)", "牛群一覧からレポート(&M)…", "", true, true },
+        { "ﾂｰﾙ(&T)", "-", "", true, true },
+        { "ﾂｰﾙ(&T)", "目標値の設定(&K)…", "", true, false },
+        { "ﾍﾙﾌﾟ(&H)", "ヘルプ(&C)", "", true, true },
+        { "ﾍﾙﾌﾟ(&H)", "ﾊﾞｰｼﾞｮﾝ情報(&A)", "", true, true },
+    };
+    const auto rows = [](QMenuBar *bar) {
+        QStringList shown;
+        for (const QAction *menu : bar->actions()) {
+            for (const QAction *a : menu->menu()->actions()) {
+                shown.append(QStringList{ menu->text(), a->isSeparator() ? QStringLiteral("-") : a->text(),
+                    a->shortcut().toString(QKeySequence::PortableText),
+                    a->isEnabled() ? QStringLiteral("on") : QStringLiteral("off") }
+                                 .join(QLatin1Char('|')));
+            }
+        }
+        return shown;
+    };
+    const auto want = [&](bool chart) {
+        QStringList lines;
+        for (const Row &r : expected) {
+            lines.append(QStringList{ QString::fromUtf8(r.menu), QString::fromUtf8(r.caption),
+                QString::fromUtf8(r.shortcut),
+                (chart ? r.chart : r.input) ? QStringLiteral("on") : QStringLiteral("off") }
+                             .join(QLatin1Char('|')));
+        }
+        return lines;
+    };
+
+    QMenuBar *bar = m_form->menuBar();
+    QCOMPARE(rows(bar), want(false));
+    QTest::mouseClick(m_ui->Command2, Qt::LeftButton);
+    QCOMPARE(m_form->view(), Form1::View::Chart);
+    QCOMPARE(rows(bar), want(true));
+    QTest::mouseClick(m_ui->Command2, Qt::LeftButton);
+    QCOMPARE(rows(bar), want(false));
 }
 
 void TestForm1::shortcuts_data()
@@ -648,6 +721,60 @@ void TestForm1::fullWidthInput()
     QCOMPARE(box->text(), text);
 }
 
+void TestForm1::fullWidthInputUndoes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("held");
+
+    for (const char *how : { "typed", "committed", "pasted" }) {
+        const auto row = [how](const char *name) { return QByteArray(how) + ", " + name; };
+        // The ASCII rows show what the full-width ones must match.
+        QTest::newRow(row("ascii at the end")) << how << 3 << "5"
+                                               << "1605";
+        QTest::newRow(row("full-width at the end")) << how << 3 << "５"
+                                                    << "1605";
+        QTest::newRow(row("full-width in the middle")) << how << 1 << "５"
+                                                       << "1560";
+        QTest::newRow(row("full-width with an ascii digit")) << how << 3 << "５5"
+                                                             << "16055";
+    }
+}
+
+// A converted input is one edit: undo takes it back whole, redo brings it back.
+void TestForm1::fullWidthInputUndoes()
+{
+    QFETCH(QString, how);
+    QFETCH(int, cursor);
+    QFETCH(QString, input);
+    QFETCH(QString, held);
+
+    QLineEdit *box = m_ui->Text2[itemInRow(2)];
+    box->setFocus();
+    box->setText(QStringLiteral("160"));
+    box->setCursorPosition(cursor);
+    if (how == QLatin1String("typed")) {
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, input, Qt::NoModifier);
+    } else if (how == QLatin1String("committed")) {
+        QInputMethodEvent commit;
+        commit.setCommitString(input);
+        QApplication::sendEvent(box, &commit);
+    } else {
+        QGuiApplication::clipboard()->setText(input);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(box->text(), held);
+    QCOMPARE(box->cursorPosition(), cursor + int(input.size()));
+    QVERIFY(box->isModified());
+
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("160"));
+    QVERIFY(!box->isModified());
+    box->redo();
+    QCOMPARE(box->text(), held);
+}
+
 void TestForm1::focusAfterRefusal_data()
 {
     QTest::addColumn<bool>("graph2");
@@ -733,6 +860,10 @@ void TestForm1::enterThroughTheBoxes()
     QCOMPARE(f.view(), Form1::View::Chart);
     QCOMPARE(ui.Command2->text(), Form1::backCaption());
     QVERIFY(m_dialogs->messages.isEmpty());
+    // The keyboard goes on: Enter or Space on the button goes back.
+    QCOMPARE(QApplication::focusWidget(), ui.Command2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(f.view(), Form1::View::Input);
 }
 
 #include "test_form1.moc"

@@ -497,24 +497,8 @@ void TestForm1Output::menuStates()
     for (QAction *a : { ui.mnuPicPreview, ui.mnuPicCopy, ui.mnuReportPdf, ui.mnuReportPrint })
         QCOMPARE(a->isEnabled(), chartView);
 
-    // The original items keep their places; the new ones follow a separator after 終了.
-    QStringList order;
-    for (const QAction *a : ui.mnuFile->actions())
-        order.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-    const QStringList expected{ QStringLiteral("牛群平均値を読み込む(&O)"),
-        QStringLiteral("牛群平均値を保存する(&S)"), QStringLiteral("-"),
-        QStringLiteral("グラフをbmpファイルとして保存(&V)"), QStringLiteral("グラフの印刷(&P)"),
-        QStringLiteral("-"), QStringLiteral("終了(&X)"), QStringLiteral("-"),
-        QStringLiteral("グラフをpngファイルとして保存(&G)"),
-        QStringLiteral("グラフをsvgファイルとして保存(&E)"),
-        QStringLiteral("グラフをpdfファイルとして保存(&D)"), QStringLiteral("印刷プレビュー(&R)"),
-        QStringLiteral("グラフをコピー(&C)"), QStringLiteral("レポートをpdfファイルとして保存(&T)"),
-        QStringLiteral("レポートを印刷(&Y)"), QStringLiteral("牛群一覧からレポート(&M)…"),
-        QStringLiteral("-"), QStringLiteral("牛群一覧を開く(&L)…"), QStringLiteral("-"),
-        QStringLiteral("目標値の設定(&K)…") };
-    QCOMPARE(order, expected);
     // The target sets are chosen in the input view only.
-    QCOMPARE(ui.mnuFile->actions().last()->isEnabled(), !chartView);
+    QCOMPARE(action(QStringLiteral("mnuTargets"))->isEnabled(), !chartView);
     // A herd table's round needs no chart drawn.
     QVERIFY(action(QStringLiteral("mnuRoundReport"))->isEnabled());
     QCOMPARE(ui.mnuPicCopy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));

@@ -118,6 +118,9 @@ void TestShell::aboutControls()
         QCOMPARE(label->y(), position.y());
         QVERIFY(label->x() >= position.x());
         QVERIFY(label->x() > box.lblTitle->geometry().right());
+        // The program's face sets the title wider than the design's: one blank after it
+        // puts the version at 2100 twips.
+        QCOMPARE(label->x(), twipsToPx(2100));
     } else {
         QCOMPARE(label->pos(), position);
     }

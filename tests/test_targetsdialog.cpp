@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -141,6 +142,8 @@ private slots:
     void badCellRefused();
     void badNameRefused_data();
     void badNameRefused();
+    void fullWidthCells_data();
+    void fullWidthCells();
     void renameKeepsTheFile();
     void deleteOnOk();
     void cancelChangesNothing();
@@ -153,6 +156,8 @@ private slots:
     void rememberedSetUnusable_data();
     void rememberedSetUnusable();
     void boxesFollowTheSet();
+    void okWithNothingChanged_data();
+    void okWithNothingChanged();
 
 private:
     // Opens the window's dialog, lets `drive` work it while it is up, and returns when
@@ -374,6 +379,54 @@ void TestTargetsDialog::badNameRefused()
     QVERIFY(ui.problems->text().contains(QStringLiteral("にも直すところがあります。")));
 }
 
+void TestTargetsDialog::fullWidthCells_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("held");
+
+    QTest::newRow("level") << "intervention" << 1 << "１９０"
+                           << "190";
+    QTest::newRow("goal with a point") << "goal" << 6 << "１．８"
+                                       << "1.8";
+    QTest::newRow("lower, ideographic full stop") << "lower" << 6 << "１。２"
+                                                  << "1.2";
+}
+
+// A cell takes a number typed in full width as the value boxes do.
+void TestTargetsDialog::fullWidthCells()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, item);
+    QFETCH(QString, text);
+    QFETCH(QString, held);
+
+    TargetsDialog dialog(standardSetName());
+    DialogControls ui(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(ui.newSet, Qt::LeftButton);
+    QLineEdit *box = ui.cell(qPrintable(kind), item);
+    type(box, text);
+    QCOMPARE(box->text(), held);
+    QVERIFY2(ui.problems->text().isEmpty(), qPrintable(ui.problems->text()));
+    QTest::mouseClick(ui.ok, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+    TargetSet expected = standardSet();
+    expected.name = QStringLiteral("新しい目標セット");
+    ItemTargets &values = expected.items[item];
+    (kind == QLatin1String("goal")           ? values.goal
+            : kind == QLatin1String("lower") ? values.lower
+                                             : values.intervention)
+        = held;
+    QCOMPARE(dialog.chosenSet(), expected);
+    const TargetFileRead saved = loadTargetSet(expected.name);
+    QVERIFY2(saved.set, qPrintable(saved.status.message));
+    QCOMPARE(*saved.set, expected);
+}
+
 void TestTargetsDialog::renameKeepsTheFile()
 {
     TargetSet old = northSet();
@@ -532,7 +585,7 @@ void TestTargetsDialog::runWindowDialog(Form1 &form, const std::function<void(Di
         if (dialog->isVisible())
             dialog->reject();
     });
-    Form1Controls(form).mnuFile->findChild<QAction *>(QStringLiteral("mnuTargets"))->trigger();
+    form.findChild<QAction *>(QStringLiteral("mnuTargets"))->trigger();
     QVERIFY(driven);
 }
 
@@ -541,12 +594,13 @@ void TestTargetsDialog::menuItem()
     Form1 form;
     QVERIFY(openInputView(form));
     const Form1Controls ui(form);
-    const QList<QAction *> actions = ui.mnuFile->actions();
-    // Last, after a separator that follows the items added before it.
+    // Last in the Tools menu, after a separator.
+    const auto *tools = form.findChild<QMenu *>(QStringLiteral("mnuTools"));
+    QVERIFY(tools);
+    const QList<QAction *> actions = tools->actions();
     QCOMPARE(actions.last()->objectName(), QStringLiteral("mnuTargets"));
     QCOMPARE(actions.last()->text(), QStringLiteral("目標値の設定(&K)…"));
     QVERIFY(actions.at(actions.size() - 2)->isSeparator());
-    QCOMPARE(actions.at(actions.size() - 3)->objectName(), QStringLiteral("mnuHerdOpen"));
     QVERIFY(actions.last()->isEnabled());
 
     QTest::mouseClick(ui.Command2, Qt::LeftButton);
@@ -710,6 +764,48 @@ void TestTargetsDialog::boxesFollowTheSet()
     });
     QCOMPARE(form.targetSet(), exampleSet());
     QCOMPARE(ui.Text1[2]->text(), QStringLiteral("60"));
+}
+
+void TestTargetsDialog::okWithNothingChanged_data()
+{
+    QTest::addColumn<bool>("remembered"); // 北牧場 is the remembered set, else none is
+
+    QTest::newRow("no choice made") << false;
+    QTest::newRow("a remembered set") << true;
+}
+
+// OK on the set in use, nothing edited: no file is written and the window stays as it is.
+void TestTargetsDialog::okWithNothingChanged()
+{
+    QFETCH(bool, remembered);
+
+    QVERIFY(saveUserTargetSet(northSet()).ok());
+    // Written by hand, spaced as QSettings does not write it: a rewrite shows in the bytes.
+    const QByteArray conf("[targets]\nchosen = 北牧場\n");
+    if (remembered) {
+        QVERIFY(QDir().mkpath(QFileInfo(Form1::targetChoiceFile()).path()));
+        writeAll(Form1::targetChoiceFile(), conf);
+    }
+    Form1 form;
+    QVERIFY(openInputView(form));
+    form.restoreTargetSet();
+    const Form1Controls ui(form);
+    type(ui.Text2[2], QStringLiteral("58"));
+    const QMap<QString, QByteArray> sets = filesOnDisk();
+    auto *label1 = form.findChild<QLabel *>(QStringLiteral("Label1"));
+    const QString tooltip = label1->toolTip();
+    QCOMPARE(tooltip, remembered ? QStringLiteral("北牧場") : QString());
+
+    runWindowDialog(form, [](DialogControls &ui) { QTest::mouseClick(ui.ok, Qt::LeftButton); });
+    QCOMPARE(form.targetSet(), remembered ? northSet() : standardSet());
+    QCOMPARE(label1->toolTip(), tooltip);
+    QCOMPARE(ui.Text2[2]->text(), QStringLiteral("58"));
+    QCOMPARE(filesOnDisk(), sets);
+    if (remembered)
+        QCOMPARE(readAll(Form1::targetChoiceFile()), conf);
+    else
+        QVERIFY(!QFile::exists(Form1::targetChoiceFile()));
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 QTEST_MAIN(TestTargetsDialog)

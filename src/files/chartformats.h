@@ -17,8 +17,8 @@ namespace velmorquin {
 // PDF draw the chart again through the same drawing code onto a vector device.
 //
 // A new format touches: this enum, chartFormatIndex and kChartFormatCount below, its row
-// and writer in chartformats.cpp, and its save item in the window's menu (kSaveItems in
-// shell/form1_output.cpp). The compiler names each that is left out: the switch below
+// and writer in chartformats.cpp, and its save item in the window's menu table (Form1::menuRows in
+// shell/form1.cpp). The compiler names each that is left out: the switch below
 // misses a case, or a table's static_assert fails.
 enum class ChartFormat { Bmp, Png, Svg, Pdf };
 
@@ -53,8 +53,9 @@ struct ChartSource
     RadarChart::Warn warn; // the drawing's problem warnings, if wanted
 };
 
-// One format as every caller sees it: the command line, its help, the window's menu and
-// save dialog, and the batch export. A new format is a row here and its writer.
+// One format as every caller sees it: the command line, its help, the window's save
+// dialog, and the batch export. A new format is a row here, its writer and its item in
+// the window's menu table.
 struct ChartFormatRow
 {
     ChartFormat format;

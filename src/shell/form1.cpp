@@ -164,52 +164,154 @@ Form1::Form1(QWidget *parent)
 
 Form1::~Form1() = default;
 
+// The menu bar, in order: a menu row opens a menu, its items and separators follow.
+// Every item is built, named, switched between the views and connected from its row.
+std::span<const Form1::MenuRow> Form1::menuRows()
+{
+    using enum MenuRow::Kind;
+    static constexpr MenuRow rows[] = {
+        { .kind = Menu, .name = "mnuFile", .caption = "ﾌｧｲﾙ(&F)" },
+        { .name = "mnuAveOpen",
+            .caption = "牛群平均値を読み込む(&O)",
+            .shortcut = "Ctrl+O",
+            .only = View::Input,
+            .member = &Form1::mnuAveOpen,
+            .handler = &Form1::mnuAveOpen_Click },
+        { .name = "mnuAveSave",
+            .caption = "牛群平均値を保存する(&S)",
+            .shortcut = "Ctrl+S",
+            .only = View::Input,
+            .handler = &Form1::mnuAveSave_Click },
+        { .kind = Separator, .name = "mnuSeparator1" },
+        { .name = "mnuPicSave",
+            .caption = "グラフをbmpファイルとして保存(&V)",
+            .only = View::Chart,
+            .saves = ChartFormat::Bmp },
+        { .name = "mnuPicPrint",
+            .caption = "グラフの印刷(&P)",
+            .shortcut = "Ctrl+P",
+            .only = View::Chart,
+            .handler = &Form1::mnuPicPrint_Click },
+        { .kind = Separator, .name = "mnuSeparator2" },
+        { .name = "mnuPicPng",
+            .caption = "グラフをpngファイルとして保存(&G)",
+            .only = View::Chart,
+            .saves = ChartFormat::Png },
+        { .name = "mnuPicSvg",
+            .caption = "グラフをsvgファイルとして保存(&E)",
+            .only = View::Chart,
+            .saves = ChartFormat::Svg },
+        { .name = "mnuPicPdf",
+            .caption = "グラフをpdfファイルとして保存(&D)",
+            .only = View::Chart,
+            .saves = ChartFormat::Pdf },
+        { .name = "mnuPicPreview",
+            .caption = "印刷プレビュー(&R)",
+            .only = View::Chart,
+            .handler = &Form1::mnuPicPreview_Click },
+        { .name = "mnuPicCopy",
+            .caption = "グラフをコピー(&C)",
+            .shortcut = "Ctrl+C",
+            .only = View::Chart,
+            .member = &Form1::mnuPicCopy,
+            .handler = &Form1::mnuPicCopy_Click },
+        { .name = "mnuReportPdf",
+            .caption = "レポートをpdfファイルとして保存(&T)",
+            .only = View::Chart,
+            .member = &Form1::mnuReportPdf,
+            .handler = &Form1::mnuReportPdf_Click },
+        { .name = "mnuReportPrint",
+            .caption = "レポートを印刷(&Y)",
+            .only = View::Chart,
+            .member = &Form1::mnuReportPrint,
+            .handler = &Form1::mnuReportPrint_Click },
+        { .kind = Separator, .name = "mnuSeparator3" },
+        { .name = "mnuExit", .caption = "終了(&X)", .handler = &Form1::mnuExit_Click },
+
+        // The round's work at the desk.
+        { .kind = Menu, .name = "mnuTools", .caption = "ﾂｰﾙ(&T)" },
+        { .name = "mnuHerdOpen",
+            .caption = "牛群一覧を開く(&L)…",
+            .only = View::Input,
+            .handler = &Form1::mnuHerdOpen_Click },
+        { .kind = Separator, .name = "mnuSeparator4" },
+        // Either view: the round's report does not depend on the chart drawn.
+        { .name = "mnuRoundReport",
+            .caption = "牛群一覧からレポート(&M)…",
+            .handler = &Form1::mnuRoundReport_Click },
+        { .kind = Separator, .name = "mnuSeparator5" },
+        { .name = "mnuTargets",
+            .caption = "目標値の設定(&K)…",
+            .only = View::Input,
+            .member = &Form1::mnuTargets,
+            .handler = &Form1::mnuTargets_Click },
+
+        { .kind = Menu, .name = "mnuHelp", .caption = "ﾍﾙﾌﾟ(&H)" },
+        { .name = "mnuShowHelp", .caption = "ヘルプ(&C)", .handler = &Form1::mnuShowHelp_Click },
+        { .name = "mnuShowAbout", .caption = "ﾊﾞｰｼﾞｮﾝ情報(&A)", .handler = &Form1::mnuShowAbout_Click },
+    };
+    // A chart format without its save item (or with two) does not compile.
+    constexpr auto savesEveryFormatOnce = [] {
+        for (int f = 0; f < kChartFormatCount; ++f) {
+            int items = 0;
+            for (const MenuRow &row : rows)
+                items += row.saves && chartFormatIndex(*row.saves) == f ? 1 : 0;
+            if (items != 1)
+                return false;
+        }
+        return true;
+    };
+    static_assert(savesEveryFormatOnce(), "one save item in the menus for every chart format");
+    return rows;
+}
+
+QString Form1::saveActionName(ChartFormat format)
+{
+    for (const MenuRow &row : menuRows()) {
+        if (row.saves == format)
+            return QString::fromLatin1(row.name);
+    }
+    return QString();
+}
+
 void Form1::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
 
-    mnuFile = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuAveOpen = mnuFile->addAction(QStringLiteral("牛群平均値を読み込む(&O)"));
-    mnuAveOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuAveSave = mnuFile->addAction(QStringLiteral("牛群平均値を保存する(&S)"));
-    mnuAveSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator1"));
-    mnuPicSave = addSaveAction(ChartFormat::Bmp);
-    mnuPicPrint = mnuFile->addAction(QStringLiteral("グラフの印刷(&P)"));
-    mnuPicPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    mnuPicPrint->setEnabled(false);
-    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator2"));
-    QAction *mnuExit = mnuFile->addAction(QStringLiteral("終了(&X)"));
-    buildOutputMenu();
-    buildReportMenu();
-    buildRoundMenu();
-    buildHerdTableMenu();
-    buildTargetsMenu();
+    QMenu *menu = nullptr;
+    for (const MenuRow &row : menuRows()) {
+        const QString name = QString::fromLatin1(row.name);
+        if (row.kind == MenuRow::Menu) {
+            menu = bar->addMenu(QString::fromUtf8(row.caption));
+            menu->setObjectName(name);
+            continue;
+        }
+        QAction *action = row.kind == MenuRow::Separator ? menu->addSeparator()
+                                                         : menu->addAction(QString::fromUtf8(row.caption));
+        action->setObjectName(name);
+        m_menuActions.append(action);
+        if (row.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        if (row.member)
+            this->*row.member = action;
+        if (row.handler)
+            connect(action, &QAction::triggered, this, row.handler);
+        if (const std::optional<ChartFormat> format = row.saves)
+            connect(action, &QAction::triggered, this, [this, format] { saveChart(*format); });
+    }
+}
 
-    QMenu *mnuHelp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    QAction *mnuShowHelp = mnuHelp->addAction(QStringLiteral("ヘルプ(&C)"));
-    QAction *mnuShowAbout = mnuHelp->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
-
-    const std::pair<QAction *, const char *> names[] = {
-        { mnuAveOpen, "mnuAveOpen" },
-        { mnuAveSave, "mnuAveSave" },
-        { mnuPicPrint, "mnuPicPrint" },
-        { mnuExit, "mnuExit" },
-        { mnuShowHelp, "mnuShowHelp" },
-        { mnuShowAbout, "mnuShowAbout" },
-    };
-    for (const auto &[action, name] : names)
-        action->setObjectName(QString::fromLatin1(name));
-
-    connect(mnuAveOpen, &QAction::triggered, this, &Form1::mnuAveOpen_Click);
-    connect(mnuAveSave, &QAction::triggered, this, &Form1::mnuAveSave_Click);
-    connect(mnuPicPrint, &QAction::triggered, this, &Form1::mnuPicPrint_Click);
-    connect(mnuExit, &QAction::triggered, this, &Form1::mnuExit_Click);
-    connect(mnuShowHelp, &QAction::triggered, this, &Form1::mnuShowHelp_Click);
-    connect(mnuShowAbout, &QAction::triggered, this, &Form1::mnuShowAbout_Click);
+void Form1::enableMenus(View view)
+{
+    qsizetype next = 0;
+    for (const MenuRow &row : menuRows()) {
+        if (row.kind == MenuRow::Menu)
+            continue;
+        QAction *action = m_menuActions[next++];
+        if (row.only)
+            action->setEnabled(*row.only == view);
+    }
 }
 
 void Form1::buildControls()
@@ -429,7 +531,7 @@ void Form1::setView(View view)
 {
     m_view = view;
     Command2->setText(view == View::Input ? drawCaption() : backCaption());
-    mnuTargets->setEnabled(view == View::Input);
+    enableMenus(view);
     // A screen reader reads what the button does now; the tooltip stays as it is.
     Command2->setAccessibleDescription(
         view == View::Input ? QStringLiteral("グラフを描画する") : QStringLiteral("入力画面に戻る"));
@@ -466,11 +568,9 @@ void Form1::drawBranch()
         [this](const QString &text) { showMessage(this, text, DialogBackend::Icon::Exclamation); });
     Picture1->setAccessibleDescription(chartDescription(inputs));
 
-    mnuAveOpen->setEnabled(false);
-    mnuAveSave->setEnabled(false);
-    mnuPicSave->setEnabled(true);
-    mnuPicPrint->setEnabled(true);
-    setChartOutputEnabled(true);
+    // The panel just disabled may have held the focus (Enter in its last box draws):
+    // the button that goes back keeps the keyboard going.
+    Command2->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::backBranch()
@@ -481,11 +581,6 @@ void Form1::backBranch()
     setView(View::Input);
     Picture1->clear();
     Picture1->setAccessibleDescription(QString());
-    mnuAveOpen->setEnabled(true);
-    mnuAveSave->setEnabled(true);
-    mnuPicSave->setEnabled(false);
-    mnuPicPrint->setEnabled(false);
-    setChartOutputEnabled(false);
     Text2[itemInRow(1)]->setFocus();
 }
 

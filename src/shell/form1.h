@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 
 class QAction;
 class QCheckBox;
@@ -153,35 +155,35 @@ private:
     void buildTextPanel(QStyle *controlStyle);
     void buildCommandAndPicture(QWidget *client, QStyle *controlStyle);
     void buildLines(QWidget *client);
+    // One row of the menu bar's table: a menu, an item of the menu above it, or a
+    // separator there.
+    struct MenuRow
+    {
+        enum Kind { Menu, Item, Separator };
+        Kind kind = Item;
+        const char *name = nullptr; // the object name
+        const char *caption = nullptr;
+        const char *shortcut = nullptr; // in portable text, "Ctrl+O"
+        std::optional<View> only = std::nullopt; // enabled in this view alone; otherwise always
+        QAction *Form1::*member = nullptr; // where the item is kept, if it is
+        void (Form1::*handler)() = nullptr;
+        std::optional<ChartFormat> saves = std::nullopt; // the item saves the chart in this format
+    };
+    static std::span<const MenuRow> menuRows();
     void buildMenus();
+    // Each item that belongs to one view enabled in it alone.
+    void enableMenus(View view);
     void chainTabOrder();
     void drawBranch();
     void backBranch();
-    // The chart's extra output items at the end of the File menu, and their state.
-    void buildOutputMenu();
-    void setChartOutputEnabled(bool on);
-    // A File menu item at the end, named, disabled until the chart view, run by `handler`.
-    QAction *addChartAction(const char *name, const QString &caption, const std::function<void()> &run);
-    QAction *addChartAction(const char *name, const QString &caption, void (Form1::*handler)())
-    {
-        return addChartAction(name, caption, [this, handler] { (this->*handler)(); });
-    }
-    // The File menu item that saves the chart in `format`, added at the menu's end.
-    QAction *addSaveAction(ChartFormat format);
     // The save dialog for one kind of file, then the bytes `encode` makes written there.
     void saveAs(ChartFormat format, const std::function<QByteArray()> &encode);
     // The chart saved in `format` through its save dialog.
     void saveChart(ChartFormat format);
-    // The two report items after the chart's outputs.
-    void buildReportMenu();
-    // The round's report of a herd table, after the report items (form1_round.cpp).
-    void buildRoundMenu();
     // The page the report items save or print: the inputs and the last data file.
     ReportPage reportPage() const;
     // The printer the report is printed on, the only place it is taken from.
 
-    // "目標値の設定", last in the File menu, for the input view only.
-    void buildTargetsMenu();
     // Shows `set`'s goals as the targets; each herd-average box that still holds the old
     // set's goal for its item takes the new one.
     void useTargetSet(const TargetSet &set);
@@ -196,8 +198,6 @@ private:
     // file is a data file.
     void dropFile(const QString &path);
 
-    // The herd table's File menu item, after the others.
-    void buildHerdTableMenu();
     // Notes every edit the user makes in a box a load replaces.
     void watchTyping();
     // True when nothing typed since the last load or save would be lost, or the user
@@ -258,24 +258,14 @@ private:
     QFrame *Line3 = nullptr;
     QFrame *Line4 = nullptr;
 
-    QMenu *mnuFile = nullptr;
+    // The items that commands look at themselves.
     QAction *mnuAveOpen = nullptr;
-    QAction *mnuAveSave = nullptr;
-    QAction *mnuPicSave = nullptr;
-    QAction *mnuPicPrint = nullptr;
-    // More ways out for the chart, after the items above; enabled with mnuPicSave. The
-    // other formats' save items come first, in the format table's order.
-    QList<QAction *> mnuPicSaveAs;
-    QAction *mnuPicPreview = nullptr;
     QAction *mnuPicCopy = nullptr;
-    // The current inputs as a one-page report, last in the File menu.
     QAction *mnuReportPdf = nullptr;
     QAction *mnuReportPrint = nullptr;
-    // A herd table's whole round as a PDF, in either view.
-    QAction *mnuRoundReport = nullptr;
-    // Opens a herd table; in the input view only, with mnuAveOpen.
-    QAction *mnuHerdOpen = nullptr;
     QAction *mnuTargets = nullptr;
+    // Every item and separator, in the order of menuRows().
+    QList<QAction *> m_menuActions;
 
     CommonDialog CommonDialog1{ this };
     // The printer the print command and the preview start from, kept for the run.

@@ -27,17 +27,6 @@ QString asLegend(const QString &period)
 
 } // namespace
 
-void Form1::buildHerdTableMenu()
-{
-    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator4"));
-    mnuHerdOpen = mnuFile->addAction(QStringLiteral("牛群一覧を開く(&L)…"));
-    mnuHerdOpen->setObjectName(QStringLiteral("mnuHerdOpen"));
-    // An input-view command, switched with the load command on every change of view.
-    mnuHerdOpen->setEnabled(mnuAveOpen->isEnabled());
-    connect(mnuAveOpen, &QAction::enabledChanged, mnuHerdOpen, &QAction::setEnabled);
-    connect(mnuHerdOpen, &QAction::triggered, this, &Form1::mnuHerdOpen_Click);
-}
-
 void Form1::watchTyping()
 {
     QList<QLineEdit *> boxes{ Text8, Text3, Text4 };

@@ -17,7 +17,6 @@
 #include <QPrinter>
 
 #include <algorithm>
-#include <array>
 #include <functional>
 
 namespace velmorquin {
@@ -50,82 +49,7 @@ QImage logicalImage(const Form1 &form, const PictureBox &picture)
     return surface.image();
 }
 
-// The File menu's save item of each format, by its row in the format table. BMP's
-// stands with the print item; the others follow the separator after Exit.
-struct SaveItem
-{
-    ChartFormat format;
-    const char *name;
-    const char *caption;
-};
-
-// One row per format, in enum order: a format without its row does not compile.
-constexpr std::array<SaveItem, kChartFormatCount> kSaveItems{ {
-    { ChartFormat::Bmp, "mnuPicSave", "グラフをbmpファイルとして保存(&V)" },
-    { ChartFormat::Png, "mnuPicPng", "グラフをpngファイルとして保存(&G)" },
-    { ChartFormat::Svg, "mnuPicSvg", "グラフをsvgファイルとして保存(&E)" },
-    { ChartFormat::Pdf, "mnuPicPdf", "グラフをpdfファイルとして保存(&D)" },
-} };
-
-constexpr bool inFormatOrder()
-{
-    for (size_t i = 0; i < kSaveItems.size(); ++i) {
-        if (chartFormatIndex(kSaveItems[i].format) != int(i))
-            return false;
-    }
-    return true;
-}
-static_assert(inFormatOrder(), "kSaveItems holds every format once, in enum order");
-
-const SaveItem &saveItem(ChartFormat format)
-{
-    return kSaveItems[size_t(chartFormatIndex(format))];
-}
-
 } // namespace
-
-QString Form1::saveActionName(ChartFormat format)
-{
-    return QString::fromLatin1(saveItem(format).name);
-}
-
-QAction *Form1::addSaveAction(ChartFormat format)
-{
-    const SaveItem &item = saveItem(format);
-    return addChartAction(item.name, QString::fromUtf8(item.caption), [this, format] { saveChart(format); });
-}
-
-void Form1::buildOutputMenu()
-{
-    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator3"));
-    const auto add = [this](const char *name, const QString &caption, void (Form1::*handler)()) {
-        return addChartAction(name, caption, handler);
-    };
-    for (const ChartFormatRow &row : chartFormats()) {
-        if (row.format != ChartFormat::Bmp)
-            mnuPicSaveAs.append(addSaveAction(row.format));
-    }
-    mnuPicPreview = add("mnuPicPreview", QStringLiteral("印刷プレビュー(&R)"), &Form1::mnuPicPreview_Click);
-    mnuPicCopy = add("mnuPicCopy", QStringLiteral("グラフをコピー(&C)"), &Form1::mnuPicCopy_Click);
-    mnuPicCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-}
-
-QAction *Form1::addChartAction(const char *name, const QString &caption, const std::function<void()> &run)
-{
-    QAction *action = mnuFile->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setEnabled(false);
-    connect(action, &QAction::triggered, this, run);
-    return action;
-}
-
-void Form1::setChartOutputEnabled(bool on)
-{
-    for (QAction *action : mnuPicSaveAs)
-        action->setEnabled(on);
-    for (QAction *action : { mnuPicPreview, mnuPicCopy, mnuReportPdf, mnuReportPrint })
-        action->setEnabled(on);
-}
 
 void Form1::mnuPicSave_Click()
 {

@@ -57,17 +57,6 @@ PrintResult printReport(CommonDialog &dialog, ProgramPrinter &kept, const Report
 
 } // namespace
 
-void Form1::buildReportMenu()
-{
-    const auto add = [this](const char *name, const QString &caption, void (Form1::*handler)()) {
-        return addChartAction(name, caption, handler);
-    };
-    mnuReportPdf = add(
-        "mnuReportPdf", QStringLiteral("レポートをpdfファイルとして保存(&T)"), &Form1::mnuReportPdf_Click);
-    mnuReportPrint
-        = add("mnuReportPrint", QStringLiteral("レポートを印刷(&Y)"), &Form1::mnuReportPrint_Click);
-}
-
 ReportPage Form1::reportPage() const
 {
     return { chartInputs(), m_lastDataFile.isEmpty() ? QString() : QFileInfo(m_lastDataFile).fileName() };

@@ -12,14 +12,6 @@
 
 namespace velmorquin {
 
-void Form1::buildRoundMenu()
-{
-    // Either view: the round's report does not depend on the chart drawn.
-    mnuRoundReport = mnuFile->addAction(QStringLiteral("牛群一覧からレポート(&M)…"));
-    mnuRoundReport->setObjectName(QStringLiteral("mnuRoundReport"));
-    connect(mnuRoundReport, &QAction::triggered, this, &Form1::mnuRoundReport_Click);
-}
-
 void Form1::mnuRoundReport_Click()
 {
     const QString table = CommonDialog1.chooseFile(CommonDialog::FileDialog::Open, herdTableFilter());

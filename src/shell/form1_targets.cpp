@@ -26,14 +26,6 @@ QString Form1::targetChoiceFile()
     return config.isEmpty() ? QString() : config + QStringLiteral("/velmorquin.conf");
 }
 
-void Form1::buildTargetsMenu()
-{
-    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuTargetsSeparator"));
-    mnuTargets = mnuFile->addAction(QStringLiteral("目標値の設定(&K)…"));
-    mnuTargets->setObjectName(QStringLiteral("mnuTargets"));
-    connect(mnuTargets, &QAction::triggered, this, &Form1::mnuTargets_Click);
-}
-
 void Form1::useTargetSet(const TargetSet &set)
 {
     for (int i = 0; i < kItemCount; ++i) {
@@ -80,7 +72,9 @@ void Form1::mnuTargets_Click()
     if (!mnuTargets->isEnabled())
         return;
     TargetsDialog dialog(m_targetSet.name, this);
-    if (dialog.exec() != QDialog::Accepted)
+    // The same set with the same values, as OK with nothing changed gives, leaves the
+    // window and the remembered choice as they are.
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenSet() == m_targetSet)
         return;
     useTargetSet(dialog.chosenSet());
 

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "files/targetfile.h"
 #include "items/messages.h"
+#include "numberinput.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -162,6 +163,7 @@ void TargetsDialog::buildControls()
             box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000.00")) + 12);
             table->addWidget(box, row, c + 1);
             m_cells[item][c] = box;
+            acceptNumberInput(box);
             connect(box, &QLineEdit::textEdited, this, [this, item] { cellEdited(item); });
         }
     }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Grabs the herd chooser of the real program on a private X server, as a user meets it:
-# the File menu's 牛群一覧を開く, the example table typed into the file dialog.
+# the Tools menu's 牛群一覧を開く, the example table typed into the file dialog.
 #
 # usage: tools/screenshots/herdchooser.sh <velmorquin executable> <folder for the PNG>
 # SHOT_LOCALE picks the locale (C.UTF-8 unless set).
@@ -22,7 +22,7 @@ cd "$work/home/herds"
 
 start_main_window
 
-xdotool key --clearmodifiers alt+f
+xdotool key --clearmodifiers alt+t
 sleep 0.5
 xdotool key --clearmodifiers l
 sleep 1.5

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Grabs the target set dialog of the real program on a private X server, as a user
-# meets it: "目標値の設定" from the File menu by its access keys, a set of the user's
+# meets it: "目標値の設定" from the Tools menu by its access keys, a set of the user's
 # own chosen, and an intervention level typed that lies below its goal.
 #
 # usage: tools/screenshots/targets.sh <velmorquin executable> <folder for the PNG>
@@ -21,7 +21,7 @@ printf '\xef\xbb\xbf項目,目標,要注意,下限\r\n平均搾乳日数,160,180
 
 start_main_window
 
-xdotool key --clearmodifiers alt+f
+xdotool key --clearmodifiers alt+t
 sleep 0.5
 xdotool key --clearmodifiers k
 wait_for 10 has_window '^目標値の設定$' || fail "no target set dialog"
