@@ -8,6 +8,13 @@
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR DATA_FILE VERSION (the version given to project())
 set -euo pipefail
 
+# It changes the machine's /usr, so a ctest run by hand leaves it out; scripts/test.sh asks for it.
+if [ "${VELMORQUIN_INSTALL_TEST:-}" != 1 ]; then
+  echo "install_test: skipped: it installs the package into this machine's /usr;" \
+    "run it with VELMORQUIN_INSTALL_TEST=1 ctest --preset default -R install_tree"
+  exit 77
+fi
+
 build=$1
 source=$2
 data=$3
