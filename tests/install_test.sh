@@ -144,11 +144,7 @@ if ! start_installed; then
   start_installed || fail "the installed program showed no window: $(cat "$work/app.log")"
 fi
 main=$(main_window)
-DISPLAY=$display xdotool windowfocus --sync "$main"
-sleep 0.2
-DISPLAY=$display xdotool key --clearmodifiers alt+f
-sleep 0.3
-DISPLAY=$display xdotool key --clearmodifiers x
+DISPLAY=$display choose_from_file_menu "$main" velmorquin x || fail "no 終了(&X) by keyboard"
 wait_for 10 ended || fail "the installed program did not end after 終了(&X)"
 rc=0
 wait "$app_pid" || rc=$?
