@@ -45,10 +45,32 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# Another package tool may hold the package lock, as the automatic updates do for a while
+# after a fresh machine boots: wait for it up to ten minutes, then go on. apt-get waits
+# itself for dpkg's lock (DPkg::Lock::Timeout); the update step's lock on the package
+# lists is not covered by that in every apt, so a step that still says "Could not get
+# lock" is tried again until the same ten minutes have passed.
+lock_wait=600
+apt_get() {
+  local deadline=$((SECONDS + lock_wait)) err rc
+  err=$(mktemp)
+  while :; do
+    rc=0
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>"$err" || rc=$?
+    if [ "$rc" -eq 0 ] || ! grep -q 'Could not get lock' "$err" || [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$err" >&2
+      rm -f "$err"
+      return "$rc"
+    fi
+    echo "setup: another package tool holds the package lock; waiting" >&2
+    sleep 5
+  done
+}
+
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 else
   echo "setup: all packages present"
 fi

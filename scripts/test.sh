@@ -47,10 +47,11 @@ stage_release_build() {
   cmake --build --preset release
 }
 
-# The install test checks the package with lintian, which nothing else needs.
+# The install test checks the package with lintian, which nothing else needs; it runs
+# only when asked for, since it installs the package into the machine's /usr.
 stage_tests() {
   bash scripts/setup.sh package
-  ctest --preset default
+  VELMORQUIN_INSTALL_TEST=1 ctest --preset default
 }
 
 # The benchmarks are built in their own tree, so that they keep compiling; they are

@@ -52,6 +52,37 @@ xvfb_settled() {
   grep -qs . "$1/display" || ! kill -0 "$xvfb_pid" 2>/dev/null
 }
 
+# Whether window $1 has the keyboard focus.
+has_focus() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
+# Whether a popup of the program, an open menu, is up: a visible window of class $1
+# other than window $2 that is drawn without the window manager (override-redirect).
+popup_shown() {
+  local id
+  for id in $(xdotool search --onlyvisible --class "$1" 2>/dev/null); do
+    if [ "$id" != "$2" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes'; then
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Opens the File menu of window $1 (program class $2) by keyboard and chooses the item
+# whose access key is $3, each key once the window or the menu it needs is there; a
+# fourth argument names a screenshot of the open menu. Returns 1, saying which, when
+# the focus or the menu does not come.
+choose_from_file_menu() {
+  local window=$1 class=$2 key=$3 menu_shot=${4:-}
+  xdotool windowfocus --sync "$window"
+  wait_for 10 has_focus "$window" || { echo "the window did not take the focus" >&2; return 1; }
+  xdotool key --clearmodifiers alt+f
+  wait_for 10 popup_shown "$class" "$window" || { echo "the File menu did not open" >&2; return 1; }
+  if [ -n "$menu_shot" ]; then import -window root "$menu_shot"; fi
+  xdotool key --clearmodifiers "$key"
+}
+
 # Ends the program started as $app_pid, if it still runs.
 stop_app() {
   if [ -n "$app_pid" ]; then

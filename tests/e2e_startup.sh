@@ -95,12 +95,8 @@ start_program() {
 # Closes the program from its File menu by keyboard and waits for it to end.
 exit_by_menu() {
   local run=$1
-  xdotool windowfocus --sync "$main"
-  sleep 0.2
-  xdotool key --clearmodifiers alt+f
-  sleep 0.3
-  if [ -n "$shots" ]; then import -window root "$shots/menu-$run.png"; fi
-  xdotool key --clearmodifiers x
+  choose_from_file_menu "$main" velmorquin x "${shots:+$shots/menu-$run.png}" \
+    || fail "run $run: no 終了(&X) by keyboard"
   wait_for 10 ended || fail "run $run: the program did not end after 終了(&X)"
   local rc=0
   wait "$app_pid" || rc=$?

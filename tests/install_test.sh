@@ -8,6 +8,13 @@
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR DATA_FILE VERSION (the version given to project())
 set -euo pipefail
 
+# It changes the machine's /usr, so a ctest run by hand leaves it out; scripts/test.sh asks for it.
+if [ "${VELMORQUIN_INSTALL_TEST:-}" != 1 ]; then
+  echo "install_test: skipped: it installs the package into this machine's /usr;" \
+    "run it with VELMORQUIN_INSTALL_TEST=1 ctest --preset default -R install_tree"
+  exit 77
+fi
+
 build=$1
 source=$2
 data=$3
@@ -137,11 +144,7 @@ if ! start_installed; then
   start_installed || fail "the installed program showed no window: $(cat "$work/app.log")"
 fi
 main=$(main_window)
-DISPLAY=$display xdotool windowfocus --sync "$main"
-sleep 0.2
-DISPLAY=$display xdotool key --clearmodifiers alt+f
-sleep 0.3
-DISPLAY=$display xdotool key --clearmodifiers x
+DISPLAY=$display choose_from_file_menu "$main" velmorquin x || fail "no 終了(&X) by keyboard"
 wait_for 10 ended || fail "the installed program did not end after 終了(&X)"
 rc=0
 wait "$app_pid" || rc=$?

@@ -13,15 +13,20 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -52,6 +57,9 @@ enum class Target {
     AppendOnlyFolder,
     StickyFolderWritable,
     StickyFolderReadOnly,
+    StickyRootFolderOwnFile,
+    DefaultAclFolder,
+    AclNotCopied,
 };
 
 constexpr uid_t kNobody = 65534;
@@ -76,14 +84,28 @@ QStringList othersIn(const QString &dir, const QString &keep)
     return names;
 }
 
-// Runs `write` as an ordinary user when the tests run as root, whom no mode stops: in a
-// child process that gives up root first. The result comes back through a pipe.
-WriteResult asOrdinaryUser(const QString &path, const std::function<WriteResult()> &write)
+// Makes every fsetxattr() of this process fail as on a file system that keeps no
+// extended attributes, for good: only for a child that ends after its one write.
+bool refuseSettingAttributes()
 {
-    if (::geteuid() != 0)
-        return write();
-    const ChildRun run = runInChild([&write] {
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fsetxattr, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{ sizeof filter / sizeof filter[0], filter };
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Runs `write` in a child process that `prepare` sets up first. The result comes back
+// through a pipe.
+WriteResult inChild(
+    const QString &path, const std::function<bool()> &prepare, const std::function<WriteResult()> &write)
+{
+    const ChildRun run = runInChild([&prepare, &write] {
+        if (!prepare())
             ::_exit(3);
         const WriteResult result = write();
         return QByteArray::number(int(result.failure)) + '\n' + result.reason.toUtf8();
@@ -97,6 +119,22 @@ WriteResult asOrdinaryUser(const QString &path, const std::function<WriteResult(
     result.failure = WriteResult::Failure(text.left(line).toInt());
     result.reason = QString::fromUtf8(text.mid(line + 1));
     return result;
+}
+
+// Runs `write` as an ordinary user when the tests run as root, whom no mode stops: in a
+// child process that gives up root first.
+WriteResult asOrdinaryUser(const QString &path, const std::function<WriteResult()> &write)
+{
+    if (::geteuid() != 0)
+        return write();
+    return inChild(
+        path, [] { return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0; }, write);
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 } // namespace
@@ -157,6 +195,12 @@ void TestFiles::writeTargets_data()
         << Target::StickyFolderWritable << F::None << QString();
     QTest::newRow("sticky folder, another user's read-only file")
         << Target::StickyFolderReadOnly << F::Refused << QStringLiteral("アクセスが許可されていません");
+    QTest::newRow("sticky folder of root's, the user's own file")
+        << Target::StickyRootFolderOwnFile << F::None << QString();
+    QTest::newRow("folder whose default ACL names another user")
+        << Target::DefaultAclFolder << F::None << QString();
+    QTest::newRow("replaced file with an ACL that cannot be copied")
+        << Target::AclNotCopied << F::None << QString();
 }
 
 void TestFiles::writeTargets()
@@ -184,6 +228,8 @@ void TestFiles::writeTargets()
     QList<std::pair<const char *, QByteArray>> attributes;
     std::optional<velmorquin::AppendOnlyFolder> appendOnly;
     QString mounted;
+    // Set where the file must be a new one, renamed over the old: the old one's inode.
+    std::optional<ino_t> replacedInode;
 
     // A file in a folder of its own, made with `folderMode` after the file is there.
     const auto inFolder = [&](const char *sub, mode_t fileMode, mode_t folderMode) {
@@ -211,7 +257,8 @@ void TestFiles::writeTargets()
         expectedMode = S_IFREG | (target == Target::SetUserId ? 04755 : 0640);
         QVERIFY(::chmod(native.constData(), expectedMode & 07777) == 0);
         break;
-    case Target::ReplacedWithAcl: {
+    case Target::ReplacedWithAcl:
+    case Target::AclNotCopied: {
         writeAll(path, kOld);
         QVERIFY(::chmod(native.constData(), 0640) == 0);
         // user:nobody:rw- widens the mask, which stat shows as the group's bits: the
@@ -222,8 +269,28 @@ void TestFiles::writeTargets()
             != 0)
             QSKIP(
                 qPrintable(QStringLiteral("no ACLs here: ") + QString::fromLocal8Bit(std::strerror(errno))));
-        attributes.append({ "system.posix_acl_access", attribute(path, "system.posix_acl_access") });
-        expectedMode = S_IFREG | 0660;
+        if (target == Target::ReplacedWithAcl) {
+            attributes.append({ "system.posix_acl_access", attribute(path, "system.posix_acl_access") });
+            expectedMode = S_IFREG | 0660;
+        } else {
+            // Without its ACL the new file has the owning group's own bits, not the mask.
+            expectedMode = S_IFREG | 0640;
+            attributes.append({ "system.posix_acl_access", QByteArray("<none>") });
+        }
+        break;
+    }
+    case Target::DefaultAclFolder: {
+        // The file first, without an ACL; then the folder's default ACL, which gives every
+        // new file in it one that lets nobody write.
+        inFolder("inherits", 0640, 0777);
+        const QByteArray acl
+            = aclAttribute({ { 1, 7 }, { 2, 7, kNobody }, { 4, 5 }, { 0x10, 7 }, { 0x20, 5 } });
+        if (::setxattr(QFile::encodeName(folder).constData(), "system.posix_acl_default", acl.constData(),
+                size_t(acl.size()), 0)
+            != 0)
+            QSKIP(
+                qPrintable(QStringLiteral("no ACLs here: ") + QString::fromLocal8Bit(std::strerror(errno))));
+        attributes.append({ "system.posix_acl_access", QByteArray("<none>") });
         break;
     }
     case Target::ReplacedWithAttribute: {
@@ -334,6 +401,15 @@ void TestFiles::writeTargets()
             QSKIP("needs root, to leave the file to another user than the one who writes");
         inFolder("sticky", target == Target::StickyFolderWritable ? 0666 : 0644, 01777);
         break;
+    case Target::StickyRootFolderOwnFile:
+        // The folder is root's, the file the user's own: the user may rename over it.
+        if (::geteuid() != 0)
+            QSKIP("needs root, to own the folder while another user owns the file");
+        inFolder("sticky", 0644, 01777);
+        QVERIFY(::chown(QFile::encodeName(path).constData(), kNobody, kNobody) == 0);
+        expectedOwner = kNobody;
+        replacedInode = inodeOf(path);
+        break;
     }
     // Open again, so that the temporary folder can be removed whoever runs the test.
     const auto reopen = qScopeGuard([&folder] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
@@ -345,15 +421,20 @@ void TestFiles::writeTargets()
     const bool ordinaryUser = target == Target::ReadOnly || target == Target::UnwritableFolder
         || target == Target::UnwritableFolderLonger || target == Target::UnwritableFolderOverLimit
         || target == Target::UnwritableFolderDiskFull || target == Target::StickyFolderWritable
-        || target == Target::StickyFolderReadOnly;
-    const WriteResult result = ordinaryUser ? asOrdinaryUser(path,
-                                   [&] {
-                                       std::optional<FileSizeLimit> limit;
-                                       if (target == Target::UnwritableFolderOverLimit)
-                                           limit.emplace(kOld.size() + 10);
-                                       return writeFile(path, kNew);
-                                   })
-                                            : writeFile(path, kNew);
+        || target == Target::StickyFolderReadOnly || target == Target::StickyRootFolderOwnFile;
+    const auto write = [&] {
+        std::optional<FileSizeLimit> limit;
+        if (target == Target::UnwritableFolderOverLimit)
+            limit.emplace(kOld.size() + 10);
+        return writeFile(path, kNew);
+    };
+    WriteResult result;
+    if (ordinaryUser)
+        result = asOrdinaryUser(path, write);
+    else if (target == Target::AclNotCopied)
+        result = inChild(path, refuseSettingAttributes, write);
+    else
+        result = writeFile(path, kNew);
     if (reader.joinable())
         reader.join();
 
@@ -383,6 +464,8 @@ void TestFiles::writeTargets()
     }
     for (const auto &[attributeName, value] : std::as_const(attributes))
         QCOMPARE(attribute(path, attributeName), value);
+    if (replacedInode)
+        QVERIFY(inodeOf(path) != *replacedInode);
 
     // The content: the new one where the write went through, the old one where it was
     // refused or not begun, and whatever a cut-off write left only where it says so.
@@ -397,7 +480,7 @@ void TestFiles::writeTargets()
 
     QStringList keep = othersIn(folder, name);
     keep.removeAll(QStringLiteral("linked"));
-    for (const char *sub : { "closed", "appendonly", "sticky" })
+    for (const char *sub : { "closed", "appendonly", "sticky", "inherits" })
         keep.removeAll(QLatin1String(sub));
     QCOMPARE(keep, QStringList());
 }

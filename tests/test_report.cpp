@@ -3,6 +3,7 @@
 #include "files/datafile.h"
 #include "files/herdtable.h"
 #include "items/itemtable.h"
+#include "items/leadingnumber.h"
 #include "report/report.h"
 #include "shell/form1.h"
 #include "support/datafiles.h"
@@ -33,6 +34,7 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -155,6 +157,7 @@ private slots:
     void tableCellsFitTheirBoxes();
     void pageShowsTheTargetSet_data();
     void pageShowsTheTargetSet();
+    void secondWarningsColumnStandsInItsPlace();
 
     void windowPageIsTheCommandLinePage();
     void fileNameLineFollowsTheDataFile();
@@ -483,6 +486,37 @@ void TestReport::pageShowsTheTargetSet()
         for (const QString &line : page)
             QVERIFY2(!line.contains(text), qPrintable(line));
     }
+}
+
+// Both graphs at three times every goal: each warns of every item, and graph 2's warnings
+// stand in the right half of the text width, under the table and its one legend line.
+void TestReport::secondWarningsColumnStandsInItsPlace()
+{
+    const TargetSet set = standardSet();
+    HerdInputs herd = startupInputs();
+    herd.dataSets[1].on = true;
+    for (int i = 0; i < kItemCount; ++i)
+        herd.dataSets[0].values[i] = QString::number(leadingNumberValue(set.items[i].goal) * 3);
+    herd.dataSets[1].values = herd.dataSets[0].values;
+    const QString pdf = m_dir->filePath(QStringLiteral("warnings.pdf"));
+    writeAll(pdf, renderReport({ ReportPage{ ChartInputs::of(herd, set), QString() } }, QDate(2026, 12, 20)));
+
+    // pdftotext parts the heading where the script changes: "グラフ2", "の", "警告".
+    const QString words
+        = tool(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
+    const QRegularExpression heading(QStringLiteral(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">グラフ2</word>)re"
+        R"re(\s*<word [^>]*>の</word>\s*<word [^>]*>警告</word>)re"));
+    const QRegularExpressionMatch found = heading.match(words);
+    QVERIFY2(found.hasMatch(), qPrintable(words.right(3000)));
+    // In points: the column starts at 20 + 80 + 10 mm (311.8 pt). The table's 9 rows of
+    // 6.5 mm from 166 mm and its legend line of 5 mm end at 229.5 mm; 2 mm under them the
+    // heading's 4.2 mm line spans 656.2 pt to 668.1 pt.
+    const double left = found.captured(1).toDouble();
+    const double top = found.captured(2).toDouble();
+    const double bottom = found.captured(3).toDouble();
+    QVERIFY2(std::abs(left - 311.8) < 0.5, qPrintable(found.captured(0)));
+    QVERIFY2(top >= 656.2 && bottom <= 668.2, qPrintable(found.captured(0)));
 }
 
 // The window names no file for typed inputs; apart from that line its page is the

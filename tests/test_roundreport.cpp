@@ -151,8 +151,8 @@ void TestRoundReport::coverAndHerdPages()
 
 void TestRoundReport::coverRunsOverPages()
 {
-    const int perPage = roundCoverLinesPerPage();
-    QVERIFY(perPage > 10);
+    // The cover's table runs from 48 mm to 272 mm in rows of 6.5 mm, its heading one of them.
+    const int perPage = 33;
     QList<HerdTableRow> rows;
     for (int n = 1; n <= perPage + 2; ++n)
         rows.append(row(QStringLiteral("牧場%1").arg(n), QStringLiteral("2026"),
@@ -284,10 +284,13 @@ void TestRoundReport::tableCellsFitTheirBoxes_data()
 {
     QTest::addColumn<bool>("levels");
     QTest::addColumn<bool>("extremes");
-    QTest::newRow("levels") << true << false;
-    QTest::newRow("goals only") << false << false;
-    QTest::newRow("levels, extreme cells") << true << true;
-    QTest::newRow("goals only, extreme cells") << false << true;
+    QTest::addColumn<QString>("goal");
+    QTest::newRow("levels") << true << false << QString();
+    QTest::newRow("goals only") << false << false << QString();
+    QTest::newRow("levels, extreme cells") << true << true << QString();
+    QTest::newRow("goals only, extreme cells") << false << true << QString();
+    // A goal as a spreadsheet may write it, with every decimal it keeps.
+    QTest::newRow("goal with many zeros") << true << false << QStringLiteral("160.000000000000");
 }
 
 // Every heading and cell of every herd's table, in the bold the page uses for headings and
@@ -296,7 +299,10 @@ void TestRoundReport::tableCellsFitTheirBoxes()
 {
     QFETCH(bool, levels);
     QFETCH(bool, extremes);
+    QFETCH(QString, goal);
     TargetSet set = levelSet();
+    if (!goal.isEmpty())
+        set.items[1].goal = goal;
     if (!levels) {
         for (ItemTargets &item : set.items)
             item.intervention = item.lower = QString();

@@ -462,6 +462,10 @@ void TestTargets::refusals_data()
     QTest::newRow("text after a closing quote")
         << withRow(1, "平均搾乳日数,\"160\"x,180,") << Code::BadQuotes << 2
         << "目標ファイルの2行目の「\"」の使い方が正しくありません。";
+    QStringList crQuote = withHeader(exampleRows());
+    crQuote[1] = "平均搾乳日数,\"160\"x,180,";
+    QTest::newRow("text after a closing quote, lines ended by CR alone") << csv(
+        crQuote, "\r") << Code::BadQuotes << 2 << "目標ファイルの2行目の「\"」の使い方が正しくありません。";
     QStringList open = withHeader(exampleRows());
     open.append("\"平均乾乳日数,60");
     QTest::newRow("quote never closed")

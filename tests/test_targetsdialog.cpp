@@ -145,6 +145,8 @@ private slots:
     void fullWidthCells_data();
     void fullWidthCells();
     void renameKeepsTheFile();
+    void renameAndEditWritesOneFile();
+    void renameOntoADeletedName();
     void deleteOnOk();
     void cancelChangesNothing();
     void failedSaveKeepsDialogOpen();
@@ -450,6 +452,62 @@ void TestTargetsDialog::renameKeepsTheFile()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(filesOnDisk(), (QMap<QString, QByteArray>{ { "南牧場.csv", bytes } }));
     QCOMPARE(dialog.chosenSet().name, QStringLiteral("南牧場"));
+    QCOMPARE(dialog.chosenSet().items, northSet().items);
+}
+
+// A renamed set whose cell changed as well: the file goes by the new name alone.
+void TestTargetsDialog::renameAndEditWritesOneFile()
+{
+    TargetSet a = northSet();
+    a.name = QStringLiteral("a");
+    QVERIFY(saveUserTargetSet(a).ok());
+
+    TargetsDialog dialog(QStringLiteral("a"));
+    DialogControls ui(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(ui.rename, Qt::LeftButton);
+    type(ui.name, QStringLiteral("c"));
+    type(ui.cell("goal", 3), QStringLiteral("390"));
+    QTest::mouseClick(ui.ok, Qt::LeftButton);
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(filesOnDisk().keys(), QStringList{ "c.csv" });
+    TargetSet expected = northSet();
+    expected.items[3].goal = QStringLiteral("390");
+    const std::optional<TargetSet> written = loadTargetFile(userTargetPath(QStringLiteral("c"))).set;
+    QVERIFY(written);
+    QCOMPARE(written->items, expected.items);
+}
+
+// The name of a set deleted in the same session is free for another set's rename.
+void TestTargetsDialog::renameOntoADeletedName()
+{
+    TargetSet a = northSet();
+    a.name = QStringLiteral("a");
+    QVERIFY(saveUserTargetSet(a).ok());
+    const TargetSet b
+        = setWithGoals(QStringLiteral("b"), { "16", "170", "65", "390", "25", "120", "1.8", "90" });
+    QVERIFY(saveUserTargetSet(b).ok());
+
+    TargetsDialog dialog(QStringLiteral("a"));
+    DialogControls ui(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    ui.select(QStringLiteral("b"));
+    QTest::mouseClick(ui.remove, Qt::LeftButton);
+    ui.select(QStringLiteral("a"));
+    QTest::mouseClick(ui.rename, Qt::LeftButton);
+    type(ui.name, QStringLiteral("b"));
+    QCOMPARE(ui.problems->text(), QString());
+    QTest::mouseClick(ui.ok, Qt::LeftButton);
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(filesOnDisk().keys(), QStringList{ "b.csv" });
+    const std::optional<TargetSet> written = loadTargetFile(userTargetPath(QStringLiteral("b"))).set;
+    QVERIFY(written);
+    QCOMPARE(written->items, northSet().items);
+    QCOMPARE(dialog.chosenSet().name, QStringLiteral("b"));
     QCOMPARE(dialog.chosenSet().items, northSet().items);
 }
 
