@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Prints a chart twice through real CUPS queues and checks the pages that come out.
+# Prints a chart twice and then a report through real CUPS queues and checks the pages
+# that come out.
 #
 # Usage: cups_print_test.sh TEST_PRINTING_EXECUTABLE
 #
 # Starts a private cupsd (its own configuration, spool, state and socket, all in a
 # temporary folder), adds two cups-pdf queues, the first the default, and prints
 # through the program's printing code: the first print chooses the other queue in its
-# dialog, the second keeps it, and a third page of a grey picture follows. All jobs
-# must reach the queue that is not the default. The charts must come out as vectors
-# and text, named after their titles, and the grey picture where the image print put it.
+# dialog, the second keeps it, a third page of a grey picture follows and a report last.
+# All jobs must reach the queue that is not the default. The charts and the report must
+# come out as vectors and text, named after their titles, the grey picture where the
+# image print put it, and the report whole after the prints before it.
 # cups-pdf reads only the system's cups-pdf.conf, so the PDFs land where that puts
 # them (the job owner's ~/PDF); they are found by a title of their own and removed. Exits 77, which CTest reports as skipped, when this cannot run
 # here: not root, CUPS or cups-pdf missing, or a daemon that does not come up.
@@ -157,12 +159,12 @@ done
 jobs_on() {
   cups lpstat -W all -o "$1" 2>/dev/null | grep -c "^$1-"
 }
-[ "$(jobs_on "$other_queue")" = 3 ] || fail "$other_queue got $(jobs_on "$other_queue") jobs, not all three"
+[ "$(jobs_on "$other_queue")" = 4 ] || fail "$other_queue got $(jobs_on "$other_queue") jobs, not all four"
 [ "$(jobs_on "$queue")" = 0 ] || fail "the default queue $queue got $(jobs_on "$queue") jobs, not none"
 
-for n in 1 2 3; do
+for n in 1 2 3 4; do
   pdf=""
-  # cups-pdf names the file after the job's title, "Velmorquin - " and the chart's.
+  # cups-pdf names the file after the job's title, "Velmorquin - " and the page's.
   while [ -z "$pdf" ]; do
     pdf=$(find "$out_dir" -maxdepth 1 -name "Velmorquin_-_$title-$n*.pdf" -print -quit 2>/dev/null)
     [ -n "$pdf" ] && break
@@ -171,7 +173,12 @@ for n in 1 2 3; do
   done
   pages=$(timeout 30 pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p')
   [ "$pages" = 1 ] || fail "$pdf has '${pages}' pages, not 1"
-  if [ "$n" != 3 ]; then
+  if [ "$n" = 3 ]; then
+    square=$(CUPS_SERVER="$work/cups.sock" VELMORQUIN_PRINT_OTHER_QUEUE="$other_queue" VELMORQUIN_PRINTED_PDF="$pdf" \
+      timeout 60 "$printer_test" cupsSquare 2>&1)
+    echo "$square" | grep -E 'square at|FAIL|Loc'
+    echo "$square" | grep -q '^PASS   : TestPrinting::cupsSquare()' || fail "the picture is not where the image print put it"
+  else
     # pdfimages lists two header lines and then one line an image.
     images=$(timeout 30 pdfimages -list "$pdf" 2>/dev/null | wc -l)
     [ "$images" = 2 ] || fail "$pdf holds $((images - 2)) raster images, not none"
@@ -183,13 +190,15 @@ for n in 1 2 3; do
     [ "$images" = 2 ] || fail "the document sent holds $((images - 2)) raster images, not none"
     text=$(timeout 30 pdftotext "$sent" - 2>/dev/null)
     echo "$text" | grep -qF "$title-$n" || fail "the title $title-$n is not text in $sent: $(echo "$text" | head -c 300)"
-  else
-    square=$(CUPS_SERVER="$work/cups.sock" VELMORQUIN_PRINT_OTHER_QUEUE="$other_queue" VELMORQUIN_PRINTED_PDF="$pdf" \
-      timeout 60 "$printer_test" cupsSquare 2>&1)
-    echo "$square" | grep -E 'square at|FAIL|Loc'
-    echo "$square" | grep -q '^PASS   : TestPrinting::cupsSquare()' || fail "the picture is not where the image print put it"
+  fi
+  if [ "$n" = 4 ]; then
+    # Text that is in the document can still be cut away: the page as it came out must show it.
+    report=$(VELMORQUIN_PRINTED_PDF="$pdf" timeout 60 "$printer_test" cupsReport 2>&1)
+    echo "$report" | grep -E 'report whole|FAIL|Loc'
+    echo "$report" | grep -q '^PASS   : TestPrinting::cupsReport()' || fail "the report printed after the charts is not whole"
   fi
 done
-echo "printed three times through $other_queue, the queue chosen first, not the default $queue: 1 page each,"
-echo "the charts as vectors with their titles as text, the picture in the image print's place"
+echo "printed four times through $other_queue, the queue chosen first, not the default $queue: 1 page each,"
+echo "the charts and the report as vectors with their titles as text, the picture in the image print's place,"
+echo "the report with its heading, date and chart"
 exit 0

@@ -1,12 +1,14 @@
 #include "chart/paintersurface.h"
 #include "chart/radarchart.h"
 #include "items/twips.h"
+#include "report/report.h"
 #include "shell/dialogs.h"
 #include "shell/printing.h"
 #include "shell/programprinter.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 
+#include <QDate>
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
@@ -149,7 +151,57 @@ std::function<bool(QPrinter &)> printToPdf(const QString &path)
     };
 }
 
+// Accepts the print dialog with the printer pointed at an A4 PDF file, at `resolution`
+// unless it is 0; the page and margins the same whichever print comes first.
+std::function<bool(QPrinter &)> printToA4Pdf(const QString &path, int resolution)
+{
+    return [path, resolution](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageLayout(QPageLayout(
+            QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(36, 36, 36, 36), QPageLayout::Point));
+        if (resolution > 0)
+            printer.setResolution(resolution);
+        return true;
+    };
+}
+
+ReportPage reportPage()
+{
+    ChartInputs in = chartInputs();
+    in.title = QStringLiteral("印刷牧場");
+    return { in, QStringLiteral("herd.dat") };
+}
+
+const QDate kReportDate(2026, 12, 20);
+
+// What is missing from a report's page rendered at kRenderDpi: its heading and its date
+// line, dark text in their bands, or the chart, drawn well inside its frame. Empty when
+// the page is whole. The bands are the page's own, in millimetres from its corner.
+QString missingFromReport(const QImage &page)
+{
+    const auto band = [&page](double x, double y, double w, double h) {
+        const double perMm = kRenderDpi / 25.4;
+        return page.copy(QRectF(x * perMm, y * perMm, w * perMm, h * perMm).toRect());
+    };
+    QStringList missing;
+    if (boundsWhere(band(20, 14, 170, 10), dark).isEmpty())
+        missing << QStringLiteral("heading");
+    if (boundsWhere(band(20, 32, 170, 6), dark).isEmpty())
+        missing << QStringLiteral("date");
+    // The frame is 120 mm square from (45, 40); the chart fills most of it.
+    const QImage inside = band(48, 43, 114, 114);
+    const QRect chart = boundsWhere(inside, notWhite);
+    if (chart.width() < inside.width() / 2 || chart.height() < inside.height() / 2)
+        missing << QStringLiteral("chart (%1)").arg(describe(chart));
+    return missing.join(QStringLiteral(", "));
+}
+
+enum class Command { Chart, Report };
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Command>)
 
 class TestPrinting : public QObject
 {
@@ -169,8 +221,11 @@ private slots:
     void printCommand();
     void eachPrintIsOneDocument();
     void nextDialogStartsFromTheLastChoice();
+    void printsInTurn_data();
+    void printsInTurn();
     void cupsQueue();
     void cupsSquare();
+    void cupsReport();
 
 private:
     std::optional<ScriptedDialogs> m_dialogs;
@@ -451,11 +506,65 @@ void TestPrinting::nextDialogStartsFromTheLastChoice()
     QVERIFY(QFile::exists(output));
 }
 
+void TestPrinting::printsInTurn_data()
+{
+    QTest::addColumn<QList<Command>>("commands");
+    QTest::addColumn<int>("resolution");
+
+    using enum Command;
+    QTest::newRow("report after chart") << QList<Command>{ Chart, Report } << 0;
+    QTest::newRow("report after chart, 300 dpi") << QList<Command>{ Chart, Report } << 300;
+    QTest::newRow("chart after report") << QList<Command>{ Report, Chart } << 0;
+    QTest::newRow("report after report") << QList<Command>{ Report, Report } << 0;
+    QTest::newRow("chart, report, chart") << QList<Command>{ Chart, Report, Chart } << 600;
+}
+
+// Each print on the program's printer gives the page it gives as the run's first print,
+// whatever was printed on that printer before it.
+void TestPrinting::printsInTurn()
+{
+    QFETCH(QList<Command>, commands);
+    QFETCH(int, resolution);
+    if (!havePoppler() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext, pdftoppm and pdfinfo (poppler-utils) are needed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    CommonDialog dialog;
+    const ReportPage page = reportPage();
+    const auto print = [&](ProgramPrinter &printer, Command command, const QString &pdf) {
+        m_dialogs->onPrint = printToA4Pdf(pdf, resolution);
+        return command == Command::Chart ? printChart(dialog, printer, page.inputs, kLogical, kOuterTwips, 96)
+                                         : printReport(dialog, printer, page, kReportDate);
+    };
+
+    ProgramPrinter kept;
+    for (qsizetype n = 0; n < commands.size(); ++n) {
+        const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(n));
+        const QString first = dir.filePath(QStringLiteral("%1-first.pdf").arg(n));
+        QCOMPARE(print(kept, commands[n], pdf).outcome, PrintResult::Done);
+        ProgramPrinter fresh;
+        QCOMPARE(print(fresh, commands[n], first).outcome, PrintResult::Done);
+        QCOMPARE(pageCount(pdf), 1);
+
+        const QImage shown = renderPage(pdf);
+        QVERIFY(!shown.isNull());
+        if (commands[n] == Command::Report) {
+            const QString text = run(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+            QVERIFY2(text.contains(page.inputs.title), qPrintable(text));
+            const QString missing = missingFromReport(shown);
+            QVERIFY2(
+                missing.isEmpty(), qPrintable(QStringLiteral("print %1 lacks %2").arg(n + 1).arg(missing)));
+        }
+        QVERIFY2(shown == renderPage(first), qPrintable(QStringLiteral("print %1 differs").arg(n + 1)));
+    }
+}
+
 // Run by the print-queue script with two queues, the first the server's default: the
 // first print starts on the default and chooses the other queue; the second print
 // starts on the queue chosen before and goes there as well. Each chart carries its own
 // title, which names its job. A third page, the grey picture, goes through the same
-// placement onto the kept queue, for cupsSquare to find.
+// placement onto the kept queue, for cupsSquare to find, and a fourth, the report
+// printed after them, for cupsReport.
 void TestPrinting::cupsQueue()
 {
     const QString defaultQueue = qEnvironmentVariable("VELMORQUIN_PRINT_QUEUE");
@@ -484,6 +593,16 @@ void TestPrinting::cupsQueue()
     const PrintResult square = printPicture(printer.printer(), printJobName(title + QStringLiteral("-3")),
         kLogical, kOuterTwips, 96, markedPicture(kLogical, 96));
     QVERIFY2(square.outcome == PrintResult::Done, qPrintable(square.error));
+
+    m_dialogs->onPrint = [&](QPrinter &p) {
+        shownOn.append(p.printerName());
+        return true;
+    };
+    ReportPage page = reportPage();
+    page.inputs.title = title + QStringLiteral("-4");
+    const PrintResult report = printReport(dialog, printer, page, kReportDate);
+    QVERIFY2(report.outcome == PrintResult::Done, qPrintable(report.error));
+    QCOMPARE(shownOn.last(), otherQueue);
 }
 
 // Run by the print-queue script on the third page that came out of the queue: the grey
@@ -520,6 +639,21 @@ void TestPrinting::cupsSquare()
             && std::abs(grey.bottom() + 1 - rect.bottom()) <= 1,
         qPrintable(seen));
     qInfo("square at %s", qPrintable(seen));
+}
+
+// Run by the print-queue script on the fourth page that came out of the queue: the
+// report printed after the charts is whole.
+void TestPrinting::cupsReport()
+{
+    const QString pdf = qEnvironmentVariable("VELMORQUIN_PRINTED_PDF");
+    if (pdf.isEmpty())
+        QSKIP("VELMORQUIN_PRINTED_PDF names no page");
+    const QImage page = renderPage(pdf);
+    QVERIFY(!page.isNull());
+    QFile::remove(pdf + QStringLiteral("-page.png"));
+    const QString missing = missingFromReport(page);
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("the report lacks ") + missing));
+    qInfo("report whole, %dx%d", page.width(), page.height());
 }
 
 QTEST_MAIN(TestPrinting)

@@ -7,7 +7,12 @@
 #include "items/twips.h"
 #include "messages.h"
 #include "programprinter.h"
+#include "report/report.h"
 
+#include <QDate>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 
@@ -20,6 +25,29 @@ QString printerLabel(const QPrinter &printer)
     const QString name
         = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
     return name.isEmpty() ? unnamedPrinter() : quotedPrinterName(name);
+}
+
+QString reportPrinterName(const QPrinter &printer)
+{
+    if (!printer.outputFileName().isEmpty())
+        return printer.outputFileName();
+    return printer.printerName().isEmpty() ? unnamedPrinter() : printer.printerName();
+}
+
+// Opens a page on `printer` with the painter in its first state. The printer's paint
+// engine outlives each painter and keeps what the last one drew with until the new one
+// changes it: a report printed after the chart had its first clips mapped through the
+// chart's scale, off the page. So every part of the painter's state is sent again
+// before anything is drawn. The clip goes as a region, which clears the last print's
+// clip; marked as a path as well, the engine would take the empty path alone and drop
+// the first clip set.
+bool beginPage(QPainter &painter, QPrinter &printer)
+{
+    if (!painter.begin(&printer))
+        return false;
+    painter.paintEngine()->setDirty(
+        QPaintEngine::DirtyFlags(QPaintEngine::AllDirty).setFlag(QPaintEngine::DirtyClipPath, false));
+    return true;
 }
 
 // A queue shows a job's title on one line, and a long one only in part.
@@ -68,7 +96,7 @@ PrintResult printPicture(QPrinter &printer, const QString &jobName, QSizeF logic
 
     printer.setDocName(jobName);
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!beginPage(painter, printer))
         return PrintResult::failed(printNotStartedMessage(printerLabel(printer)));
     painter.setClipRect(QRect(QPoint(0, 0), printable.size()));
     painter.translate(target.topLeft());
@@ -99,6 +127,30 @@ PrintResult printChart(CommonDialog &dialog, ProgramPrinter &printer, const Char
         return PrintResult::cancelled();
     return printPicture(printer.printer(), printJobName(inputs.title), logicalSize, outerTwips, screenDpi,
         chartPainter(inputs, logicalSize, screenDpi));
+}
+
+PrintResult printReport(CommonDialog &dialog, ProgramPrinter &kept, const ReportPage &page, QDate date)
+{
+    QPrinter &printer = kept.printer();
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    if (!kept.choose(dialog, CommonDialog::PD_NOSELECTION | CommonDialog::PD_DISABLEPRINTTOFILE))
+        return PrintResult::cancelled();
+    const bool fullPage = printer.fullPage();
+    printer.setFullPage(true);
+    printer.setDocName(printJobName(page.inputs.title));
+
+    QPainter painter;
+    PrintResult result;
+    if (!beginPage(painter, printer)) {
+        result = PrintResult::failed(reportPrintNotStartedMessage(reportPrinterName(printer)));
+    } else {
+        paintReportPage(painter, printer.resolution(), page, 1, 1, date);
+        if (!painter.end() || printer.printerState() == QPrinter::Error)
+            result = PrintResult::failed(reportPrintFailedOnMessage(reportPrinterName(printer)));
+    }
+    printer.setFullPage(fullPage);
+    return result;
 }
 
 } // namespace velmorquin

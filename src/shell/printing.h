@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QDate;
 class QPainter;
 class QPrinter;
 
@@ -17,6 +18,7 @@ namespace velmorquin {
 class CommonDialog;
 class ProgramPrinter;
 struct ChartInputs;
+struct ReportPage;
 
 // Where the picture's top-left corner goes, in twips from the top-left of the
 // printable area: centred by the picture's outer size, computed in single precision.
@@ -52,5 +54,12 @@ PicturePainter chartPainter(const ChartInputs &inputs, QSizeF logicalSize, doubl
 // A cancelled dialog prints nothing.
 PrintResult printChart(CommonDialog &dialog, ProgramPrinter &printer, const ChartInputs &inputs,
     QSizeF logicalSize, QSizeF outerTwips, double screenDpi);
+
+// The report's print command: the print dialog as the print command shows it, on the
+// program's printer with A4 portrait preselected, then the page dated `date` on the
+// sheet of paper itself, its layout measured from the paper's corner. The printer's
+// page setting goes back afterwards, as the chart's print measures from the printable
+// area. A cancelled dialog prints nothing.
+PrintResult printReport(CommonDialog &dialog, ProgramPrinter &kept, const ReportPage &page, QDate date);
 
 } // namespace velmorquin
