@@ -1,6 +1,7 @@
 #include "chart/levelwarning.h"
 #include "chart/radarchart.h"
 #include "files/targetfile.h"
+#include "files/targetsave.h"
 #include "items/targetset.h"
 #include "support/datafiles.h"
 #include "support/testfiles.h"
@@ -13,6 +14,7 @@ using namespace velmorquin;
 
 Q_DECLARE_METATYPE(velmorquin::TargetSet)
 Q_DECLARE_METATYPE(velmorquin::TargetFileStatus::Code)
+Q_DECLARE_METATYPE(velmorquin::TargetSetEntry)
 
 namespace {
 
@@ -95,6 +97,8 @@ private slots:
     void warnings();
     void marks_data();
     void marks();
+    void savePlan_data();
+    void savePlan();
 
 private:
     QTemporaryDir m_dataHome;
@@ -709,6 +713,98 @@ void TestTargets::marks()
     const Assessment assessment = assessed(values, set);
     for (int i = 0; i < kItemCount; ++i)
         QCOMPARE(markSymbol(assessment.items[size_t(i)].mark), i == item ? mark : QString());
+}
+
+namespace {
+
+// A user's set in the dialog's list: its name now, the name of its file (empty: none),
+// whether its values changed since, and whether its file could not be read.
+TargetSetEntry entry(const QString &name, const QString &file, bool edited = false, bool unreadable = false)
+{
+    TargetSet set = standardSet();
+    set.name = name;
+    return { set, false, file, edited, unreadable ? QStringLiteral("読めません") : QString() };
+}
+
+// The steps as "remove a", "rename a b", "write b".
+QStringList stepTexts(const QList<TargetSaveStep> &steps)
+{
+    QStringList out;
+    for (const TargetSaveStep &step : steps) {
+        switch (step.kind) {
+        case TargetSaveStep::Kind::Remove:
+            out << QStringLiteral("remove %1").arg(step.name);
+            break;
+        case TargetSaveStep::Kind::Rename:
+            out << QStringLiteral("rename %1 %2").arg(step.name, step.to);
+            break;
+        case TargetSaveStep::Kind::Write:
+            out << QStringLiteral("write %1").arg(step.name);
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void TestTargets::savePlan_data()
+{
+    QTest::addColumn<QList<TargetSetEntry>>("entries");
+    QTest::addColumn<QStringList>("onDisk");
+    QTest::addColumn<QStringList>("steps");
+
+    const TargetSetEntry builtIn{ standardSet(), true, {}, false, {} };
+    QTest::newRow("nothing changed") << QList{ builtIn, entry("a", "a") } << QStringList{ "a" }
+                                     << QStringList{};
+    QTest::newRow("new set") << QList{ builtIn, entry("a", "", true) } << QStringList{}
+                             << QStringList{ "write a" };
+    QTest::newRow("edited") << QList{ entry("a", "a", true) } << QStringList{ "a" }
+                            << QStringList{ "write a" };
+    QTest::newRow("deleted") << QList{ entry("a", "a") } << QStringList{ "a", "b" }
+                             << QStringList{ "remove b" };
+    QTest::newRow("renamed, name free")
+        << QList{ entry("b", "a") } << QStringList{ "a" } << QStringList{ "rename a b" };
+    // Written anew under the new name, then the old file goes: only one file is left.
+    QTest::newRow("renamed and edited")
+        << QList{ entry("b", "a", true) } << QStringList{ "a" } << QStringList{ "write b", "remove a" };
+    // b was deleted in the same session: its file stays until a's values are in it.
+    QTest::newRow("renamed onto a deleted name")
+        << QList{ entry("b", "a") } << QStringList{ "a", "b" } << QStringList{ "write b", "remove a" };
+    // Neither can wait for the other's file to be free: a ring writes over one.
+    QTest::newRow("two names swapped") << QList{ entry("b", "a"), entry("a", "b") } << QStringList{ "a", "b" }
+                                       << QStringList{ "write b", "write a" };
+    // c's file is free once b is written elsewhere, so b goes first.
+    QTest::newRow("a chain of renames")
+        << QList{ entry("c", "b", true), entry("d", "c", true) } << QStringList{ "b", "c" }
+        << QStringList{ "write d", "write c", "remove b" };
+    QTest::newRow("unreadable, renamed")
+        << QList{ entry("b", "a", false, true) } << QStringList{ "a" } << QStringList{ "rename a b" };
+    QTest::newRow("unreadable, kept")
+        << QList{ entry("a", "a", false, true) } << QStringList{ "a" } << QStringList{};
+}
+
+void TestTargets::savePlan()
+{
+    QFETCH(QList<TargetSetEntry>, entries);
+    QFETCH(QStringList, onDisk);
+    QFETCH(QStringList, steps);
+    const QList<TargetSaveStep> plan = targetSavePlan(entries, onDisk);
+    QCOMPARE(stepTexts(plan), steps);
+
+    // After every step the folder holds exactly the list's user sets, each under its name.
+    for (const TargetSaveStep &step : plan)
+        applyTargetSaveStep(entries, onDisk, step);
+    QStringList names;
+    for (const TargetSetEntry &e : std::as_const(entries)) {
+        if (!e.builtIn)
+            names << e.set.name;
+        QVERIFY(e.builtIn || (e.fileName == e.set.name && !e.edited) || !e.readProblem.isEmpty());
+    }
+    names.sort();
+    onDisk.sort();
+    QCOMPARE(onDisk, names);
+    QVERIFY(targetSavePlan(entries, onDisk).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTargets)

@@ -418,95 +418,39 @@ void TargetsDialog::accept()
     QDialog::accept();
 }
 
-// Sets removed, and the old names of sets written under a new one: the files that no set
-// of the list stands for any more. The file of an unreadable set is kept as it is.
-bool TargetsDialog::removeStaleFiles()
-{
-    const QStringList onDisk = m_onDisk;
-    for (const QString &name : onDisk) {
-        const bool kept = std::any_of(m_entries.cbegin(), m_entries.cend(),
-            [&](const Entry &e) { return !e.builtIn && (e.set.name == name || e.fileName == name); });
-        if (kept)
-            continue;
-        const TargetFileStatus removed = removeUserTargetSet(name);
-        if (!removed.ok() && removed.code != TargetFileStatus::Code::NotFound) {
-            showMessage(this, removed.boxText(), DialogBackend::Icon::Critical);
-            return false;
-        }
-        m_onDisk.removeAll(name);
-    }
-    return true;
-}
-
 // Each step that succeeds is recorded at once, so that OK after a failure goes on from
-// where it stopped. A renamed set keeps its file as it is where the name is free; a set
-// whose values changed is written anew.
+// where it stopped.
 bool TargetsDialog::saveChanges()
 {
-    return removeStaleFiles() && renameFiles() && writeSets() && removeStaleFiles();
-}
-
-bool TargetsDialog::renameFiles()
-{
-    for (Entry &e : m_entries) {
-        const QString &name = e.set.name;
-        if (e.builtIn || e.fileName.isEmpty() || e.fileName == name)
-            continue;
-        // An unreadable set can only be moved; a readable one is written where moving
-        // would need another set's file out of the way first.
-        if (e.readProblem.isEmpty() && (e.edited || m_onDisk.contains(name)))
-            continue;
-        const TargetFileStatus renamed = renameUserTargetSet(e.fileName, name);
-        if (!renamed.ok()) {
-            showMessage(this, renamed.boxText(), DialogBackend::Icon::Critical);
+    const QList<TargetSaveStep> plan = targetSavePlan(m_entries, m_onDisk);
+    return std::ranges::all_of(plan, [this](const TargetSaveStep &step) {
+        if (!runSaveStep(step))
             return false;
-        }
-        m_onDisk.removeAll(e.fileName);
-        m_onDisk.append(name);
-        e.fileName = name;
-    }
-    return true;
+        applyTargetSaveStep(m_entries, m_onDisk, step);
+        return true;
+    });
 }
 
-bool TargetsDialog::writeSet(Entry &e)
+bool TargetsDialog::runSaveStep(const TargetSaveStep &step)
 {
-    const TargetFileStatus saved = saveUserTargetSet(e.set);
-    if (!saved.ok()) {
-        showMessage(this, saved.boxText(), DialogBackend::Icon::Critical);
-        return false;
+    TargetFileStatus status;
+    switch (step.kind) {
+    case TargetSaveStep::Kind::Remove:
+        status = removeUserTargetSet(step.name);
+        // Gone already is as good as removed.
+        if (status.code == TargetFileStatus::Code::NotFound)
+            return true;
+        break;
+    case TargetSaveStep::Kind::Rename:
+        status = renameUserTargetSet(step.name, step.to);
+        break;
+    case TargetSaveStep::Kind::Write:
+        status = saveUserTargetSet(m_entries[step.entry].set);
+        break;
     }
-    if (!m_onDisk.contains(e.set.name))
-        m_onDisk.append(e.set.name);
-    e.fileName = e.set.name;
-    e.edited = false;
-    return true;
-}
-
-// A set is written over another set's present file only once that set has been written
-// elsewhere, so that a failure halfway loses no set's last good file; only a ring of
-// renames has to write over one.
-bool TargetsDialog::writeSets()
-{
-    const auto pending = [](const Entry &e) {
-        return !e.builtIn && e.readProblem.isEmpty() && (e.edited || e.fileName != e.set.name);
-    };
-    const auto overwrites = [this](const Entry &e) {
-        return std::any_of(m_entries.cbegin(), m_entries.cend(),
-            [&](const Entry &o) { return &o != &e && o.fileName == e.set.name; });
-    };
-    bool ring = false;
-    while (std::any_of(m_entries.cbegin(), m_entries.cend(), pending)) {
-        bool wrote = false;
-        for (Entry &e : m_entries) {
-            if (!pending(e) || (!ring && overwrites(e)))
-                continue;
-            if (!writeSet(e))
-                return false;
-            wrote = true;
-        }
-        ring = !wrote;
-    }
-    return true;
+    if (!status.ok())
+        showMessage(this, status.boxText(), DialogBackend::Icon::Critical);
+    return status.ok();
 }
 
 } // namespace velmorquin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/targetsave.h"
 #include "items/itemtable.h"
 #include "items/targetset.h"
 
@@ -36,14 +37,7 @@ public:
 
 private:
     // One set of the list as the dialog holds it.
-    struct Entry
-    {
-        TargetSet set; // for an unreadable file, its name alone
-        bool builtIn = false;
-        QString fileName; // the set's name on disk; empty while it has no file
-        bool edited = false; // its values differ from its file's
-        QString readProblem; // why its file could not be read; such a set is left as it is
-    };
+    using Entry = TargetSetEntry;
 
     void buildControls();
     void chainTabOrder();
@@ -67,10 +61,8 @@ private:
     QStringList problemsOf(int row) const;
     // Writes every change; false, after showing why, when a file could not be written.
     bool saveChanges();
-    bool removeStaleFiles();
-    bool renameFiles();
-    bool writeSets();
-    bool writeSet(Entry &entry);
+    // One step of the save; false, with its message shown, when it failed.
+    bool runSaveStep(const TargetSaveStep &step);
 
     QList<Entry> m_entries; // in the list's order: the built-in sets first
     QStringList m_onDisk; // the user's sets that have a file now
