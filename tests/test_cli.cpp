@@ -500,22 +500,41 @@ void TestCli::qtOptionsLeftForTheWindow()
 void TestCli::outputThatIsAnInput_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("refused"); // "-": standard output
     QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QString>("standardOutput"); // the file it is appended to; empty: a pipe
 
     // sel.bmp is a data file; the folder export would name its chart sel.bmp.
-    QTest::newRow("folder export onto its own input") << QStringList{ "--export", ".", "--format", "bmp",
-        "sel.bmp", "b.dat" } << "./sel.bmp" << QStringList{ "b.bmp" };
+    QTest::newRow("folder export onto its own input")
+        << QStringList{ "--export", ".", "--format", "bmp", "sel.bmp", "b.dat" } << "./sel.bmp"
+        << QStringList{ "b.bmp" } << "";
     QTest::newRow("hard link as the output")
-        << QStringList{ "--export", "link.bmp", "./a.dat" } << "link.bmp" << QStringList{};
-    QTest::newRow("hard link in the folder")
-        << QStringList{ "--export", "out", "a.dat", "b.dat" } << "out/a.bmp" << QStringList{ "out/b.bmp" };
+        << QStringList{ "--export", "link.bmp", "./a.dat" } << "link.bmp" << QStringList{} << "";
+    QTest::newRow("hard link in the folder") << QStringList{ "--export", "out", "a.dat", "b.dat" }
+                                             << "out/a.bmp" << QStringList{ "out/b.bmp" } << "";
     QTest::newRow("symbolic link to an input")
-        << QStringList{ "--export", "sym.png", "a.dat" } << "sym.png" << QStringList{};
+        << QStringList{ "--export", "sym.png", "a.dat" } << "sym.png" << QStringList{} << "";
     QTest::newRow("report onto a hard link")
-        << QStringList{ "--report", "linked.pdf", "a.dat", "b.dat" } << "linked.pdf" << QStringList{};
+        << QStringList{ "--report", "linked.pdf", "a.dat", "b.dat" } << "linked.pdf" << QStringList{} << "";
     QTest::newRow("table onto a hard link")
-        << QStringList{ "--table", "linked.csv", "a.dat", "b.dat" } << "linked.csv" << QStringList{};
+        << QStringList{ "--table", "linked.csv", "a.dat", "b.dat" } << "linked.csv" << QStringList{} << "";
+    // The target file is read as the data files are.
+    QTest::newRow("chart onto the target file")
+        << QStringList{ "--export", "t2.csv", "--format", "png", "--targets", "./t2.csv", "a.dat" }
+        << "t2.csv" << QStringList{} << "";
+    QTest::newRow("report onto the target file")
+        << QStringList{ "--report", "tp.pdf", "--targets", "./tp.pdf", "a.dat" } << "tp.pdf" << QStringList{}
+        << "";
+    QTest::newRow("chart onto a user's set named")
+        << QStringList{ "--export", "data/Velmorquin/targets/自家基準.csv", "--format", "png", "--targets",
+               "自家基準", "a.dat" }
+        << "data/Velmorquin/targets/自家基準.csv" << QStringList{} << "";
+    QTest::newRow("report appended to its own herd table")
+        << QStringList{ "--report", "-", "herds.csv" } << "-" << QStringList{} << "herds.csv";
+    QTest::newRow("chart appended to its own data file")
+        << QStringList{ "--export", "-", "--format", "png", "a.dat" } << "-" << QStringList{} << "a.dat";
+    QTest::newRow("table appended to the data file by a link")
+        << QStringList{ "--table", "-", "a.dat", "b.dat" } << "-" << QStringList{} << "linked.csv";
 }
 
 // An output that is the same file as an input, by whatever name, is left alone; every
@@ -525,6 +544,7 @@ void TestCli::outputThatIsAnInput()
     QFETCH(QStringList, args);
     QFETCH(QString, refused);
     QFETCH(QStringList, written);
+    QFETCH(QString, standardOutput);
 
     QTemporaryDir work;
     QVERIFY(work.isValid());
@@ -536,16 +556,36 @@ void TestCli::outputThatIsAnInput()
         QCOMPARE(
             ::link(QFile::encodeName(a).constData(), QFile::encodeName(work.filePath(link)).constData()), 0);
     QVERIFY(QFile::link(a, work.filePath(QStringLiteral("sym.png"))));
+    QVERIFY(saveTargetFile(work.filePath(QStringLiteral("t2.csv")), ownTargetSet()).ok());
+    QVERIFY(saveTargetFile(work.filePath(QStringLiteral("tp.pdf")), ownTargetSet()).ok());
+    const QString data = work.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data + QStringLiteral("/Velmorquin/targets")));
+    QVERIFY(saveTargetFile(data + QStringLiteral("/Velmorquin/targets/自家基準.csv"), ownTargetSet()).ok());
+    QVERIFY(QFile::copy(m_table, work.filePath(QStringLiteral("herds.csv"))));
     QMap<QString, QByteArray> before;
     for (const char *name :
-        { "a.dat", "b.dat", "sel.bmp", "link.bmp", "out/a.bmp", "linked.pdf", "linked.csv", "sym.png" })
-        before.insert(name, readAll(work.filePath(name)));
+        { "a.dat", "b.dat", "sel.bmp", "link.bmp", "out/a.bmp", "linked.pdf", "linked.csv", "sym.png",
+            "t2.csv", "tp.pdf", "data/Velmorquin/targets/自家基準.csv", "herds.csv" })
+        before.insert(QString::fromUtf8(name), readAll(work.filePath(QString::fromUtf8(name))));
 
-    const Run run = runProgram(args, true, {}, work.path());
+    const EnvironmentOverride dataHome("XDG_DATA_HOME", QFile::encodeName(data));
+    Run run;
+    if (standardOutput.isEmpty()) {
+        run = runProgram(args, true, {}, work.path());
+    } else {
+        QProcess p;
+        p.setWorkingDirectory(work.path());
+        p.setStandardOutputFile(work.filePath(standardOutput), QIODevice::Append);
+        p.start(qEnvironmentVariable("VELMORQUIN_BIN"), args);
+        QVERIFY(p.waitForFinished(60000));
+        run = { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString(),
+            QString::fromUtf8(p.readAllStandardError()) };
+    }
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err,
-        QStringLiteral("velmorquin: 「%1」は入力ファイルと同じファイルなので書き込みません。\n")
-            .arg(refused));
+    const QString sentence = refused == QLatin1String("-")
+        ? QStringLiteral("標準出力が入力ファイルと同じファイルを指しているため書き込みません。")
+        : QStringLiteral("「%1」は入力ファイルと同じファイルなので書き込みません。").arg(refused);
+    QCOMPARE(run.err, QStringLiteral("velmorquin: ") + sentence + QLatin1Char('\n'));
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(readAll(work.filePath(it.key())) == it.value(), qPrintable(it.key()));
     for (const QString &name : written)

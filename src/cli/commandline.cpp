@@ -351,10 +351,16 @@ QString readChosenTargetSet(CommandLine &commandLine)
     const TargetFileRead read = isFile ? loadTargetFile(given) : loadTargetSet(given);
     if (!read.status.ok())
         return targetsNotReadMessage(read.status.message, read.status.detail);
-    if (commandLine.exportRequest)
+    // The file is an input of the run, which no output may replace.
+    const QString file = isFile ? given : builtInSet(given) ? QString() : userTargetPath(given);
+    if (commandLine.exportRequest) {
         commandLine.exportRequest->targetSet = *read.set;
-    if (commandLine.reportRequest)
+        commandLine.exportRequest->targetsFile = file;
+    }
+    if (commandLine.reportRequest) {
         commandLine.reportRequest->targetSet = *read.set;
+        commandLine.reportRequest->targetsFile = file;
+    }
     return QString();
 }
 
