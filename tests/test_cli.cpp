@@ -1,3 +1,4 @@
+#include "app/outsidetext.h"
 #include "chart/paintersurface.h"
 #include "chart/picturesize.h"
 #include "chart/radarchart.h"
@@ -239,6 +240,14 @@ QMap<QString, DataFileContent> tableHerds()
     same.dataSets[1].values = south.dataSets[0].values;
     herds.insert(QStringLiteral("同.dat"), same);
 
+    // A legend that would set the terminal's title and clear its screen.
+    DataFileContent controls = herd(QStringLiteral("制御"));
+    controls.dataSets[0].legend = QStringLiteral("2024\x1b]0;X\a\x1b[2J");
+    controls.dataSets[1].on = true;
+    controls.dataSets[1].legend = controls.dataSets[0].legend;
+    controls.dataSets[1].values = south.dataSets[0].values;
+    herds.insert(QStringLiteral("esc.dat"), controls);
+
     herds.insert(QStringLiteral("x/北.dat"), herd(QStringLiteral("別の北")));
     herds.insert(QStringLiteral("a.b.out"), herd(QStringLiteral("点")));
     herds.insert(QStringLiteral(".dat"), herd(QStringLiteral("名なし")));
@@ -303,6 +312,8 @@ private slots:
     void versionAndHelp();
     void usageErrors_data();
     void usageErrors();
+    void outsideTextEscaped_data();
+    void outsideTextEscaped();
     void qtOptionsLeftForTheWindow_data();
     void qtOptionsLeftForTheWindow();
     void outputThatIsAnInput_data();
@@ -453,6 +464,49 @@ void TestCli::usageErrors()
     for (qsizetype i = 0; i < inputs.size(); ++i)
         QVERIFY2(readAll(inputs[i]) == before[i], qPrintable(inputs[i]));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("x.pdf"))));
+}
+
+void TestCli::outsideTextEscaped_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // a name or cell as the system or a file gave it
+    QTest::addColumn<QString>("escaped");
+    QTest::addColumn<bool>("stray"); // holds bytes that are not UTF-8
+
+    QTest::newRow("title and screen sequences")
+        << QByteArray("2024\x1b]0;X\x07\x1b[2J") << "2024\\e]0;X\\x07\\e[2J" << false;
+    QTest::newRow("tab, line ends, NUL and DEL")
+        << QByteArray("a\tb\r\n\0\x7f", 7) << "a\\tb\\x0d\\x0a\\x00\\x7f" << false;
+    QTest::newRow("a backslash cannot forge an escape")
+        << QByteArray("C:\\x41\\e") << "C:\\\\x41\\\\e" << false;
+    QTest::newRow("C1 controls") << QByteArray("\xc2\x80\xc2\x9b\xc2\x9f\xc2\xa0")
+                                 << "\\u0080\\u009b\\u009f\u00a0" << false;
+    QTest::newRow("bidirectional controls at their ends")
+        << QByteArray("\xe2\x80\xa9\xe2\x80\xaa\xe2\x80\xae\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xa6\xe2\x81\xa9"
+                      "\xe2\x81\xaa")
+        << "\u2029\\u202a\\u202e\u202f\u2065\\u2066\\u2069\u206a" << false;
+    QTest::newRow("Japanese and a character of four bytes")
+        << QByteArray("北牧場🐮.dat") << "北牧場🐮.dat" << false;
+    QTest::newRow("a byte that is not UTF-8") << QByteArray("\xff.png") << "\\xff.png" << true;
+    QTest::newRow("a cut sequence before a whole one")
+        << QByteArray("\xe3\x81\xe3\x81\x82") << "\\xe3\\x81\u3042" << true;
+    QTest::newRow("overlong and surrogate forms")
+        << QByteArray("\xc0\xaf\xed\xb2\x80") << "\\xc0\\xaf\\xed\\xb2\\x80" << true;
+    QTest::newRow("beyond the last code point")
+        << QByteArray("\xf4\x90\x80\x80") << "\\xf4\\x90\\x80\\x80" << true;
+}
+
+// What the program writes to standard error from outside stays one line the terminal acts
+// on nowhere, and a name that is not UTF-8 is named by its bytes.
+void TestCli::outsideTextEscaped()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, escaped);
+    QFETCH(bool, stray);
+    const QString text = textOfBytes(bytes);
+    QCOMPARE(escapedText(text), escaped);
+    QCOMPARE(holdsStrayBytes(text), stray);
+    if (!stray)
+        QCOMPARE(text, QString::fromUtf8(bytes));
 }
 
 void TestCli::qtOptionsLeftForTheWindow_data()
@@ -614,6 +668,11 @@ void TestCli::targetSetChosen_data()
         << "sets/damaged.csv"
         << ""
         << "--targets: 目標ファイル「sets/damaged.csv」の2行目：「平均搾乳日数」の要注意水準";
+    QTest::newRow("terminal controls in an item's cell")
+        << "sets/controls.csv"
+        << ""
+        << "--targets: "
+           "目標ファイル「sets/controls.csv」の2行目の「平均\\e[2J搾乳日数」は項目の名前ではありません。";
     QTest::newRow("a missing file") << "sets/nowhere.csv"
                                     << ""
                                     << "--targets: ";
@@ -642,6 +701,8 @@ void TestCli::targetSetChosen()
     QByteArray damaged = *encodeTargetFile(ownTargetSet());
     damaged.replace(",160,180,", ",160,150,"); // 平均搾乳日数's level below its goal, on line 2
     writeAll(work.filePath(QStringLiteral("sets/damaged.csv")), damaged);
+    writeAll(work.filePath(QStringLiteral("sets/controls.csv")),
+        encodeTargetFile(ownTargetSet())->replace("平均搾乳日数", "平均\x1b[2J搾乳日数"));
 
     // Beyond the example set's lower limit for the dry period and its level for days open.
     DataFileContent beyond = herd(QStringLiteral("水準超え"));
@@ -1345,6 +1406,13 @@ void TestCli::tableOfDataFiles_data()
     QTest::newRow("graph 2 with graph 1's period")
         << QStringList{ "同.dat" } << QStringList{ "同.dat:1" } << QStringList{ "R6" } << 1
         << QStringList{ "velmorquin: 同.dat: グラフ2の年度「R6」がグラフ1と同じため、グラフ2は使いません" };
+    QTest::newRow("graph 2's period with terminal controls")
+        << QStringList{ "esc.dat" } << QStringList{ "esc.dat:1" } << QStringList{ "2024\x1b]0;X\a\x1b[2J" }
+        << 1
+        << QStringList{ "velmorquin: esc.dat: グラフ2の年度「2024\\e]0;X\\x07\\e[2J」がグラフ1と同じため" };
+    QTest::newRow("a file name with terminal controls")
+        << QStringList{ "missing/\x1b[2J\t\u202e北\\.dat", "南.dat" } << QStringList{ "南.dat:1" }
+        << QStringList{ "グラフ1" } << 1 << QStringList{ "velmorquin: missing/\\e[2J\\t\\u202e北\\\\.dat: " };
     QTest::newRow("no base name") << QStringList{ ".dat", "南.dat" } << QStringList{ "南.dat:1" }
                                   << QStringList{ "グラフ1" } << 1
                                   << QStringList{ "velmorquin: .dat: ファイル名に牧場名にする部分がない" };
@@ -1374,6 +1442,9 @@ void TestCli::tableOfDataFiles()
         QStringList{ QStringLiteral("--table"), QStringLiteral("out.csv") } + files, true, {}, work.path());
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.err.count(QLatin1Char('\n')), errors.size());
+    // Nothing from the files reaches the terminal as a control.
+    QVERIFY2(!run.err.contains(QRegularExpression(QStringLiteral("[\\x00-\\x09\\x0b-\\x1f\\x7f\\x{202e}]"))),
+        qPrintable(run.err));
     for (const QString &error : errors)
         QVERIFY2(run.err.contains(error), qPrintable(run.err));
 
