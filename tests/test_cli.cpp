@@ -314,6 +314,8 @@ private slots:
     void usageErrors();
     void outsideTextEscaped_data();
     void outsideTextEscaped();
+    void pathNotUtf8_data();
+    void pathNotUtf8();
     void qtOptionsLeftForTheWindow_data();
     void qtOptionsLeftForTheWindow();
     void outputThatIsAnInput_data();
@@ -507,6 +509,66 @@ void TestCli::outsideTextEscaped()
     QCOMPARE(holdsStrayBytes(text), stray);
     if (!stray)
         QCOMPARE(text, QString::fromUtf8(bytes));
+}
+
+void TestCli::pathNotUtf8_data()
+{
+    QTest::addColumn<QByteArrayList>("args"); // as the shell passes them, in the run's folder
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("a chart") << QByteArrayList{ "--export", "\xff.png", "good.dat" } << "\\xff.png";
+    QTest::newRow("the first of several")
+        << QByteArrayList{ "--export", "out\xfe", "--format", "png", "a\xff.dat", "b\xfe.dat" } << "out\\xfe";
+    QTest::newRow("a report joined to its option")
+        << QByteArrayList{ "--report=\xe3\x81.pdf", "good.dat" } << "\\xe3\\x81.pdf";
+    QTest::newRow("a data file") << QByteArrayList{ "--report", "r.pdf", "good.dat", "\xff.dat" }
+                                 << "\\xff.dat";
+    QTest::newRow("a target file") << QByteArrayList{ "--export", "c.png", "--targets", "sets/\xff.csv",
+        "good.dat" } << "sets/\\xff.csv";
+    QTest::newRow("a table") << QByteArrayList{ "--table", "\xff.csv", "good.dat" } << "\\xff.csv";
+    QTest::newRow("the window's data file") << QByteArrayList{ "\xff.dat" } << "\\xff.dat";
+    QTest::newRow("with a terminal's control as well")
+        << QByteArrayList{ "--export", "\x1b[2J\xff.png", "good.dat" } << "\\e[2J\\xff.png";
+}
+
+// A path whose bytes are not UTF-8 would be read or written under the name with U+FFFD in
+// their place: it is refused by its bytes before anything is read or written.
+void TestCli::pathNotUtf8()
+{
+    QFETCH(QByteArrayList, args);
+    QFETCH(QString, named);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QVERIFY(!writeHerd(work, QStringLiteral("good.dat"), herd(QStringLiteral("北"))).isEmpty());
+    // What the bytes would be read as; it must stay as it is.
+    for (const char *name : { "\xef\xbf\xbd.png", "\xef\xbf\xbd.dat", "\xef\xbf\xbd.csv" })
+        writeAll(work.filePath(QString::fromUtf8(name)), "keep");
+    const auto listing = [&work] {
+        QStringList entries;
+        for (const QFileInfo &info : QDir(work.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            entries.append(info.fileName() + QLatin1Char(' ') + QString::number(info.size()));
+        return entries;
+    };
+    const QStringList before = listing();
+
+    // Every byte through bash's $'\xNN', so that the program gets them as they are.
+    QString command
+        = QStringLiteral("unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY; cd \"$1\" && exec \"$0\"");
+    for (const QByteArray &arg : args) {
+        command += QStringLiteral(" $'");
+        for (const char byte : arg)
+            command += QStringLiteral("\\x%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0'));
+        command += QLatin1Char('\'');
+    }
+    const Run run
+        = runScript({ QStringLiteral("-c"), command, qEnvironmentVariable("VELMORQUIN_BIN"), work.path() });
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err,
+        QStringLiteral("velmorquin: ファイル名「%1」は UTF-8 ではないため使えません。\n").arg(named));
+    QCOMPARE(listing(), before);
+    for (const char *name : { "\xef\xbf\xbd.png", "\xef\xbf\xbd.dat", "\xef\xbf\xbd.csv" })
+        QCOMPARE(readAll(work.filePath(QString::fromUtf8(name))), QByteArray("keep"));
 }
 
 void TestCli::qtOptionsLeftForTheWindow_data()
