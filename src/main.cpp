@@ -1,4 +1,5 @@
 #include "app/appinfo.h"
+#include "app/outsidetext.h"
 #include "app/qtsetup.h"
 #include "app/standarderror.h"
 #include "cli/commandline.h"
@@ -17,11 +18,13 @@ namespace {
 
 using namespace velmorquin;
 
+// The bytes that are not UTF-8 are kept as such, so that a path holding them can be
+// refused rather than opened under another name.
 QStringList argumentsOf(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(textOfBytes(argv[i]));
     return arguments;
 }
 

@@ -1,3 +1,4 @@
+#include "app/outsidetext.h"
 #include "chart/paintersurface.h"
 #include "chart/picturesize.h"
 #include "chart/radarchart.h"
@@ -239,6 +240,14 @@ QMap<QString, DataFileContent> tableHerds()
     same.dataSets[1].values = south.dataSets[0].values;
     herds.insert(QStringLiteral("同.dat"), same);
 
+    // A legend that would set the terminal's title and clear its screen.
+    DataFileContent controls = herd(QStringLiteral("制御"));
+    controls.dataSets[0].legend = QStringLiteral("2024\x1b]0;X\a\x1b[2J");
+    controls.dataSets[1].on = true;
+    controls.dataSets[1].legend = controls.dataSets[0].legend;
+    controls.dataSets[1].values = south.dataSets[0].values;
+    herds.insert(QStringLiteral("esc.dat"), controls);
+
     herds.insert(QStringLiteral("x/北.dat"), herd(QStringLiteral("別の北")));
     herds.insert(QStringLiteral("a.b.out"), herd(QStringLiteral("点")));
     herds.insert(QStringLiteral(".dat"), herd(QStringLiteral("名なし")));
@@ -303,6 +312,10 @@ private slots:
     void versionAndHelp();
     void usageErrors_data();
     void usageErrors();
+    void outsideTextEscaped_data();
+    void outsideTextEscaped();
+    void pathNotUtf8_data();
+    void pathNotUtf8();
     void qtOptionsLeftForTheWindow_data();
     void qtOptionsLeftForTheWindow();
     void outputThatIsAnInput_data();
@@ -455,6 +468,109 @@ void TestCli::usageErrors()
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("x.pdf"))));
 }
 
+void TestCli::outsideTextEscaped_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // a name or cell as the system or a file gave it
+    QTest::addColumn<QString>("escaped");
+    QTest::addColumn<bool>("stray"); // holds bytes that are not UTF-8
+
+    QTest::newRow("title and screen sequences")
+        << QByteArray("2024\x1b]0;X\x07\x1b[2J") << "2024\\e]0;X\\x07\\e[2J" << false;
+    QTest::newRow("tab, line ends, NUL and DEL")
+        << QByteArray("a\tb\r\n\0\x7f", 7) << "a\\tb\\x0d\\x0a\\x00\\x7f" << false;
+    QTest::newRow("a backslash cannot forge an escape")
+        << QByteArray("C:\\x41\\e") << "C:\\\\x41\\\\e" << false;
+    QTest::newRow("C1 controls") << QByteArray("\xc2\x80\xc2\x9b\xc2\x9f\xc2\xa0")
+                                 << "\\u0080\\u009b\\u009f\u00a0" << false;
+    QTest::newRow("bidirectional controls at their ends")
+        << QByteArray("\xe2\x80\xa9\xe2\x80\xaa\xe2\x80\xae\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xa6\xe2\x81\xa9"
+                      "\xe2\x81\xaa")
+        << "\u2029\\u202a\\u202e\u202f\u2065\\u2066\\u2069\u206a" << false;
+    QTest::newRow("Japanese and a character of four bytes")
+        << QByteArray("北牧場🐮.dat") << "北牧場🐮.dat" << false;
+    QTest::newRow("a byte that is not UTF-8") << QByteArray("\xff.png") << "\\xff.png" << true;
+    QTest::newRow("a cut sequence before a whole one")
+        << QByteArray("\xe3\x81\xe3\x81\x82") << "\\xe3\\x81\u3042" << true;
+    QTest::newRow("overlong and surrogate forms")
+        << QByteArray("\xc0\xaf\xed\xb2\x80") << "\\xc0\\xaf\\xed\\xb2\\x80" << true;
+    QTest::newRow("beyond the last code point")
+        << QByteArray("\xf4\x90\x80\x80") << "\\xf4\\x90\\x80\\x80" << true;
+}
+
+// What the program writes to standard error from outside stays one line the terminal acts
+// on nowhere, and a name that is not UTF-8 is named by its bytes.
+void TestCli::outsideTextEscaped()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, escaped);
+    QFETCH(bool, stray);
+    const QString text = textOfBytes(bytes);
+    QCOMPARE(escapedText(text), escaped);
+    QCOMPARE(holdsStrayBytes(text), stray);
+    if (!stray)
+        QCOMPARE(text, QString::fromUtf8(bytes));
+}
+
+void TestCli::pathNotUtf8_data()
+{
+    QTest::addColumn<QByteArrayList>("args"); // as the shell passes them, in the run's folder
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("a chart") << QByteArrayList{ "--export", "\xff.png", "good.dat" } << "\\xff.png";
+    QTest::newRow("the first of several")
+        << QByteArrayList{ "--export", "out\xfe", "--format", "png", "a\xff.dat", "b\xfe.dat" } << "out\\xfe";
+    QTest::newRow("a report joined to its option")
+        << QByteArrayList{ "--report=\xe3\x81.pdf", "good.dat" } << "\\xe3\\x81.pdf";
+    QTest::newRow("a data file") << QByteArrayList{ "--report", "r.pdf", "good.dat", "\xff.dat" }
+                                 << "\\xff.dat";
+    QTest::newRow("a target file") << QByteArrayList{ "--export", "c.png", "--targets", "sets/\xff.csv",
+        "good.dat" } << "sets/\\xff.csv";
+    QTest::newRow("a table") << QByteArrayList{ "--table", "\xff.csv", "good.dat" } << "\\xff.csv";
+    QTest::newRow("the window's data file") << QByteArrayList{ "\xff.dat" } << "\\xff.dat";
+    QTest::newRow("with a terminal's control as well")
+        << QByteArrayList{ "--export", "\x1b[2J\xff.png", "good.dat" } << "\\e[2J\\xff.png";
+}
+
+// A path whose bytes are not UTF-8 would be read or written under the name with U+FFFD in
+// their place: it is refused by its bytes before anything is read or written.
+void TestCli::pathNotUtf8()
+{
+    QFETCH(QByteArrayList, args);
+    QFETCH(QString, named);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QVERIFY(!writeHerd(work, QStringLiteral("good.dat"), herd(QStringLiteral("北"))).isEmpty());
+    // What the bytes would be read as; it must stay as it is.
+    for (const char *name : { "\xef\xbf\xbd.png", "\xef\xbf\xbd.dat", "\xef\xbf\xbd.csv" })
+        writeAll(work.filePath(QString::fromUtf8(name)), "keep");
+    const auto listing = [&work] {
+        QStringList entries;
+        for (const QFileInfo &info : QDir(work.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            entries.append(info.fileName() + QLatin1Char(' ') + QString::number(info.size()));
+        return entries;
+    };
+    const QStringList before = listing();
+
+    // Every byte through bash's $'\xNN', so that the program gets them as they are.
+    QString command
+        = QStringLiteral("unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY; cd \"$1\" && exec \"$0\"");
+    for (const QByteArray &arg : args) {
+        command += QStringLiteral(" $'");
+        for (const char byte : arg)
+            command += QStringLiteral("\\x%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0'));
+        command += QLatin1Char('\'');
+    }
+    const Run run
+        = runScript({ QStringLiteral("-c"), command, qEnvironmentVariable("VELMORQUIN_BIN"), work.path() });
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err,
+        QStringLiteral("velmorquin: ファイル名「%1」は UTF-8 ではないため使えません。\n").arg(named));
+    QCOMPARE(listing(), before);
+    for (const char *name : { "\xef\xbf\xbd.png", "\xef\xbf\xbd.dat", "\xef\xbf\xbd.csv" })
+        QCOMPARE(readAll(work.filePath(QString::fromUtf8(name))), QByteArray("keep"));
+}
+
 void TestCli::qtOptionsLeftForTheWindow_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -500,22 +616,41 @@ void TestCli::qtOptionsLeftForTheWindow()
 void TestCli::outputThatIsAnInput_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("refused"); // "-": standard output
     QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QString>("standardOutput"); // the file it is appended to; empty: a pipe
 
     // sel.bmp is a data file; the folder export would name its chart sel.bmp.
-    QTest::newRow("folder export onto its own input") << QStringList{ "--export", ".", "--format", "bmp",
-        "sel.bmp", "b.dat" } << "./sel.bmp" << QStringList{ "b.bmp" };
+    QTest::newRow("folder export onto its own input")
+        << QStringList{ "--export", ".", "--format", "bmp", "sel.bmp", "b.dat" } << "./sel.bmp"
+        << QStringList{ "b.bmp" } << "";
     QTest::newRow("hard link as the output")
-        << QStringList{ "--export", "link.bmp", "./a.dat" } << "link.bmp" << QStringList{};
-    QTest::newRow("hard link in the folder")
-        << QStringList{ "--export", "out", "a.dat", "b.dat" } << "out/a.bmp" << QStringList{ "out/b.bmp" };
+        << QStringList{ "--export", "link.bmp", "./a.dat" } << "link.bmp" << QStringList{} << "";
+    QTest::newRow("hard link in the folder") << QStringList{ "--export", "out", "a.dat", "b.dat" }
+                                             << "out/a.bmp" << QStringList{ "out/b.bmp" } << "";
     QTest::newRow("symbolic link to an input")
-        << QStringList{ "--export", "sym.png", "a.dat" } << "sym.png" << QStringList{};
+        << QStringList{ "--export", "sym.png", "a.dat" } << "sym.png" << QStringList{} << "";
     QTest::newRow("report onto a hard link")
-        << QStringList{ "--report", "linked.pdf", "a.dat", "b.dat" } << "linked.pdf" << QStringList{};
+        << QStringList{ "--report", "linked.pdf", "a.dat", "b.dat" } << "linked.pdf" << QStringList{} << "";
     QTest::newRow("table onto a hard link")
-        << QStringList{ "--table", "linked.csv", "a.dat", "b.dat" } << "linked.csv" << QStringList{};
+        << QStringList{ "--table", "linked.csv", "a.dat", "b.dat" } << "linked.csv" << QStringList{} << "";
+    // The target file is read as the data files are.
+    QTest::newRow("chart onto the target file")
+        << QStringList{ "--export", "t2.csv", "--format", "png", "--targets", "./t2.csv", "a.dat" }
+        << "t2.csv" << QStringList{} << "";
+    QTest::newRow("report onto the target file")
+        << QStringList{ "--report", "tp.pdf", "--targets", "./tp.pdf", "a.dat" } << "tp.pdf" << QStringList{}
+        << "";
+    QTest::newRow("chart onto a user's set named")
+        << QStringList{ "--export", "data/Velmorquin/targets/自家基準.csv", "--format", "png", "--targets",
+               "自家基準", "a.dat" }
+        << "data/Velmorquin/targets/自家基準.csv" << QStringList{} << "";
+    QTest::newRow("report appended to its own herd table")
+        << QStringList{ "--report", "-", "herds.csv" } << "-" << QStringList{} << "herds.csv";
+    QTest::newRow("chart appended to its own data file")
+        << QStringList{ "--export", "-", "--format", "png", "a.dat" } << "-" << QStringList{} << "a.dat";
+    QTest::newRow("table appended to the data file by a link")
+        << QStringList{ "--table", "-", "a.dat", "b.dat" } << "-" << QStringList{} << "linked.csv";
 }
 
 // An output that is the same file as an input, by whatever name, is left alone; every
@@ -525,6 +660,7 @@ void TestCli::outputThatIsAnInput()
     QFETCH(QStringList, args);
     QFETCH(QString, refused);
     QFETCH(QStringList, written);
+    QFETCH(QString, standardOutput);
 
     QTemporaryDir work;
     QVERIFY(work.isValid());
@@ -536,16 +672,36 @@ void TestCli::outputThatIsAnInput()
         QCOMPARE(
             ::link(QFile::encodeName(a).constData(), QFile::encodeName(work.filePath(link)).constData()), 0);
     QVERIFY(QFile::link(a, work.filePath(QStringLiteral("sym.png"))));
+    QVERIFY(saveTargetFile(work.filePath(QStringLiteral("t2.csv")), ownTargetSet()).ok());
+    QVERIFY(saveTargetFile(work.filePath(QStringLiteral("tp.pdf")), ownTargetSet()).ok());
+    const QString data = work.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data + QStringLiteral("/Velmorquin/targets")));
+    QVERIFY(saveTargetFile(data + QStringLiteral("/Velmorquin/targets/自家基準.csv"), ownTargetSet()).ok());
+    QVERIFY(QFile::copy(m_table, work.filePath(QStringLiteral("herds.csv"))));
     QMap<QString, QByteArray> before;
     for (const char *name :
-        { "a.dat", "b.dat", "sel.bmp", "link.bmp", "out/a.bmp", "linked.pdf", "linked.csv", "sym.png" })
-        before.insert(name, readAll(work.filePath(name)));
+        { "a.dat", "b.dat", "sel.bmp", "link.bmp", "out/a.bmp", "linked.pdf", "linked.csv", "sym.png",
+            "t2.csv", "tp.pdf", "data/Velmorquin/targets/自家基準.csv", "herds.csv" })
+        before.insert(QString::fromUtf8(name), readAll(work.filePath(QString::fromUtf8(name))));
 
-    const Run run = runProgram(args, true, {}, work.path());
+    const EnvironmentOverride dataHome("XDG_DATA_HOME", QFile::encodeName(data));
+    Run run;
+    if (standardOutput.isEmpty()) {
+        run = runProgram(args, true, {}, work.path());
+    } else {
+        QProcess p;
+        p.setWorkingDirectory(work.path());
+        p.setStandardOutputFile(work.filePath(standardOutput), QIODevice::Append);
+        p.start(qEnvironmentVariable("VELMORQUIN_BIN"), args);
+        QVERIFY(p.waitForFinished(60000));
+        run = { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString(),
+            QString::fromUtf8(p.readAllStandardError()) };
+    }
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err,
-        QStringLiteral("velmorquin: 「%1」は入力ファイルと同じファイルなので書き込みません。\n")
-            .arg(refused));
+    const QString sentence = refused == QLatin1String("-")
+        ? QStringLiteral("標準出力が入力ファイルと同じファイルを指しているため書き込みません。")
+        : QStringLiteral("「%1」は入力ファイルと同じファイルなので書き込みません。").arg(refused);
+    QCOMPARE(run.err, QStringLiteral("velmorquin: ") + sentence + QLatin1Char('\n'));
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(readAll(work.filePath(it.key())) == it.value(), qPrintable(it.key()));
     for (const QString &name : written)
@@ -574,6 +730,11 @@ void TestCli::targetSetChosen_data()
         << "sets/damaged.csv"
         << ""
         << "--targets: 目標ファイル「sets/damaged.csv」の2行目：「平均搾乳日数」の要注意水準";
+    QTest::newRow("terminal controls in an item's cell")
+        << "sets/controls.csv"
+        << ""
+        << "--targets: "
+           "目標ファイル「sets/controls.csv」の2行目の「平均\\e[2J搾乳日数」は項目の名前ではありません。";
     QTest::newRow("a missing file") << "sets/nowhere.csv"
                                     << ""
                                     << "--targets: ";
@@ -602,6 +763,8 @@ void TestCli::targetSetChosen()
     QByteArray damaged = *encodeTargetFile(ownTargetSet());
     damaged.replace(",160,180,", ",160,150,"); // 平均搾乳日数's level below its goal, on line 2
     writeAll(work.filePath(QStringLiteral("sets/damaged.csv")), damaged);
+    writeAll(work.filePath(QStringLiteral("sets/controls.csv")),
+        encodeTargetFile(ownTargetSet())->replace("平均搾乳日数", "平均\x1b[2J搾乳日数"));
 
     // Beyond the example set's lower limit for the dry period and its level for days open.
     DataFileContent beyond = herd(QStringLiteral("水準超え"));
@@ -1305,6 +1468,13 @@ void TestCli::tableOfDataFiles_data()
     QTest::newRow("graph 2 with graph 1's period")
         << QStringList{ "同.dat" } << QStringList{ "同.dat:1" } << QStringList{ "R6" } << 1
         << QStringList{ "velmorquin: 同.dat: グラフ2の年度「R6」がグラフ1と同じため、グラフ2は使いません" };
+    QTest::newRow("graph 2's period with terminal controls")
+        << QStringList{ "esc.dat" } << QStringList{ "esc.dat:1" } << QStringList{ "2024\x1b]0;X\a\x1b[2J" }
+        << 1
+        << QStringList{ "velmorquin: esc.dat: グラフ2の年度「2024\\e]0;X\\x07\\e[2J」がグラフ1と同じため" };
+    QTest::newRow("a file name with terminal controls")
+        << QStringList{ "missing/\x1b[2J\t\u202e北\\.dat", "南.dat" } << QStringList{ "南.dat:1" }
+        << QStringList{ "グラフ1" } << 1 << QStringList{ "velmorquin: missing/\\e[2J\\t\\u202e北\\\\.dat: " };
     QTest::newRow("no base name") << QStringList{ ".dat", "南.dat" } << QStringList{ "南.dat:1" }
                                   << QStringList{ "グラフ1" } << 1
                                   << QStringList{ "velmorquin: .dat: ファイル名に牧場名にする部分がない" };
@@ -1334,6 +1504,9 @@ void TestCli::tableOfDataFiles()
         QStringList{ QStringLiteral("--table"), QStringLiteral("out.csv") } + files, true, {}, work.path());
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.err.count(QLatin1Char('\n')), errors.size());
+    // Nothing from the files reaches the terminal as a control.
+    QVERIFY2(!run.err.contains(QRegularExpression(QStringLiteral("[\\x00-\\x09\\x0b-\\x1f\\x7f\\x{202e}]"))),
+        qPrintable(run.err));
     for (const QString &error : errors)
         QVERIFY2(run.err.contains(error), qPrintable(run.err));
 

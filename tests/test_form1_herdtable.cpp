@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace velmorquin;
 
 namespace {
@@ -113,6 +116,7 @@ private slots:
     void menuItemInTheInputViewOnly();
     void droppedFile_data();
     void droppedFile();
+    void droppedNameNotUtf8();
     void unsavedTyping_data();
     void unsavedTyping();
     void questionBoxDefaultsToNo();
@@ -122,6 +126,7 @@ private:
     // Picks herd and period rows in the chooser, then clicks 読み込む.
     void chooseWith(int herdRow, int periodRow);
     void drop(const QString &path);
+    void drop(QMimeData *mime);
     // What the chooser showed when it was last run.
     QStringList m_herds;
     QStringList m_periods;
@@ -166,10 +171,14 @@ void TestForm1HerdTable::chooseWith(int herdRow, int periodRow)
 
 void TestForm1HerdTable::drop(const QString &path)
 {
-    const auto mime = fileMime(path);
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    drop(fileMime(path).get());
+}
+
+void TestForm1HerdTable::drop(QMimeData *mime)
+{
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_ui->Text2[3], &enter);
-    QDropEvent event(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_ui->Text2[3], &event);
     QVERIFY(event.isAccepted());
     QCoreApplication::processEvents();
@@ -336,6 +345,30 @@ void TestForm1HerdTable::droppedFile()
     QCOMPARE(m_dialogs->messages.size(), table && !chooser ? 1 : 0);
     if (loadedAsDataFile)
         QCOMPARE(m_ui->Text3->text(), QStringLiteral("今年"));
+}
+
+// A file whose name is not UTF-8 is refused by its bytes; the file Qt would read in its
+// place, with U+FFFD for them, is left alone.
+void TestForm1HerdTable::droppedNameNotUtf8()
+{
+    const QByteArray folder = QFile::encodeName(m_dir->path());
+    const QByteArray name = folder + "/\xff.dat";
+    QVERIFY(saveDataFile(m_dir->filePath(QStringLiteral("\uFFFD.dat")), dataFileHerd()).ok());
+    const int raw = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    QVERIFY(raw >= 0);
+    ::close(raw);
+    const HerdInputs before = m_form->inputs();
+
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), "file://" + name.toPercentEncoding("/") + "\r\n");
+    drop(&mime);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages.first().icon, DialogBackend::Icon::Critical);
+    QCOMPARE(m_dialogs->messages.first().text,
+        QStringLiteral("ファイル名「%1/\\xff.dat」は UTF-8 ではないため使えません。").arg(m_dir->path()));
+    QCOMPARE(m_form->inputs(), before);
+    QVERIFY(m_form->dataFile().isEmpty());
+    QVERIFY(m_dialogs->dialogsRun.isEmpty());
 }
 
 void TestForm1HerdTable::unsavedTyping_data()

@@ -9,7 +9,9 @@ class QTextStream;
 // only through these two functions; Qt's own warnings go out as they are.
 namespace velmorquin {
 
-// The line as it appears, without the line end.
+// The line as it appears, without the line end: the text escaped as escapedText()
+// (app/outsidetext.h) escapes it, so that it stays one line and the terminal acts on
+// none of it.
 QString errorLine(const QString &text);
 
 // Writes the line and a line end to `err`; the caller flushes when it is done.

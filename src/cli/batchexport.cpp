@@ -200,11 +200,10 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
     return jobs;
 }
 
-// An output that is one of the run's own data files is never written over; the other
+// An output that is one of the files the run reads is never written over; the other
 // charts still are.
-void refuseOutputsThatAreInputs(std::vector<Job> &jobs, const QStringList &files)
+void refuseOutputsThatAreInputs(std::vector<Job> &jobs, const RunInputs &inputs)
 {
-    const RunInputs inputs(files);
     for (Job &job : jobs) {
         if (!job.target.isEmpty() && inputs.holds(job.target)) {
             job.problems.append(outputIsInputMessage(job.target));
@@ -259,7 +258,7 @@ int runBatchExport(const ExportRequest &request, QTextStream &err)
     std::vector<Job> jobs = planJobs(request, err, status);
     if (jobs.empty())
         return status;
-    refuseOutputsThatAreInputs(jobs, request.files);
+    refuseOutputsThatAreInputs(jobs, RunInputs(request.files, request.targetsFile));
 
     const int cpus = usableCpus();
     const int threads = request.threads > 0 ? std::min(request.threads, cpus) : cpus;

@@ -22,6 +22,7 @@ struct ExportRequest
     std::optional<ChartFormat> format; // for a folder; a single file follows its extension
     int threads = 0; // 0: one per core
     TargetSet targetSet = standardSet(); // what every chart is measured against
+    QString targetsFile{}; // the file targetSet was read from; empty for a built-in set
 };
 
 // Writes every chart it can; problems go to `err`, one line each, naming the data

@@ -90,7 +90,7 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
         writeErrorLine(err, reportNeedsTargetAndFilesMessage());
         return 2;
     }
-    if (refusedAsInput(request.out, request.files, err))
+    if (refusedAsInput(request.out, RunInputs(request.files, request.targetsFile), err))
         return 1;
 
     if (request.files.size() == 1 && isHerdTableFile(request.files.first()))

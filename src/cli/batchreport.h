@@ -17,6 +17,7 @@ struct ReportRequest
     QString out;
     QStringList files;
     TargetSet targetSet = standardSet(); // what every page is measured against
+    QString targetsFile{}; // the file targetSet was read from; empty for a built-in set
     // The round's band of the other herds on each herd's chart.
     bool peers = true;
 };

@@ -32,7 +32,7 @@ int runBatchTable(const TableRequest &request, QTextStream &err)
         writeErrorLine(err, tableNeedsTargetAndFilesMessage());
         return 2;
     }
-    if (refusedAsInput(request.out, request.files, err))
+    if (refusedAsInput(request.out, RunInputs(request.files), err))
         return 1;
 
     QList<HerdTableRow> rows;

@@ -1,7 +1,9 @@
 #include "commandline.h"
 
+#include "app/outsidetext.h"
 #include "cli/messages.h"
 #include "files/herdtable.h"
+#include "files/messages.h"
 #include "files/targetfile.h"
 
 #include <QCommandLineOption>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 
 namespace velmorquin {
 
@@ -310,6 +313,24 @@ CommandLine windowCommand(const Given &given)
     return result;
 }
 
+// The first path given (an output, a target file or set, a data file) whose bytes are
+// not UTF-8. Qt would open or write it under another name, with U+FFFD in place of the
+// bytes, so it is refused before anything is read or written.
+std::optional<QString> pathNotUtf8(const Given &given)
+{
+    QStringList paths;
+    for (const Option option : { Option::Export, Option::Report, Option::Table, Option::Targets }) {
+        if (given.has(option))
+            paths.append(given.value(option));
+    }
+    paths += given.files;
+    for (const QString &path : paths) {
+        if (holdsStrayBytes(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList &arguments)
@@ -328,6 +349,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
         result.action = CommandLine::Action::Help;
         return result;
     }
+    // The line on standard error names the bytes as escapedText() writes them.
+    if (const std::optional<QString> path = pathNotUtf8(given))
+        return usageError(nameNotUtf8Message(*path));
     if (given.has(Option::Table))
         return given.has(Option::Targets) ? usageError(targetsWithoutOutputMessage()) : tableCommand(given);
     CommandLine result;
@@ -351,10 +375,16 @@ QString readChosenTargetSet(CommandLine &commandLine)
     const TargetFileRead read = isFile ? loadTargetFile(given) : loadTargetSet(given);
     if (!read.status.ok())
         return targetsNotReadMessage(read.status.message, read.status.detail);
-    if (commandLine.exportRequest)
+    // The file is an input of the run, which no output may replace.
+    const QString file = isFile ? given : builtInSet(given) ? QString() : userTargetPath(given);
+    if (commandLine.exportRequest) {
         commandLine.exportRequest->targetSet = *read.set;
-    if (commandLine.reportRequest)
+        commandLine.exportRequest->targetsFile = file;
+    }
+    if (commandLine.reportRequest) {
         commandLine.reportRequest->targetSet = *read.set;
+        commandLine.reportRequest->targetsFile = file;
+    }
     return QString();
 }
 

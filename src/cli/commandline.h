@@ -25,8 +25,9 @@ struct CommandLine
     std::optional<QString> targets; // --targets NAME|FILE, for the export or the report
 };
 
-// Reads the program's arguments (argv past the program's name) without an application
-// object, so that only the window ever needs a display. Qt's own options (-platform,
+// Reads the program's arguments (argv past the program's name, each read by textOfBytes()
+// of app/outsidetext.h so that a path that is not UTF-8 can be refused) without an
+// application object, so that only the window ever needs a display. Qt's own options (-platform,
 // -style, ...) are left for the window's application, which takes them out itself.
 CommandLine parseCommandLine(const QStringList &arguments);
 

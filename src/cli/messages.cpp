@@ -152,6 +152,8 @@ QString targetTakenMessage(const QString &target)
 
 QString outputIsInputMessage(const QString &output)
 {
+    if (output == QLatin1String("-"))
+        return QStringLiteral("標準出力が入力ファイルと同じファイルを指しているため書き込みません。");
     return QStringLiteral("「%1」は入力ファイルと同じファイルなので書き込みません。").arg(output);
 }
 

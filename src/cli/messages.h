@@ -43,6 +43,7 @@ QString unknownFormatMessage(const QString &target);
 QString folderNotMadeMessage(const QString &folder);
 QString chartNotWrittenMessage();
 QString targetTakenMessage(const QString &target);
+// "-" is standard output, open on an input (`>> a.dat`).
 QString outputIsInputMessage(const QString &output);
 QString noPagesForReportMessage(const QString &target);
 // The set --targets names cannot be had: why, and the system's reason when there is one.

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -17,36 +18,43 @@ namespace velmorquin {
 
 namespace {
 
-// Follows symlinks: a link to an input is replaced through its target.
+// Follows symlinks: a link to an input is replaced through its target. "-" is what
+// standard output is open on.
 std::optional<std::pair<dev_t, ino_t>> identityOf(const QString &path)
 {
     struct stat st = {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    const int got = path == QLatin1String("-") ? ::fstat(STDOUT_FILENO, &st)
+                                               : ::stat(QFile::encodeName(path).constData(), &st);
+    if (got != 0)
         return std::nullopt;
     return std::pair{ st.st_dev, st.st_ino };
 }
 
 } // namespace
 
-RunInputs::RunInputs(const QStringList &files)
+RunInputs::RunInputs(const QStringList &files, const QString &targetsFile)
 {
-    for (const QString &file : files) {
-        if (const auto identity = identityOf(file))
+    // A data file named "-" is a file of that name, not standard output.
+    const auto add = [this](const QString &file) {
+        if (file.isEmpty())
+            return;
+        if (const auto identity = identityOf(file == QLatin1String("-") ? QStringLiteral("./-") : file))
             m_files.push_back(*identity);
-    }
+    };
+    for (const QString &file : files)
+        add(file);
+    add(targetsFile);
 }
 
 bool RunInputs::holds(const QString &output) const
 {
-    if (output == QLatin1String("-"))
-        return false;
     const auto identity = identityOf(output);
     return identity && std::find(m_files.begin(), m_files.end(), *identity) != m_files.end();
 }
 
-bool refusedAsInput(const QString &out, const QStringList &files, QTextStream &err)
+bool refusedAsInput(const QString &out, const RunInputs &inputs, QTextStream &err)
 {
-    if (!RunInputs(files).holds(out))
+    if (!inputs.holds(out))
         return false;
     writeErrorLine(err, outputIsInputMessage(out));
     err.flush();

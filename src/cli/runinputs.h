@@ -13,15 +13,16 @@ class QTextStream;
 
 namespace velmorquin {
 
-// The data files of one run as the system knows them, by device and inode, so that
-// ./a.dat, a.dat, a hard link and a symlink to it are all the same file.
+// The files one run reads (its data files and the target file --targets named) as the
+// system knows them, by device and inode, so that ./a.dat, a.dat, a hard link and a
+// symlink to it are all the same file.
 class RunInputs
 {
 public:
-    explicit RunInputs(const QStringList &files);
+    explicit RunInputs(const QStringList &files, const QString &targetsFile = {});
 
-    // True when writing `output` would write over one of the inputs. Standard output
-    // ("-") and a name that does not exist yet are none of them.
+    // True when writing `output` would write over one of the inputs. For "-" that is
+    // where standard output points (`>> a.dat`); a name that does not exist yet is none.
     bool holds(const QString &output) const;
 
 private:
@@ -29,8 +30,8 @@ private:
 };
 
 // For a run with one output (the report, the table): true, with the sentence on `err`,
-// when `out` is one of the run's `files`.
-bool refusedAsInput(const QString &out, const QStringList &files, QTextStream &err);
+// when `out` is one of the run's `inputs`.
+bool refusedAsInput(const QString &out, const RunInputs &inputs, QTextStream &err);
 
 // Writes that one output whole (or to standard output for "-"), and gives the run's exit
 // status: 1 when it could not be written or `complete` is false, else 0.

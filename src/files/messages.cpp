@@ -204,6 +204,11 @@ QString dataFileSavedMessage()
     return QStringLiteral("牛群平均値を保存しました。");
 }
 
+QString nameNotUtf8Message(const QString &name)
+{
+    return QStringLiteral("ファイル名「%1」は UTF-8 ではないため使えません。").arg(name);
+}
+
 QString markedNotUtf8Message(const QString &name)
 {
     return name.isEmpty()

@@ -15,6 +15,10 @@ namespace velmorquin {
 // is English on most systems, and every text the program shows is Japanese.
 QString systemReason(int errnum);
 
+// A file's name whose bytes are not UTF-8, as escapedText() (app/outsidetext.h) names
+// them; the program cannot yet open or write such a file under its own name.
+QString nameNotUtf8Message(const QString &name);
+
 // Reading a file.
 QString fileNotOpenedMessage(const QString &name);
 QString fileNotReadMessage(const QString &name);

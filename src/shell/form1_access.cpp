@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "app/outsidetext.h"
 #include "items/itemtable.h"
 
 #include <QAction>
@@ -63,7 +64,12 @@ QString Form1::droppableFile(const QMimeData *mime) const
     const QList<QUrl> urls = mime->urls();
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return QString();
-    return urls.first().toLocalFile();
+    // toLocalFile() puts U+FFFD for bytes that are not UTF-8, which would open another
+    // file; the address's own bytes keep them, so that the drop can be refused by them.
+    const QUrl &url = urls.first();
+    const QString exact
+        = textOfBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+    return holdsStrayBytes(exact) ? exact : url.toLocalFile();
 }
 
 bool Form1::handleDrop(QDropEvent *event)

@@ -1,6 +1,8 @@
 #include "form1.h"
 
+#include "app/outsidetext.h"
 #include "files/herdtable.h"
+#include "files/messages.h"
 #include "herdchooser.h"
 #include "layout.h"
 #include "messages.h"
@@ -101,6 +103,10 @@ void Form1::dropFile(const QString &path)
 {
     if (!mnuAveOpen->isEnabled())
         return;
+    if (holdsStrayBytes(path)) {
+        showMessage(this, nameNotUtf8Message(escapedText(path)), DialogBackend::Icon::Critical);
+        return;
+    }
     if (isHerdTableFile(path)) {
         openHerdTable(path);
         return;
