@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QList>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <new>
@@ -58,7 +59,8 @@ QList<ReportPage> readPages(
     return pages;
 }
 
-// The round over one herd table: its left-out rows named as the reader names them.
+// The round over one herd table: its left-out rows named as the reader names them. Its
+// pages go into the output as they are drawn, the progress line counting the herds.
 int runTableReport(const ReportRequest &request, QTextStream &err)
 {
     const QString &path = request.files.first();
@@ -78,8 +80,18 @@ int runTableReport(const ReportRequest &request, QTextStream &err)
         err.flush();
         return 1;
     }
+    ProgressLine progress(
+        err, round.herds.size(), ProgressLine::standardErrorIsTerminal(), roundProgressText);
+    const QDate today = QDate::currentDate();
     return writeRunOutput(
-        request.out, renderRoundReport(round, request.targetSet, QDate::currentDate()), read.complete(), err);
+        request.out,
+        [&](QIODevice &out) {
+            // Off the terminal before any line the writer has to say.
+            const auto cleared = qScopeGuard([&progress] { progress.clear(); });
+            return writeRoundReport(out, round, request.targetSet, today,
+                [&progress](qsizetype drawn, qsizetype) { progress.update(drawn, drawn, 0); });
+        },
+        read.complete(), err);
 }
 
 } // namespace
@@ -93,8 +105,16 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     if (refusedAsInput(request.out, request.files, err))
         return 1;
 
-    if (request.files.size() == 1 && isHerdTableFile(request.files.first()))
-        return runTableReport(request, err);
+    if (request.files.size() == 1 && isHerdTableFile(request.files.first())) {
+        // Reading the table and working out the round run out of memory as drawing does.
+        try {
+            return runTableReport(request, err);
+        } catch (const std::bad_alloc &) {
+            writeErrorLine(err, fileProblem(request.out, outOfMemoryMessage()));
+            err.flush();
+            return 1;
+        }
+    }
 
     int leftOut = 0;
     ProgressLine progress(

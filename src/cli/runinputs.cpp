@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 namespace velmorquin {
@@ -53,15 +54,52 @@ bool refusedAsInput(const QString &out, const QStringList &files, QTextStream &e
     return true;
 }
 
-int writeRunOutput(const QString &out, const QByteArray &bytes, bool complete, QTextStream &err)
+namespace {
+
+int finishRunOutput(const WriteResult &saved, bool complete, QTextStream &err)
 {
-    WriteOptions options;
-    options.dashIsStdout = true;
-    const WriteResult saved = writeFile(out, bytes, options);
     if (!saved.ok())
         writeErrorLine(err, saved.lineText());
     err.flush();
     return saved.ok() && complete ? 0 : 1;
+}
+
+WriteOptions runOutputOptions()
+{
+    WriteOptions options;
+    options.dashIsStdout = true;
+    return options;
+}
+
+} // namespace
+
+int writeRunOutput(const QString &out, const QByteArray &bytes, bool complete, QTextStream &err)
+{
+    return finishRunOutput(writeFile(out, bytes, runOutputOptions()), complete, err);
+}
+
+int writeRunOutput(
+    const QString &out, const std::function<bool(QIODevice &)> &produce, bool complete, QTextStream &err)
+{
+    bool outOfMemory = false;
+    // Caught here, for the writer to take its unfinished file away.
+    const WriteResult saved = writeFile(
+        out,
+        [&](QIODevice &device) {
+            try {
+                return produce(device);
+            } catch (const std::bad_alloc &) {
+                outOfMemory = true;
+                return false;
+            }
+        },
+        runOutputOptions());
+    if (outOfMemory) {
+        writeErrorLine(err, fileProblem(out, outOfMemoryMessage()));
+        err.flush();
+        return 1;
+    }
+    return finishRunOutput(saved, complete, err);
 }
 
 } // namespace velmorquin
