@@ -64,7 +64,7 @@ QList<ReportPage> readPages(
 int runTableReport(const ReportRequest &request, QTextStream &err)
 {
     const QString &path = request.files.first();
-    const HerdTableRead read = loadHerdTable(path, drawCheckAgainst(request.targetSet));
+    HerdTableRead read = loadHerdTable(path, drawCheckAgainst(request.targetSet));
     if (!read.status.ok()) {
         writeErrorLine(err, read.status.message());
         err.flush();
@@ -73,6 +73,9 @@ int runTableReport(const ReportRequest &request, QTextStream &err)
     for (const HerdTableLeftOut &row : read.leftOut)
         writeErrorLine(err, fileProblem(path, row.message()));
     Round round = computeRound(read.herds, request.targetSet);
+    // The pages draw only the round's last periods of each herd; the rest of the table
+    // need not stay while they are drawn.
+    read.herds.clear();
     if (!request.peers)
         round.band.reset();
     if (round.herds.isEmpty()) {
