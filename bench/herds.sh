@@ -5,7 +5,7 @@
 #   herd_work COUNT MOD STEP
 #
 # makes $work (removed at exit), $XDG_RUNTIME_DIR inside it and $work/herds/h1.dat ...
-# hCOUNT.dat. The average days in milk and calving interval vary around their targets;
+# hCOUNT.dat (none for COUNT 0). The average days in milk and calving interval vary around their targets;
 # the days open are 90 + (i % MOD) * STEP, so a large STEP takes some herds beyond twice
 # the target, where the chart warns.
 herd_work() {
@@ -19,4 +19,18 @@ herd_work() {
     sed -e "16s/.*/$((150 + i % 40))/" -e "20s/.*/$((360 + i % 50))/" -e "24s/.*/$((90 + (i % mod) * step))/" \
       "$fixture" >"$work/herds/h$i.dat"
   done
+}
+
+# herd_table HERDS YEARS OUT writes a herd table of HERDS herds × YEARS periods. Its values
+# vary by herd and year as the data files' do, so that herds differ in marks, changes and
+# ranks, and some go beyond twice a goal.
+herd_table() {
+  awk -v herds="$1" -v years="$2" 'BEGIN {
+    print "牧場名,年度,平均搾乳日数,平均乾乳日数,平均分娩間隔,平均初産月齢,平均空胎日数,受胎までに要した平均受精回数,分娩後初回受精平均日数,未経産牛初回受精平均月齢"
+    for (h = 1; h <= herds; h++)
+      for (y = 0; y < years; y++)
+        printf "牧場%d,%d,%d,%d,%d,%.1f,%d,%.1f,%d,%.1f\n", h, 2022 + y, 150 + (h + y) % 40, 55 + (h * 3 + y) % 12,
+          360 + (h + 7 * y) % 50, 23 + (h % 5) * 0.4, 90 + ((h + y) % 7) * 30, 1.5 + ((h + y) % 6) * 0.1,
+          70 + (h + y) % 25, 14 + (h % 4) * 0.5
+  }' >"$3"
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Peak memory (largest resident set, /usr/bin/time) of the headless export at its edges:
 # a batch of 3,000 herd files with the default threads and with --threads 400, and one
-# chart from a data file as large as the reader takes, its title one line of ASCII.
+# chart from a data file as large as the reader takes, its title one line of ASCII; and
+# the round report of a herd table of 10,000 herds × 5 periods.
 # Given two builds, each figure is taken for both, one run after the other.
 #
 #   bench/memory_bench.sh BUILD_DIR [OTHER_BUILD_DIR]
@@ -27,6 +28,7 @@ make_large() {
 }
 make_large $((limit_mib << 20)) "$work/largest.dat"
 make_large $((64 << 20)) "$work/largest-64.dat"
+herd_table 10000 5 "$work/round.csv"
 
 # The command's peak in MiB; its own exit status does not matter here.
 peak() {
@@ -43,4 +45,5 @@ for build in "${builds[@]}"; do
   echo "3,000 files, --threads 400: $(peak "$program" --export "$work/out" --threads 400 "$work"/herds/*.dat)"
   echo "one chart of a ${limit_mib} MiB data file: $(peak "$program" --export "$work/largest.bmp" "$work/largest.dat")"
   echo "one chart of a 64 MiB data file (refused where the limit is lower): $(peak "$program" --export "$work/largest-64.bmp" "$work/largest-64.dat")"
+  echo "round report of 10,000 herds × 5 periods: $(peak "$program" --report "$work/round.pdf" "$work/round.csv")"
 done

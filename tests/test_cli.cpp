@@ -298,6 +298,45 @@ long leastAddressSpace(const QStringList &args)
     return high;
 }
 
+// Why a run in a limited address space cannot be tried here; empty when it can.
+QString addressLimitUnusable()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return QStringLiteral("an address-space limit breaks the sanitizer's shadow memory");
+#else
+    if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
+        return QStringLiteral("prlimit is missing");
+    return QString();
+#endif
+}
+
+Run runWithin(long megabytes, const QStringList &args)
+{
+    return runScript(QStringList{ QStringLiteral("-c"), QStringLiteral(R"(prlimit --as=$1 "$0" "${@:2}")"),
+                         qEnvironmentVariable("VELMORQUIN_BIN"), QString::number(megabytes << 20) }
+        + args);
+}
+
+// A herd table of `herds` herds, 牧場0 onwards, each with `periods` years to 2026 whose
+// values differ by herd and year.
+QString writeHerdTable(const QTemporaryDir &dir, const QString &name, int herds, int periods)
+{
+    QList<HerdTableRow> rows;
+    for (int h = 0; h < herds; ++h) {
+        for (int year = 2027 - periods; year < 2027; ++year) {
+            HerdTableRow r;
+            r.herd = QStringLiteral("牧場%1").arg(h);
+            r.period = QString::number(year);
+            const int values[] = { 15, 150 + (h + year) % 40, 60, 380, 24, 100 + h % 7 * 30, 2, 80 };
+            for (int i = 0; i < kItemCount; ++i)
+                r.values[size_t(i)] = QString::number(values[i]);
+            rows.append(r);
+        }
+    }
+    const QString path = dir.filePath(name);
+    return saveHerdTable(path, rows).ok() ? path : QString();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Edge)
@@ -350,10 +389,13 @@ private slots:
     void readsAtTheEdges();
     void outOfMemory_data();
     void outOfMemory();
+    void roundOutOfMemory_data();
+    void roundOutOfMemory();
     void progressLineTiming_data();
     void progressLineTiming();
     void progressOnATerminal_data();
     void progressOnATerminal();
+    void roundProgressOnATerminal();
 
 private:
     QTemporaryDir m_dir;
@@ -1654,11 +1696,8 @@ void TestCli::outOfMemory_data()
 void TestCli::outOfMemory()
 {
     QFETCH(bool, report);
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("an address-space limit breaks the sanitizer's shadow memory");
-#endif
-    if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
-        QSKIP("prlimit is missing");
+    if (const QString why = addressLimitUnusable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
     QTemporaryDir work;
     QVERIFY(work.isValid());
     const QString a = writeHerd(work, QStringLiteral("a.dat"), herd(QStringLiteral("A")));
@@ -1679,10 +1718,7 @@ void TestCli::outOfMemory()
     QVERIFY(QFile::remove(report ? pdf : QDir(folder).filePath(QStringLiteral("a.bmp"))));
 
     const long limit = least + 24;
-    const Run run
-        = runScript(QStringList{ QStringLiteral("-c"), QStringLiteral(R"(prlimit --as=$1 "$0" "${@:2}")"),
-                        qEnvironmentVariable("VELMORQUIN_BIN"), QString::number(limit << 20) }
-            + one + QStringList{ big, c });
+    const Run run = runWithin(limit, one + QStringList{ big, c });
     // The report runs out either reading the large herd, which is then left out, or while
     // the pages are drawn, and then there is no report; it never ends by a signal.
     const bool pageLeftOut = run.err.contains(big);
@@ -1700,6 +1736,48 @@ void TestCli::outOfMemory()
         QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("a.bmp"))), expectedBmp(a));
         QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("c.bmp"))), expectedBmp(c));
     }
+}
+
+void TestCli::roundOutOfMemory_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("new report") << false;
+    QTest::newRow("report replaced") << true;
+}
+
+// In an address space that the round of one herd fits in but one of 10,000 herds does
+// not, the run says so naming the report, and leaves no report, no part of one, and an
+// old report as it was.
+void TestCli::roundOutOfMemory()
+{
+    QFETCH(bool, replaced);
+    if (const QString why = addressLimitUnusable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString small = writeHerdTable(work, QStringLiteral("small.csv"), 1, 5);
+    const QString large = writeHerdTable(work, QStringLiteral("large.csv"), 10000, 5);
+    QVERIFY(!small.isEmpty() && !large.isEmpty());
+    // Found with an output of its own: a run that ends by a signal may leave its part.
+    const long least = leastAddressSpace(
+        { QStringLiteral("--report"), work.filePath(QStringLiteral("least.pdf")), small });
+    QVERIFY(least > 0);
+    const QString folder = work.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString pdf = QDir(folder).filePath(QStringLiteral("round.pdf"));
+    const QByteArray old = "an old report";
+    if (replaced)
+        writeAll(pdf, old);
+
+    const long limit = least + 24;
+    const Run run = runWithin(limit, { QStringLiteral("--report"), pdf, large });
+    QVERIFY2(
+        run.exitCode == 1 && run.err == QStringLiteral("velmorquin: %1: メモリが足りません。\n").arg(pdf),
+        qPrintable(QStringLiteral("%1 MiB: exit %2\n%3").arg(limit).arg(run.exitCode).arg(run.err)));
+    if (replaced)
+        QCOMPARE(readAll(pdf), old);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        replaced ? QStringList{ QStringLiteral("round.pdf") } : QStringList());
 }
 
 void TestCli::progressLineTiming_data()
@@ -1812,6 +1890,36 @@ void TestCli::progressOnATerminal()
     const qsizetype lastLine = shown.lastIndexOf(QStringLiteral(" ファイル  "));
     QVERIFY(lastLine >= 0);
     QVERIFY2(shown.indexOf(erase, lastLine) >= 0, qPrintable(shown));
+}
+
+// The round's line counts the herds whose pages are drawn; it is gone at the end, and
+// through a pipe there is none.
+void TestCli::roundProgressOnATerminal()
+{
+    const QString scriptTool = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (scriptTool.isEmpty())
+        QSKIP("script (bsdutils) is needed for a pseudo-terminal");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString table = writeHerdTable(dir, QStringLiteral("herds.csv"), 3, 1);
+    QVERIFY(!table.isEmpty());
+    const QStringList args{ QStringLiteral("--report"), dir.filePath(QStringLiteral("round.pdf")), table };
+
+    const Run piped = runProgram(args);
+    QCOMPARE(piped.exitCode, 0);
+    QCOMPARE(piped.err, QString());
+
+    QStringList quoted;
+    for (const QString &a : QStringList{ qEnvironmentVariable("VELMORQUIN_BIN") } + args)
+        quoted.append(QLatin1Char('\'') + a + QLatin1Char('\''));
+    const Run onTerminal
+        = runProgram({ QStringLiteral("-qec"), quoted.join(QLatin1Char(' ')), QStringLiteral("/dev/null") },
+            true, {}, {}, scriptTool);
+    QCOMPARE(onTerminal.exitCode, 0);
+    const QString erase = QStringLiteral("\r\x1b[K");
+    const QString shown = onTerminal.out;
+    QVERIFY2(shown.startsWith(erase + QStringLiteral("巡回レポート：1 / 3 牧場") + erase), qPrintable(shown));
+    QVERIFY2(shown.endsWith(erase), qPrintable(shown));
 }
 
 QTEST_MAIN(TestCli)

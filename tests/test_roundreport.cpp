@@ -10,6 +10,7 @@
 #include "support/tooloutput.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -55,6 +56,38 @@ void compareInOrder(const QStringList &lines, const QStringList &expected)
     }
 }
 
+// Takes `room` bytes, then refuses every write.
+class FullDevice : public QIODevice
+{
+public:
+    explicit FullDevice(qint64 room)
+        : m_room(room)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    QByteArray bytes;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (bytes.size() + size > m_room)
+            return -1;
+        bytes.append(data, size);
+        return size;
+    }
+
+private:
+    qint64 m_room;
+};
+
+// The PDF without the second its writer started it in.
+QByteArray withoutCreationDate(QByteArray pdf)
+{
+    static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:[0-9]+Z?\\)"));
+    return QString::fromLatin1(pdf).replace(date, QString()).toLatin1();
+}
+
 struct Reported
 {
     int status = -1;
@@ -88,6 +121,8 @@ private slots:
     void bandOnTheChart();
     void tableCellsFitTheirBoxes_data();
     void tableCellsFitTheirBoxes();
+    void writtenAsDrawn_data();
+    void writtenAsDrawn();
 
 private:
     QTemporaryDir m_dir;
@@ -345,6 +380,40 @@ void TestRoundReport::tableCellsFitTheirBoxes()
         }
         QVERIFY(right <= layout.left + layout.width);
     }
+}
+
+void TestRoundReport::writtenAsDrawn_data()
+{
+    QTest::addColumn<qint64>("room"); // -1: as much as it takes
+    QTest::newRow("whole") << qint64(-1);
+    QTest::newRow("device full at once") << qint64(0);
+    QTest::newRow("device full after 70,000 bytes") << qint64(70000);
+}
+
+// The round written into a device as its pages are drawn is the PDF made in memory, over
+// more than one of the pieces of 64 KiB it is handed on in; each herd is told of once its pages are
+// drawn; a device that refuses a write makes it fail.
+void TestRoundReport::writtenAsDrawn()
+{
+    QFETCH(qint64, room);
+    const Round round = computeRound(sixHerds(), levelSet());
+    const QDate date(2026, 12, 20);
+    const QByteArray whole = renderRoundReport(round, levelSet(), date);
+    QVERIFY(whole.size() > 70000);
+
+    FullDevice device(room < 0 ? whole.size() : room);
+    QList<qsizetype> told;
+    const bool ok
+        = writeRoundReport(device, round, levelSet(), date, [&told](qsizetype drawn, qsizetype herds) {
+              QCOMPARE(herds, qsizetype(6));
+              told.append(drawn);
+          });
+    QCOMPARE(told, (QList<qsizetype>{ 1, 2, 3, 4, 5, 6 }));
+    QCOMPARE(ok, room < 0);
+    if (ok)
+        QCOMPARE(withoutCreationDate(device.bytes), withoutCreationDate(whole));
+    else
+        QVERIFY(device.bytes.size() <= room);
 }
 
 QTEST_MAIN(TestRoundReport)

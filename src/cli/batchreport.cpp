@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QList>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <new>
@@ -58,11 +59,12 @@ QList<ReportPage> readPages(
     return pages;
 }
 
-// The round over one herd table: its left-out rows named as the reader names them.
+// The round over one herd table: its left-out rows named as the reader names them. Its
+// pages go into the output as they are drawn, the progress line counting the herds.
 int runTableReport(const ReportRequest &request, QTextStream &err)
 {
     const QString &path = request.files.first();
-    const HerdTableRead read = loadHerdTable(path, drawCheckAgainst(request.targetSet));
+    HerdTableRead read = loadHerdTable(path, drawCheckAgainst(request.targetSet));
     if (!read.status.ok()) {
         writeErrorLine(err, read.status.message());
         err.flush();
@@ -71,6 +73,9 @@ int runTableReport(const ReportRequest &request, QTextStream &err)
     for (const HerdTableLeftOut &row : read.leftOut)
         writeErrorLine(err, fileProblem(path, row.message()));
     Round round = computeRound(read.herds, request.targetSet);
+    // The pages draw only the round's last periods of each herd; the rest of the table
+    // need not stay while they are drawn.
+    read.herds.clear();
     if (!request.peers)
         round.band.reset();
     if (round.herds.isEmpty()) {
@@ -78,8 +83,18 @@ int runTableReport(const ReportRequest &request, QTextStream &err)
         err.flush();
         return 1;
     }
+    ProgressLine progress(
+        err, round.herds.size(), ProgressLine::standardErrorIsTerminal(), roundProgressText);
+    const QDate today = QDate::currentDate();
     return writeRunOutput(
-        request.out, renderRoundReport(round, request.targetSet, QDate::currentDate()), read.complete(), err);
+        request.out,
+        [&](QIODevice &out) {
+            // Off the terminal before any line the writer has to say.
+            const auto cleared = qScopeGuard([&progress] { progress.clear(); });
+            return writeRoundReport(out, round, request.targetSet, today,
+                [&progress](qsizetype drawn, qsizetype) { progress.update(drawn, drawn, 0); });
+        },
+        read.complete(), err);
 }
 
 } // namespace
@@ -93,8 +108,16 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     if (refusedAsInput(request.out, RunInputs(request.files, request.targetsFile), err))
         return 1;
 
-    if (request.files.size() == 1 && isHerdTableFile(request.files.first()))
-        return runTableReport(request, err);
+    if (request.files.size() == 1 && isHerdTableFile(request.files.first())) {
+        // Reading the table and working out the round run out of memory as drawing does.
+        try {
+            return runTableReport(request, err);
+        } catch (const std::bad_alloc &) {
+            writeErrorLine(err, fileProblem(request.out, outOfMemoryMessage()));
+            err.flush();
+            return 1;
+        }
+    }
 
     int leftOut = 0;
     ProgressLine progress(

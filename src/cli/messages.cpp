@@ -231,4 +231,9 @@ QString tableProgressText(qsizetype done, qsizetype total, qsizetype rows, qsize
     return QStringLiteral("%1/%2 ファイル  行 %3 件  拒否 %4 件").arg(done).arg(total).arg(rows).arg(refused);
 }
 
+QString roundProgressText(qsizetype done, qsizetype total, qsizetype, qsizetype)
+{
+    return QStringLiteral("巡回レポート：%1 / %2 牧場").arg(done).arg(total);
+}
+
 } // namespace velmorquin

@@ -64,5 +64,7 @@ QString standardOutputClosedMessage();
 QString exportProgressText(qsizetype done, qsizetype total, qsizetype written, qsizetype refused);
 QString reportProgressText(qsizetype done, qsizetype total, qsizetype pages, qsizetype refused);
 QString tableProgressText(qsizetype done, qsizetype total, qsizetype rows, qsizetype refused);
+// The round's: the herds whose pages are drawn, of all.
+QString roundProgressText(qsizetype done, qsizetype total, qsizetype, qsizetype);
 
 } // namespace velmorquin

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 namespace velmorquin {
@@ -61,15 +62,52 @@ bool refusedAsInput(const QString &out, const RunInputs &inputs, QTextStream &er
     return true;
 }
 
-int writeRunOutput(const QString &out, const QByteArray &bytes, bool complete, QTextStream &err)
+namespace {
+
+int finishRunOutput(const WriteResult &saved, bool complete, QTextStream &err)
 {
-    WriteOptions options;
-    options.dashIsStdout = true;
-    const WriteResult saved = writeFile(out, bytes, options);
     if (!saved.ok())
         writeErrorLine(err, saved.lineText());
     err.flush();
     return saved.ok() && complete ? 0 : 1;
+}
+
+WriteOptions runOutputOptions()
+{
+    WriteOptions options;
+    options.dashIsStdout = true;
+    return options;
+}
+
+} // namespace
+
+int writeRunOutput(const QString &out, const QByteArray &bytes, bool complete, QTextStream &err)
+{
+    return finishRunOutput(writeFile(out, bytes, runOutputOptions()), complete, err);
+}
+
+int writeRunOutput(
+    const QString &out, const std::function<bool(QIODevice &)> &produce, bool complete, QTextStream &err)
+{
+    bool outOfMemory = false;
+    // Caught here, for the writer to take its unfinished file away.
+    const WriteResult saved = writeFile(
+        out,
+        [&](QIODevice &device) {
+            try {
+                return produce(device);
+            } catch (const std::bad_alloc &) {
+                outOfMemory = true;
+                return false;
+            }
+        },
+        runOutputOptions());
+    if (outOfMemory) {
+        writeErrorLine(err, fileProblem(out, outOfMemoryMessage()));
+        err.flush();
+        return 1;
+    }
+    return finishRunOutput(saved, complete, err);
 }
 
 } // namespace velmorquin

@@ -6,9 +6,12 @@
 
 #include <sys/types.h>
 
+#include <functional>
+
 #include <utility>
 #include <vector>
 
+class QIODevice;
 class QTextStream;
 
 namespace velmorquin {
@@ -36,5 +39,11 @@ bool refusedAsInput(const QString &out, const RunInputs &inputs, QTextStream &er
 // Writes that one output whole (or to standard output for "-"), and gives the run's exit
 // status: 1 when it could not be written or `complete` is false, else 0.
 int writeRunOutput(const QString &out, const QByteArray &bytes, bool complete, QTextStream &err);
+
+// The same for an output made as it is written: `produce` writes it into the device and
+// gives false to abandon it. When it runs out of memory (std::bad_alloc), nothing of it
+// is kept and the run says so, naming `out`.
+int writeRunOutput(
+    const QString &out, const std::function<bool(QIODevice &)> &produce, bool complete, QTextStream &err);
 
 } // namespace velmorquin

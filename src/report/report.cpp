@@ -326,6 +326,18 @@ void paintReportFooter(Sheet &sheet, int number, int count)
         palette::kBlack, Qt::AlignHCenter);
 }
 
+void paintPdfPages(QPdfWriter &writer, const std::function<void(QPainter &)> &paint)
+{
+    auto painter = std::make_unique<QPainter>(&writer);
+    try {
+        paint(*painter);
+        painter->end();
+    } catch (const std::bad_alloc &) {
+        [[maybe_unused]] QPainter *abandoned = painter.release();
+        throw;
+    }
+}
+
 void paintReportPage(QPainter &painter, double dpi, const ReportPage &page, int number, int count, QDate date)
 {
     Sheet sheet(painter, dpi);
@@ -343,22 +355,14 @@ QByteArray renderReport(const QList<ReportPage> &pages, QDate date)
     const QPageLayout a4(
         QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     return pdfDocument(reportTitle(applicationTitle()), kDpi, a4, [&](QPdfWriter &writer) {
-        // Qt's painter finishes the document as it is destroyed, where a failed allocation
-        // would end the process. When memory runs out, the document is given up and the
-        // painter left as it is: the process has only to tell why and end.
-        auto painter = std::make_unique<QPainter>(&writer);
-        try {
+        paintPdfPages(writer, [&](QPainter &painter) {
             const int count = int(pages.size());
             for (int n = 0; n < count; ++n) {
                 if (n > 0)
                     writer.newPage();
-                paintReportPage(*painter, kDpi, pages[n], n + 1, count, date);
+                paintReportPage(painter, kDpi, pages[n], n + 1, count, date);
             }
-            painter->end();
-        } catch (const std::bad_alloc &) {
-            [[maybe_unused]] QPainter *abandoned = painter.release();
-            throw;
-        }
+        });
     });
 }
 

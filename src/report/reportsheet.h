@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 // What every page of a report draws with: the A4 sheet's measures, text in boxes given in
 // millimetres, and the parts a herd's page shares with the round's pages.
@@ -173,5 +175,11 @@ double paintReportMarkLegend(
 
 // "3 / 12" at the foot of the page.
 void paintReportFooter(Sheet &sheet, int number, int count);
+
+// Paints a document's pages with one painter on `writer` and ends it. Qt's painter
+// finishes the document as it is destroyed, where a failed allocation would end the
+// process: when memory runs out, the painter is left as it is and std::bad_alloc goes on,
+// the document given up; the process has only to tell why and end.
+void paintPdfPages(QPdfWriter &writer, const std::function<void(QPainter &)> &paint);
 
 } // namespace velmorquin

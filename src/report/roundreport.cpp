@@ -559,15 +559,19 @@ int roundPageCount(const Round &round)
     return coverPageCount(round) + 2 * int(round.herds.size());
 }
 
-QByteArray renderRoundReport(const Round &round, const TargetSet &set, QDate date)
+namespace {
+
+QPageLayout roundPageLayout()
 {
-    if (round.herds.isEmpty())
-        return {};
-    constexpr int kDpi = kReportPdfDpi;
-    const QPageLayout a4(
+    return QPageLayout(
         QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    return pdfDocument(roundTitle(applicationTitle()), kDpi, a4, [&](QPdfWriter &writer) {
-        QPainter painter(&writer);
+}
+
+void drawRound(
+    QPdfWriter &writer, const Round &round, const TargetSet &set, QDate date, const RoundProgress &drawn)
+{
+    constexpr int kDpi = kReportPdfDpi;
+    paintPdfPages(writer, [&](QPainter &painter) {
         Sheet sheet(painter, kDpi);
         const int count = roundPageCount(round);
         int number = 0;
@@ -588,6 +592,7 @@ QByteArray renderRoundReport(const Round &round, const TargetSet &set, QDate dat
             paintCover(sheet, round, qsizetype(c) * roundCoverLinesPerPage(), date);
             footer();
         }
+        qsizetype done = 0;
         for (const RoundHerd &herd : round.herds) {
             next();
             paintHerdPage(painter, sheet, herd, set, date, round.band ? &*round.band : nullptr);
@@ -595,8 +600,29 @@ QByteArray renderRoundReport(const Round &round, const TargetSet &set, QDate dat
             next();
             paintHistoryPage(painter, sheet, herd, set);
             footer();
+            if (drawn)
+                drawn(++done, round.herds.size());
         }
     });
+}
+
+} // namespace
+
+QByteArray renderRoundReport(const Round &round, const TargetSet &set, QDate date)
+{
+    if (round.herds.isEmpty())
+        return {};
+    return pdfDocument(roundTitle(applicationTitle()), kReportPdfDpi, roundPageLayout(),
+        [&](QPdfWriter &writer) { drawRound(writer, round, set, date, {}); });
+}
+
+bool writeRoundReport(
+    QIODevice &out, const Round &round, const TargetSet &set, QDate date, const RoundProgress &drawn)
+{
+    if (round.herds.isEmpty())
+        return true;
+    return pdfDocument(out, roundTitle(applicationTitle()), kReportPdfDpi, roundPageLayout(),
+        [&](QPdfWriter &writer) { drawRound(writer, round, set, date, drawn); });
 }
 
 } // namespace velmorquin

@@ -9,6 +9,9 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+
+class QIODevice;
 
 // A month's round as one PDF: cover pages ranking the herds, then two pages a herd in the
 // cover's order, its latest period against the one before and its history.
@@ -56,7 +59,17 @@ int roundCoverLinesPerPage();
 int roundPageCount(const Round &round);
 
 // The whole round against `set`, the one it was worked out with, as a PDF; empty when
-// there is no herd. One herd with one period gives its first page alone.
+// there is no herd. One herd with one period gives its first page alone. Throws
+// std::bad_alloc when memory runs out, the document given up.
 QByteArray renderRoundReport(const Round &round, const TargetSet &set, QDate date);
+
+// How far the drawing has come: the herds whose pages are drawn, of all the round's.
+using RoundProgress = std::function<void(qsizetype drawn, qsizetype herds)>;
+
+// The same PDF written into `out` as its pages are drawn, so that a large round never
+// lies whole in memory; `drawn` hears of every herd done. False when `out` refused a
+// write. Throws std::bad_alloc as renderRoundReport does.
+bool writeRoundReport(
+    QIODevice &out, const Round &round, const TargetSet &set, QDate date, const RoundProgress &drawn = {});
 
 } // namespace velmorquin
