@@ -14,10 +14,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -153,6 +156,7 @@ private slots:
     void rememberedSetUnusable_data();
     void rememberedSetUnusable();
     void boxesFollowTheSet();
+    void choiceFileNotRegular();
 
 private:
     // Opens the window's dialog, lets `drive` work it while it is up, and returns when
@@ -664,6 +668,33 @@ void TestTargetsDialog::rememberedSetUnusable()
     QCOMPARE(m_dialogs->messages.size(), 1);
     QSettings conf(Form1::targetChoiceFile(), QSettings::IniFormat);
     QCOMPARE(!conf.contains(QStringLiteral("targets/chosen")), forgotten);
+}
+
+// A FIFO as the choice file would hold the start; it is neither read nor written, and
+// the window says so once.
+void TestTargetsDialog::choiceFileNotRegular()
+{
+    QVERIFY(saveUserTargetSet(northSet()).ok());
+    const QString conf = Form1::targetChoiceFile();
+    QVERIFY(QDir().mkpath(QFileInfo(conf).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(conf).constData(), 0600), 0);
+    const auto removing = qScopeGuard([&conf] { QFile::remove(conf); });
+
+    Form1 form;
+    QVERIFY(openInputView(form));
+    form.restoreTargetSet();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages.first().text,
+        QStringLiteral("「velmorquin.conf」は通常のファイルではないため、既定の設定を使います。"));
+    QCOMPARE(form.targetSet(), standardSet());
+
+    runWindowDialog(form, [](DialogControls &ui) {
+        ui.select(QStringLiteral("北牧場"));
+        QTest::mouseClick(ui.ok, Qt::LeftButton);
+    });
+    QCOMPARE(form.targetSet(), northSet());
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY(QFileInfo(conf).isReadable() && !QFileInfo(conf).isFile());
 }
 
 void TestTargetsDialog::boxesFollowTheSet()

@@ -87,6 +87,11 @@ QString targetSetUnreadableMessage(const QString &name, const QString &reason)
         .arg(name, reason);
 }
 
+QString choiceFileNotRegularMessage()
+{
+    return QStringLiteral("「velmorquin.conf」は通常のファイルではないため、既定の設定を使います。");
+}
+
 QString targetChoiceNotKeptMessage(const QString &path)
 {
     if (path.isEmpty())
