@@ -259,8 +259,16 @@ void TestTargets::names_data()
     QTest::newRow("dot inside") << "a.b"
                                 << "";
     QTest::newRow("64 characters") << QString(64, u'あ') << "";
-    // Characters, not UTF-16 units: 64 emoji are 128 units.
-    QTest::newRow("64 emoji") << QString::fromUcs4(std::u32string(64, U'🐄').c_str()) << "";
+    // Characters, not UTF-16 units: 61 emoji are 122 units. The file name's bytes are
+    // bounded too: 64 emoji would be 256 bytes before ".csv".
+    const QString emoji = QString::fromUcs4(std::u32string(61, U'🐄').c_str());
+    const QString tooManyBytes
+        = QStringLiteral("目標セットの名前が長すぎます（ファイル名が 250 バイトを超えます）。");
+    QTest::newRow("61 emoji") << emoji << "";
+    QTest::newRow("250 bytes with .csv") << emoji + "ab"
+                                         << "";
+    QTest::newRow("251 bytes with .csv") << emoji + "abc" << tooManyBytes;
+    QTest::newRow("64 emoji") << QString::fromUcs4(std::u32string(64, U'🐄').c_str()) << tooManyBytes;
     QTest::newRow("65 characters") << QString(65, u'あ') << "目標セットの名前は64文字以内にしてください。";
     QTest::newRow("empty") << ""
                            << "目標セットの名前を入力してください。";

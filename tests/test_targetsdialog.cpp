@@ -348,6 +348,9 @@ void TestTargetsDialog::badNameRefused_data()
                            << "目標セットの名前に「/」は使えません。";
     QTest::newRow("dot first") << ".hidden"
                                << "目標セットの名前を「.」で始めることはできません。";
+    // 64 characters, but 256 bytes before ".csv": said as it is typed, not at OK.
+    QTest::newRow("too many bytes") << QString::fromUcs4(std::u32string(64, U'🐮').c_str())
+                                    << "目標セットの名前が長すぎます（ファイル名が 250 バイトを超えます）。";
     QTest::newRow("built-in") << "標準"
                               << "「標準」は組み込みの目標セットの名前のため使えません。";
     QTest::newRow("another set's") << "a"
