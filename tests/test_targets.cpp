@@ -435,6 +435,13 @@ void TestTargets::refusals_data()
         << csv(lateHeader) << Code::BadHeader << 2
         << "目標ファイルの2行目が見出し「項目,目標,要注意,下限」ではありません。";
 
+    // A cell from the file is cut where a message names it.
+    QTest::newRow("item cell of 2,000 characters")
+        << withRow(2, QString(2000, u'x') + ",60,70,40") << Code::UnknownItem << 3
+        << "目標ファイルの3行目の「" + QString(199, u'x') + "…」は項目の名前ではありません。";
+    QTest::newRow("goal cell over 1,000 characters")
+        << withRow(2, "平均乾乳日数,60" + QString(999, u'x') + ",70,40") << Code::BadValue << 3
+        << "目標ファイルの3行目：「平均乾乳日数」の目標が長すぎます（1000 文字まで）。";
     QTest::newRow("caption with colon")
         << withRow(2, "平均乾乳日数：,60,70,40") << Code::UnknownItem << 3
         << "目標ファイルの3行目の「平均乾乳日数：」は項目の名前ではありません。";

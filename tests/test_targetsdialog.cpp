@@ -627,31 +627,39 @@ void TestTargetsDialog::choiceRememberedAcrossRestart()
 
 void TestTargetsDialog::rememberedSetUnusable_data()
 {
+    QTest::addColumn<QString>("chosen");
     QTest::addColumn<QByteArray>("file"); // empty: there is none
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("forgotten");
 
-    QTest::newRow("deleted") << QByteArray()
+    QTest::newRow("deleted") << "北牧場" << QByteArray()
                              << "前回使った目標セット「北牧場」が見つからないため、「標準」を使います。"
                              << true;
-    QTest::newRow("damaged") << QByteArray("\xef\xbb\xbf項目,目標,要注意,下限\r\n")
+    QTest::newRow("damaged") << "北牧場" << QByteArray("\xef\xbb\xbf項目,目標,要注意,下限\r\n")
                              << "前回使った目標セット「北牧場」を読み込めないため、今回は「標準」を使います。"
                              << false;
+    // A name of two million characters, said cut.
+    QTest::newRow("huge name") << QString(2'000'000, u'x') << QByteArray()
+                               << "前回使った目標セット「" + QString(199, u'x')
+            + "…」を読み込めないため、今回は「標準」を使います。\r"
+              "目標セットの名前は64文字以内にしてください。"
+                               << false;
 }
 
 void TestTargetsDialog::rememberedSetUnusable()
 {
+    QFETCH(QString, chosen);
     QFETCH(QByteArray, file);
     QFETCH(QString, message);
     QFETCH(bool, forgotten);
 
     if (!file.isEmpty()) {
         QVERIFY(QDir().mkpath(userTargetFolder()));
-        writeAll(userTargetPath(QStringLiteral("北牧場")), file);
+        writeAll(userTargetPath(chosen), file);
     }
     {
         QSettings conf(Form1::targetChoiceFile(), QSettings::IniFormat);
-        conf.setValue(QStringLiteral("targets/chosen"), QStringLiteral("北牧場"));
+        conf.setValue(QStringLiteral("targets/chosen"), chosen);
     }
 
     Form1 form;
