@@ -121,6 +121,15 @@ void TestHerdTable::read_data()
         row(QStringLiteral("南牧場"), QStringLiteral("R6")) };
     const QString plainHerds = QStringLiteral("北牧場=2025,2026;南牧場=R6");
     QTest::newRow("utf-8, CR LF") << utf8(plain) << plainHerds << QString();
+    // A text cell is cut to 1,000 characters; a value that long leaves its row out.
+    QTest::newRow("long herd name cut")
+        << utf8({ kHeader, row(QString(1 << 20, u'x'), QStringLiteral("2025")) })
+        << QString(999, u'x') + QStringLiteral("…=2025") << QString();
+    QTest::newRow("long value refused")
+        << utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")),
+               row(QStringLiteral("北牧場"), QStringLiteral("2026"),
+                   QStringLiteral("160,60,380,24,100,1.6,80,15") + QString(1000, u'x')) })
+        << QStringLiteral("北牧場=2025") << QStringLiteral("3:values");
     QTest::newRow("LF") << utf8(plain, QStringLiteral("\n")) << plainHerds << QString();
     QTest::newRow("byte-order mark") << "\xef\xbb\xbf" + utf8(plain) << plainHerds << QString();
     QByteArray file = utf8(plain);

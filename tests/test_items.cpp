@@ -1,6 +1,7 @@
 #include "items/itemtable.h"
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
+#include "items/shorttext.h"
 
 #include <QLocale>
 #include <QTest>
@@ -24,6 +25,8 @@ private slots:
     void printForm();
     void plainForm_data();
     void plainForm();
+    void shortText_data();
+    void shortText();
 };
 
 void TestItems::itemTableOrder()
@@ -166,6 +169,35 @@ void TestItems::plainForm()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(velmorquin::plainForm(value), text);
+}
+
+void TestItems::shortText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("longest");
+    QTest::addColumn<QString>("shown");
+
+    const QString cow = QStringLiteral("🐮"); // two UTF-16 units
+    QTest::newRow("empty") << QString() << 5 << QString();
+    QTest::newRow("shorter") << "牧場" << 5 << "牧場";
+    QTest::newRow("exactly") << "12345" << 5 << "12345";
+    QTest::newRow("one over") << "123456" << 5 << "1234…";
+    QTest::newRow("long") << QString(2000, u'x') << 200 << QString(199, u'x') + "…";
+    // The fourth unit would be the first half of the cow: it goes with its pair.
+    QTest::newRow("pair at the cut") << "abc" + cow + "def" << 5 << "abc…";
+    QTest::newRow("pair before the cut") << "ab" + cow + "def" << 5 << "ab" + cow + "…";
+    QTest::newRow("pair kept whole") << "ab" + cow << 4 << "ab" + cow;
+}
+
+void TestItems::shortText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, longest);
+    QFETCH(QString, shown);
+    const QString cut = velmorquin::shortText(text, longest);
+    QCOMPARE(cut, shown);
+    QVERIFY(cut.size() <= longest);
+    QVERIFY(cut.isValidUtf16());
 }
 
 QTEST_GUILESS_MAIN(TestItems)

@@ -2,6 +2,7 @@
 #include "cli/batchreport.h"
 #include "cli/commandline.h"
 #include "files/herdtable.h"
+#include "items/shorttext.h"
 #include "report/report.h"
 #include "report/round.h"
 #include "report/roundreport.h"
@@ -123,6 +124,7 @@ private slots:
     void tableCellsFitTheirBoxes();
     void writtenAsDrawn_data();
     void writtenAsDrawn();
+    void longTextsCut();
 
 private:
     QTemporaryDir m_dir;
@@ -250,6 +252,30 @@ void TestRoundReport::leftOutRowsAreNamed()
     QCOMPARE(run.err, QStringLiteral("velmorquin: %1: 6行目は使いません：牧場名がありません。\n").arg(table));
     // The other rows still make the report.
     QCOMPARE(pageCount(pdf), 1 + 6 * 2);
+}
+
+// A herd name of a megabyte and a long period: kept as read, shown cut on the page.
+void TestRoundReport::longTextsCut()
+{
+    const QString name = QString(1 << 20, u'x');
+    const QString period = QString(2000, u'7');
+    const QString table = m_dir.filePath(QStringLiteral("long.csv"));
+    const QString values = QStringLiteral("15,175,60,380,24,230,1.6,80");
+    QVERIFY(saveHerdTable(
+        table, { row(name, period, values), row(QStringLiteral("南牧場"), QStringLiteral("R7"), values) })
+                .ok());
+    const QString pdf = m_dir.filePath(QStringLiteral("long.pdf"));
+    const Reported run = report(pdf, table, standardSet());
+    QCOMPARE(run.status, 0);
+    const QString shownName = QString(kLongestNameText - 1, u'x') + QChar(0x2026);
+    const QString shownPeriod = QString(kLongestPeriodText - 1, u'7') + QChar(0x2026);
+    // The cover's line shrinks the name into its cell; the herd's page names the periods.
+    const QStringList cover = pageLines(pdf, 1);
+    QVERIFY2(cover.contains(shownName), qPrintable(cover.join(u'\n').left(3000)));
+    QStringList herdPages;
+    for (int page = 2; page <= pageCount(pdf); ++page)
+        herdPages += pageLines(pdf, page);
+    QVERIFY(herdPages.contains(QStringLiteral("今期：") + shownPeriod));
 }
 
 void TestRoundReport::noPeers_data()

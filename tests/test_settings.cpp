@@ -1,3 +1,4 @@
+#include "files/filereader.h"
 #include "files/settingsfile.h"
 #include "shell/splashhold.h"
 #include "support/stderrcapture.h"
@@ -5,9 +6,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <optional>
@@ -132,6 +136,10 @@ private slots:
     void holdAcrossMidnight_data();
     void holdAcrossMidnight();
     void holdOnSteadyClock();
+    void targetChoiceMatchesQSettings_data();
+    void targetChoiceMatchesQSettings();
+    void targetChoiceFile_data();
+    void targetChoiceFile();
 };
 
 void TestSettings::filePath_data()
@@ -494,6 +502,86 @@ void TestSettings::holdOnSteadyClock()
     // How long past the second a loaded machine wakes is not this test's business; the
     // fake-clock tests pin when the hold ends.
     QVERIFY(held > 1s);
+}
+
+// The choice file was written by QSettings before: both must read each other's files.
+void TestSettings::targetChoiceMatchesQSettings_data()
+{
+    QTest::addColumn<QString>("name");
+
+    for (const char *name : { "北牧場", "a,b", " lead", "trail ", "@at", "@@two", "back\\slash", "quo\"te",
+             "semi;colon", "eq=ual", "🐮 牛", "tab\tin",
+             "nul\x01"
+             "1f",
+             "x" })
+        QTest::newRow(name) << QString::fromUtf8(name);
+}
+
+void TestSettings::targetChoiceMatchesQSettings()
+{
+    QFETCH(QString, name);
+
+    QTemporaryDir dir;
+    const QString byQt = dir.filePath(QStringLiteral("qt.conf"));
+    {
+        QSettings settings(byQt, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("targets/chosen"), name);
+    }
+    QCOMPARE(parseTargetChoice(readAll(byQt)), std::optional<QString>(name));
+
+    const QString ours = dir.filePath(QStringLiteral("ours.conf"));
+    QVERIFY(writeTargetChoice(ours, name));
+    QCOMPARE(QSettings(ours, QSettings::IniFormat).value(QStringLiteral("targets/chosen")).toString(), name);
+    QCOMPARE(readTargetChoice(ours).chosen, std::optional<QString>(name));
+}
+
+void TestSettings::targetChoiceFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("written");
+
+    using State = TargetChoiceRead::State;
+    QTest::newRow("missing") << "missing" << int(State::Missing) << true;
+    QTest::newRow("no key") << "empty" << int(State::Read) << true;
+    // A FIFO would hold the start until someone wrote into it.
+    QTest::newRow("fifo") << "fifo" << int(State::NotRegular) << false;
+    QTest::newRow("folder") << "folder" << int(State::NotRegular) << false;
+    // Read whole, it would take memory twice its size and more.
+    QTest::newRow("oversized") << "oversized" << int(State::Unreadable) << true;
+}
+
+void TestSettings::targetChoiceFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, state);
+    QFETCH(bool, written);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmorquin.conf"));
+    if (kind == u"empty")
+        writeAll(path, "[targets]\n");
+    if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (kind == u"folder")
+        QVERIFY(QDir().mkdir(path));
+    if (kind == u"oversized") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(kLargestReadFile + 1));
+    }
+
+    const TargetChoiceRead read = readTargetChoice(path);
+    QCOMPARE(int(read.state), state);
+    QCOMPARE(read.chosen, std::nullopt);
+    QCOMPARE(read.problem.isEmpty(), state != int(TargetChoiceRead::State::Unreadable));
+    if (!read.problem.isEmpty())
+        QVERIFY2(read.problem.contains(QStringLiteral("大きすぎる")), qPrintable(read.problem));
+
+    QCOMPARE(writeTargetChoice(path, QStringLiteral("北牧場")), written);
+    QCOMPARE(isNonRegularFile(path), !written);
+    if (written)
+        QCOMPARE(readTargetChoice(path).chosen, std::optional<QString>(QStringLiteral("北牧場")));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -263,8 +263,16 @@ void TestTargets::names_data()
     QTest::newRow("dot inside") << "a.b"
                                 << "";
     QTest::newRow("64 characters") << QString(64, u'あ') << "";
-    // Characters, not UTF-16 units: 64 emoji are 128 units.
-    QTest::newRow("64 emoji") << QString::fromUcs4(std::u32string(64, U'🐄').c_str()) << "";
+    // Characters, not UTF-16 units: 61 emoji are 122 units. The file name's bytes are
+    // bounded too: 64 emoji would be 256 bytes before ".csv".
+    const QString emoji = QString::fromUcs4(std::u32string(61, U'🐄').c_str());
+    const QString tooManyBytes
+        = QStringLiteral("目標セットの名前が長すぎます（ファイル名が 250 バイトを超えます）。");
+    QTest::newRow("61 emoji") << emoji << "";
+    QTest::newRow("250 bytes with .csv") << emoji + "ab"
+                                         << "";
+    QTest::newRow("251 bytes with .csv") << emoji + "abc" << tooManyBytes;
+    QTest::newRow("64 emoji") << QString::fromUcs4(std::u32string(64, U'🐄').c_str()) << tooManyBytes;
     QTest::newRow("65 characters") << QString(65, u'あ') << "目標セットの名前は64文字以内にしてください。";
     QTest::newRow("empty") << ""
                            << "目標セットの名前を入力してください。";
@@ -431,6 +439,13 @@ void TestTargets::refusals_data()
         << csv(lateHeader) << Code::BadHeader << 2
         << "目標ファイルの2行目が見出し「項目,目標,要注意,下限」ではありません。";
 
+    // A cell from the file is cut where a message names it.
+    QTest::newRow("item cell of 2,000 characters")
+        << withRow(2, QString(2000, u'x') + ",60,70,40") << Code::UnknownItem << 3
+        << "目標ファイルの3行目の「" + QString(199, u'x') + "…」は項目の名前ではありません。";
+    QTest::newRow("goal cell over 1,000 characters")
+        << withRow(2, "平均乾乳日数,60" + QString(999, u'x') + ",70,40") << Code::BadValue << 3
+        << "目標ファイルの3行目：「平均乾乳日数」の目標が長すぎます（1000 文字まで）。";
     QTest::newRow("caption with colon")
         << withRow(2, "平均乾乳日数：,60,70,40") << Code::UnknownItem << 3
         << "目標ファイルの3行目の「平均乾乳日数：」は項目の名前ではありません。";

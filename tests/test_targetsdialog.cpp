@@ -15,10 +15,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -160,6 +163,7 @@ private slots:
     void boxesFollowTheSet();
     void okWithNothingChanged_data();
     void okWithNothingChanged();
+    void choiceFileNotRegular();
 
 private:
     // Opens the window's dialog, lets `drive` work it while it is up, and returns when
@@ -351,6 +355,9 @@ void TestTargetsDialog::badNameRefused_data()
                            << "目標セットの名前に「/」は使えません。";
     QTest::newRow("dot first") << ".hidden"
                                << "目標セットの名前を「.」で始めることはできません。";
+    // 64 characters, but 256 bytes before ".csv": said as it is typed, not at OK.
+    QTest::newRow("too many bytes") << QString::fromUcs4(std::u32string(64, U'🐮').c_str())
+                                    << "目標セットの名前が長すぎます（ファイル名が 250 バイトを超えます）。";
     QTest::newRow("built-in") << "標準"
                               << "「標準」は組み込みの目標セットの名前のため使えません。";
     QTest::newRow("another set's") << "a"
@@ -732,31 +739,39 @@ void TestTargetsDialog::choiceRememberedAcrossRestart()
 
 void TestTargetsDialog::rememberedSetUnusable_data()
 {
+    QTest::addColumn<QString>("chosen");
     QTest::addColumn<QByteArray>("file"); // empty: there is none
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("forgotten");
 
-    QTest::newRow("deleted") << QByteArray()
+    QTest::newRow("deleted") << "北牧場" << QByteArray()
                              << "前回使った目標セット「北牧場」が見つからないため、「標準」を使います。"
                              << true;
-    QTest::newRow("damaged") << QByteArray("\xef\xbb\xbf項目,目標,要注意,下限\r\n")
+    QTest::newRow("damaged") << "北牧場" << QByteArray("\xef\xbb\xbf項目,目標,要注意,下限\r\n")
                              << "前回使った目標セット「北牧場」を読み込めないため、今回は「標準」を使います。"
                              << false;
+    // A name of two million characters, said cut.
+    QTest::newRow("huge name") << QString(2'000'000, u'x') << QByteArray()
+                               << "前回使った目標セット「" + QString(199, u'x')
+            + "…」を読み込めないため、今回は「標準」を使います。\r"
+              "目標セットの名前は64文字以内にしてください。"
+                               << false;
 }
 
 void TestTargetsDialog::rememberedSetUnusable()
 {
+    QFETCH(QString, chosen);
     QFETCH(QByteArray, file);
     QFETCH(QString, message);
     QFETCH(bool, forgotten);
 
     if (!file.isEmpty()) {
         QVERIFY(QDir().mkpath(userTargetFolder()));
-        writeAll(userTargetPath(QStringLiteral("北牧場")), file);
+        writeAll(userTargetPath(chosen), file);
     }
     {
         QSettings conf(Form1::targetChoiceFile(), QSettings::IniFormat);
-        conf.setValue(QStringLiteral("targets/chosen"), QStringLiteral("北牧場"));
+        conf.setValue(QStringLiteral("targets/chosen"), chosen);
     }
 
     Form1 form;
@@ -776,6 +791,33 @@ void TestTargetsDialog::rememberedSetUnusable()
     QCOMPARE(m_dialogs->messages.size(), 1);
     QSettings conf(Form1::targetChoiceFile(), QSettings::IniFormat);
     QCOMPARE(!conf.contains(QStringLiteral("targets/chosen")), forgotten);
+}
+
+// A FIFO as the choice file would hold the start; it is neither read nor written, and
+// the window says so once.
+void TestTargetsDialog::choiceFileNotRegular()
+{
+    QVERIFY(saveUserTargetSet(northSet()).ok());
+    const QString conf = Form1::targetChoiceFile();
+    QVERIFY(QDir().mkpath(QFileInfo(conf).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(conf).constData(), 0600), 0);
+    const auto removing = qScopeGuard([&conf] { QFile::remove(conf); });
+
+    Form1 form;
+    QVERIFY(openInputView(form));
+    form.restoreTargetSet();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages.first().text,
+        QStringLiteral("「velmorquin.conf」は通常のファイルではないため、既定の設定を使います。"));
+    QCOMPARE(form.targetSet(), standardSet());
+
+    runWindowDialog(form, [](DialogControls &ui) {
+        ui.select(QStringLiteral("北牧場"));
+        QTest::mouseClick(ui.ok, Qt::LeftButton);
+    });
+    QCOMPARE(form.targetSet(), northSet());
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY(QFileInfo(conf).isReadable() && !QFileInfo(conf).isFile());
 }
 
 void TestTargetsDialog::boxesFollowTheSet()

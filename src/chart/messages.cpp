@@ -1,4 +1,5 @@
 #include "chart/messages.h"
+#include "items/shorttext.h"
 
 namespace velmorquin {
 
@@ -15,12 +16,13 @@ QString seriousProblemEnding(QChar lineBreak)
 
 QString aboveInterventionMessage(const QString &head, const QString &level)
 {
-    return head + QStringLiteral(" は要注意水準 %1 を超えています。").arg(level);
+    return head
+        + QStringLiteral(" は要注意水準 %1 を超えています。").arg(shortText(level, kLongestMessageText));
 }
 
 QString belowLowerMessage(const QString &head, const QString &level)
 {
-    return head + QStringLiteral(" は下限 %1 を下回っています。").arg(level);
+    return head + QStringLiteral(" は下限 %1 を下回っています。").arg(shortText(level, kLongestMessageText));
 }
 
 } // namespace velmorquin

@@ -6,6 +6,7 @@
 #include "items/messages.h"
 #include "items/numbertext.h"
 #include "items/palette.h"
+#include "items/shorttext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,7 +188,7 @@ void RadarChart::DrawTitle(Surface &picture, const ChartInputs &inputs)
     picture.setCurrentPoint(toSingle(0.1 - maxVar), toSingle(maxVar - 0.1));
     picture.setFontUnderline(true);
     picture.setTextColor(state.lngTitleColor);
-    picture.print(inputs.title);
+    picture.print(shortText(inputs.title, kLongestNameText));
     picture.setFontUnderline(false);
 }
 
@@ -221,7 +222,7 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs, bool ba
             continue;
         const DataSetStyle &style = kDataSetStyles[k];
         picture.setLineStyle(style.lineStyle);
-        entry(maxVar - style.legendDrop, style.color, set.legend, true);
+        entry(maxVar - style.legendDrop, style.color, shortText(set.legend, kLongestPeriodText), true);
         lastDrop = style.legendDrop;
     }
     if (inputs.targetSet.hasLevels()) {

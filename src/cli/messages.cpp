@@ -1,4 +1,5 @@
 #include "messages.h"
+#include "items/shorttext.h"
 
 #include "files/chartformats.h"
 
@@ -185,12 +186,15 @@ QString noHerdNameInFileNameMessage()
 
 QString sameHerdNameMessage(const QString &first, const QString &second, const QString &herd)
 {
-    return fileProblem(second, QStringLiteral("%1 と同じ牧場名「%2」になるため使いません").arg(first, herd));
+    return fileProblem(second,
+        QStringLiteral("%1 と同じ牧場名「%2」になるため使いません")
+            .arg(first, shortText(herd, kLongestMessageText)));
 }
 
 QString samePeriodForGraph2Message(const QString &period)
 {
-    return QStringLiteral("グラフ2の年度「%1」がグラフ1と同じため、グラフ2は使いません").arg(period);
+    return QStringLiteral("グラフ2の年度「%1」がグラフ1と同じため、グラフ2は使いません")
+        .arg(shortText(period, kLongestMessageText));
 }
 
 QString noRowsForTableMessage(const QString &target)

@@ -56,6 +56,10 @@ private:
     int m_errorLine = 0;
 };
 
+// The most characters a cell of the herd table or a target file may hold. A longer text
+// cell (a name, a period) is cut to this; a longer number cell is refused, naming it.
+constexpr qsizetype kLongestCell = 1000;
+
 // A cell as CSV needs it: quoted when it holds a comma, a quote or a line end, or when
 // blanks at its ends would be dropped on reading; quotes inside doubled.
 QString csvCell(const QString &text);

@@ -5,6 +5,7 @@
 #include "files/textencoding.h"
 #include "files/filereader.h"
 #include "files/messages.h"
+#include "items/shorttext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -122,8 +123,14 @@ public:
                 return leaveOut(line, HerdTableLeftOut::Reason::InvalidBytes);
             texts[size_t(m_columnSlots[c])] = *text;
         }
-        row.herd = texts[kHerdSlot].trimmed();
-        row.period = texts[kPeriodSlot].trimmed();
+        row.herd = shortText(texts[kHerdSlot].trimmed(), kLongestCell);
+        row.period = shortText(texts[kPeriodSlot].trimmed(), kLongestCell);
+        for (int slot = kFirstItemSlot; slot < kSlotCount; ++slot) {
+            if (texts[size_t(slot)].size() > kLongestCell) {
+                return leaveOut(line, HerdTableLeftOut::Reason::Unusable, 0,
+                    cellTooLongReason(columnName(slot), QStringLiteral("値"), kLongestCell));
+            }
+        }
         std::copy(texts.begin() + kFirstItemSlot, texts.end(), row.values.begin());
 
         if (row.herd.isEmpty())

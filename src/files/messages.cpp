@@ -1,4 +1,5 @@
 #include "messages.h"
+#include "items/shorttext.h"
 
 #include <cerrno>
 
@@ -243,7 +244,10 @@ QString targetInvalidBytesMessage(const QString &where, int line)
 
 QString targetUnknownItemMessage(const QString &where, int line, const QString &item)
 {
-    return QStringLiteral("%1の%2行目の「%3」は項目の名前ではありません。").arg(where).arg(line).arg(item);
+    return QStringLiteral("%1の%2行目の「%3」は項目の名前ではありません。")
+        .arg(where)
+        .arg(line)
+        .arg(shortText(item, kLongestMessageText));
 }
 
 QString targetDuplicateItemMessage(const QString &where, int line, const QString &item, int earlierLine)
@@ -251,7 +255,7 @@ QString targetDuplicateItemMessage(const QString &where, int line, const QString
     return QStringLiteral("%1の%2行目の「%3」は%4行目にもあります。")
         .arg(where)
         .arg(line)
-        .arg(item)
+        .arg(shortText(item, kLongestMessageText))
         .arg(earlierLine);
 }
 
@@ -400,6 +404,11 @@ QString rowDuplicateReason(int earlierLine)
 QString rowInvalidBytesReason()
 {
     return QStringLiteral("読めない文字があります。");
+}
+
+QString cellTooLongReason(const QString &item, const QString &what, qsizetype longest)
+{
+    return QStringLiteral("「%1」の%2が長すぎます（%3 文字まで）。").arg(item, what).arg(longest);
 }
 
 QString rowNotDrawableReason(const QString &firstItem)

@@ -110,6 +110,9 @@ QString rowWithoutHerdReason();
 QString rowDuplicateReason(int earlierLine);
 QString rowInvalidBytesReason();
 // `firstItem` is the optional item, the one the other seven are named after.
+// A number cell of a table or a target file beyond `longest` characters: `what` is 値, or
+// the target file's column.
+QString cellTooLongReason(const QString &item, const QString &what, qsizetype longest);
 QString rowNotDrawableReason(const QString &firstItem);
 
 // Code page 932.

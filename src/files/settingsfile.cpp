@@ -14,6 +14,9 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace velmorquin {
@@ -52,6 +55,132 @@ qsizetype nextLineStart(const QString &text, qsizetype end)
     if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n')
         return end + 2;
     return end + 1;
+}
+
+const QString kChoiceSection = QStringLiteral("targets");
+const QString kChoiceKey = QStringLiteral("chosen");
+
+// The value of a hex digit, or -1.
+int hexValue(char32_t c)
+{
+    if (c >= '0' && c <= '9')
+        return int(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return int(c - 'a') + 10;
+    if (c >= 'A' && c <= 'F')
+        return int(c - 'A') + 10;
+    return -1;
+}
+
+bool isHexDigit(char32_t c)
+{
+    return hexValue(c) >= 0;
+}
+
+constexpr char32_t kNoCode = 0x110000;
+
+// The code written as digits in `base` from `codes[i]` on; `i` is left on the last digit.
+char32_t digitsValue(const QList<uint> &codes, qsizetype &i, int base)
+{
+    auto digit = [base](char32_t c) {
+        return base == 16 ? hexValue(c) : (c >= '0' && c <= '7' ? int(c - '0') : -1);
+    };
+    char32_t code = 0;
+    for (; i < codes.size() && digit(codes[i]) >= 0 && code < kNoCode; ++i)
+        code = code * char32_t(base) + char32_t(digit(codes[i]));
+    --i;
+    return std::min(code, kNoCode);
+}
+
+// The character a backslash at `codes[i]` stands for (kNoCode for none); `i` is left on
+// the escape's last character.
+char32_t escapedCode(const QList<uint> &codes, qsizetype &i)
+{
+    const char32_t e = codes[++i];
+    if (e == 'x')
+        return digitsValue(codes, ++i, 16);
+    if (e >= '0' && e <= '7')
+        return digitsValue(codes, i, 8);
+    static const QString from = QStringLiteral("abfnrtv");
+    static const char32_t to[] = { 7, 8, 12, 10, 13, 9, 11 };
+    const qsizetype at = e < 0x80 ? from.indexOf(QChar(char16_t(e))) : -1;
+    return at >= 0 ? to[at] : e;
+}
+
+// QSettings' escapes in an INI value: C-style ones, \x with hex digits, \ with octal
+// digits; quotes keep commas and blanks; an unquoted comma separates the items of a list.
+QStringList unescapedItems(QStringView value)
+{
+    QStringList items;
+    QString item;
+    qsizetype kept = 0; // the item's length up to its last quoted or non-blank character
+    bool quoted = false;
+    const QList<uint> codes = value.toUcs4();
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        char32_t c = codes[i];
+        if (c == '"') {
+            quoted = !quoted;
+            kept = item.size();
+            continue;
+        }
+        if (!quoted && c == ',') {
+            items.append(item.left(kept));
+            item.clear();
+            kept = 0;
+            continue;
+        }
+        if (!quoted && (c == ' ' || c == '\t')) {
+            if (!item.isEmpty())
+                item.append(QChar(char16_t(c)));
+            continue;
+        }
+        if (c == '\\' && i + 1 < codes.size())
+            c = escapedCode(codes, i);
+        if (c != kNoCode)
+            item.append(QString::fromUcs4(&c, 1));
+        kept = item.size();
+    }
+    items.append(item.left(kept));
+    return items;
+}
+
+QByteArray escapedValue(QString text)
+{
+    // A leading @ marks a typed value; a text that starts with one gets a second.
+    if (text.startsWith(u'@'))
+        text.prepend(u'@');
+    QByteArray out;
+    bool quotes = text.startsWith(u' ') || text.endsWith(u' ');
+    bool hexNext = false; // a hex digit after \x or \0 would be read as part of it
+    for (const uint c : text.toUcs4()) {
+        if (c == ';' || c == ',' || c == '=')
+            quotes = true;
+        if (hexNext && isHexDigit(c)) {
+            out += "\\x" + QByteArray::number(c, 16);
+            continue;
+        }
+        hexNext = false;
+        static const QByteArray named("\a\b\f\n\r\t\v");
+        static const char letters[] = "abfnrtv";
+        const qsizetype at = c < 0x80 && c != 0 ? named.indexOf(char(c)) : -1;
+        if (at >= 0) {
+            out += '\\';
+            out += letters[at];
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c == 0) {
+            out += "\\0";
+            hexNext = true;
+        } else if (c <= 0x1F || c == 0x7F) {
+            out += "\\x" + QByteArray::number(c, 16);
+            hexNext = true;
+        } else {
+            const char32_t code = c;
+            out += QString::fromUcs4(&code, 1).toUtf8();
+        }
+    }
+    return quotes ? '"' + out + '"' : out;
 }
 
 } // namespace
@@ -195,6 +324,71 @@ WindowPosition checkedPosition(WindowPosition actual, QSizeF screen)
     if (checked.left < 0 || checked.left > screen.width())
         checked.left = 0;
     return checked;
+}
+
+std::optional<QString> parseTargetChoice(QByteArrayView bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    std::optional<QString> chosen;
+    QString section;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2).trimmed().toString();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (section != kChoiceSection || equals < 0 || line.left(equals).trimmed() != kChoiceKey)
+            continue;
+        const QStringList items = unescapedItems(line.mid(equals + 1).trimmed());
+        chosen.reset();
+        // A list, or a value of some other type, names no set.
+        if (items.size() != 1 || (items.first().startsWith(u'@') && !items.first().startsWith(u"@@")))
+            continue;
+        chosen = items.first().startsWith(u'@') ? items.first().mid(1) : items.first();
+    }
+    return chosen;
+}
+
+QByteArray targetChoiceBytes(const std::optional<QString> &chosen)
+{
+    if (!chosen)
+        return QByteArray();
+    return '[' + kChoiceSection.toUtf8() + "]\n" + kChoiceKey.toUtf8() + '=' + escapedValue(*chosen) + '\n';
+}
+
+bool isNonRegularFile(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+TargetChoiceRead readTargetChoice(const QString &path)
+{
+    const ReadResult file = readWholeFile(path);
+    switch (file.failure) {
+    case ReadResult::Failure::None:
+        return { TargetChoiceRead::State::Read, parseTargetChoice(file.bytes), {} };
+    case ReadResult::Failure::NotRegular:
+        return { TargetChoiceRead::State::NotRegular, std::nullopt, {} };
+    case ReadResult::Failure::OpenFailed:
+        if (!QFileInfo::exists(path))
+            return {};
+        break;
+    case ReadResult::Failure::TooLarge:
+    case ReadResult::Failure::ReadFailed:
+        break;
+    }
+    return { TargetChoiceRead::State::Unreadable, std::nullopt,
+        file.sentence() + QLatin1Char('\r') + file.reason };
+}
+
+bool writeTargetChoice(const QString &path, const std::optional<QString> &chosen)
+{
+    if (isNonRegularFile(path))
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return writeFile(path, targetChoiceBytes(chosen)).ok();
 }
 
 } // namespace velmorquin

@@ -83,4 +83,33 @@ QString saveWindowPosition(const SettingsLocations &locations, WindowPosition po
 // exactly on the screen's right or bottom edge stays.
 WindowPosition checkedPosition(WindowPosition actual, QSizeF screen);
 
+// The target set chosen in the window is remembered in "velmorquin.conf", an INI file
+// with the key `chosen` in the section `[targets]`, its value escaped and quoted the way
+// QSettings writes it. It is read through the bounded reader and written through the
+// program's writer, so a FIFO or a huge file there cannot stall the start.
+struct TargetChoiceRead
+{
+    enum class State {
+        Missing, // no file: nothing was ever chosen
+        Read, // `chosen` holds the name, or nothing when the file has none
+        NotRegular, // a folder, a FIFO, a device: neither read nor ever written
+        Unreadable, // too large, or a read failed: `problem` says why
+    };
+
+    State state = State::Missing;
+    std::optional<QString> chosen;
+    QString problem; // one sentence and the reason, for a message box
+};
+
+TargetChoiceRead readTargetChoice(const QString &path);
+// The file's whole content with `chosen` as the only key, or without it when empty.
+QByteArray targetChoiceBytes(const std::optional<QString> &chosen);
+std::optional<QString> parseTargetChoice(QByteArrayView bytes);
+// Whether `path` is there and is not a regular file (or a link to one): such a file is
+// left alone.
+bool isNonRegularFile(const QString &path);
+// Writes the file anew. False when it was not written: never over a file that is not a
+// regular file.
+bool writeTargetChoice(const QString &path, const std::optional<QString> &chosen);
+
 } // namespace velmorquin

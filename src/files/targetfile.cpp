@@ -6,6 +6,7 @@
 #include "files/messages.h"
 #include "files/textencoding.h"
 #include "items/messages.h"
+#include "items/shorttext.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +71,8 @@ public:
             }
             cells.append(*text);
         }
+        if (!cells.isEmpty())
+            cells[0] = shortText(cells[0], kLongestCell);
         while (cells.size() < kColumns)
             cells.append(QString());
 
@@ -85,6 +88,14 @@ public:
         if (m_lineOf[item] != 0) {
             return fail(TargetFileStatus::Code::DuplicateItem,
                 targetDuplicateItemMessage(m_where, line, cells[0], m_lineOf[item]), line);
+        }
+        for (int c = 1; c < kColumns; ++c) {
+            if (cells[c].size() > kLongestCell) {
+                return fail(TargetFileStatus::Code::BadValue,
+                    targetBadValueMessage(
+                        m_where, line, cellTooLongReason(itemName(item), headerCells()[c], kLongestCell)),
+                    line);
+            }
         }
         const ItemTargets targets{ cells[1], cells[2], cells[3] };
         if (const std::optional<TargetProblem> problem = itemProblem(targets, item)) {

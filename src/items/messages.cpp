@@ -52,6 +52,12 @@ QString setNameTooLongMessage(qsizetype longest)
     return QStringLiteral("目標セットの名前は%1文字以内にしてください。").arg(longest);
 }
 
+QString setNameTooManyBytesMessage(qsizetype longestBytes)
+{
+    return QStringLiteral("目標セットの名前が長すぎます（ファイル名が %1 バイトを超えます）。")
+        .arg(longestBytes);
+}
+
 QString setNameSlashMessage()
 {
     return QStringLiteral("目標セットの名前に「/」は使えません。");

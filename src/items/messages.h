@@ -22,6 +22,7 @@ QString lowerNotBelowMessage(const QString &item);
 // A user's name for a target set.
 QString setNameEmptyMessage();
 QString setNameTooLongMessage(qsizetype longest);
+QString setNameTooManyBytesMessage(qsizetype longestBytes);
 QString setNameSlashMessage();
 QString setNameControlMessage();
 QString setNameUnwritableMessage();

@@ -10,9 +10,12 @@ namespace velmorquin {
 
 namespace {
 
-// Long enough for any real name, short enough that "<name>.csv" stays within the 255
-// bytes a file name may have, even with every character taking four bytes.
+// Long enough for any real name.
 constexpr qsizetype kLongestName = 64;
+// A file name may have 255 bytes; "<name>.csv" keeps a few to spare. 64 characters of
+// four bytes each would not fit, so the bytes are bounded on their own.
+constexpr qsizetype kLongestFileName = 250;
+constexpr qsizetype kSuffixBytes = sizeof(".csv") - 1;
 
 std::optional<double> finiteNumber(const QString &text)
 {
@@ -153,6 +156,8 @@ QString userSetNameProblem(const QString &name)
         return setNameEmptyMessage();
     if (characters.size() > kLongestName)
         return setNameTooLongMessage(kLongestName);
+    if (name.toUtf8().size() + kSuffixBytes > kLongestFileName)
+        return setNameTooManyBytesMessage(kLongestFileName);
     if (name.contains(u'/'))
         return setNameSlashMessage();
     const bool control = std::any_of(characters.begin(), characters.end(),

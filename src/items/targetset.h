@@ -69,10 +69,10 @@ TargetSet exampleSet();
 // The built-in set of that name, or nothing.
 std::optional<TargetSet> builtInSet(const QString &name);
 
-// Why `name` cannot name a set the user makes (empty when it can): 1 to 64 characters,
-// no "/", no control character, not starting with ".", not a built-in set's name. A
-// set's name is its file's base name, so it must be a file name on every system the
-// program runs on.
+// Why `name` cannot name a set the user makes (empty when it can): 1 to 64 characters
+// and at most 250 bytes of UTF-8 with ".csv" after it, no "/", no control character,
+// not starting with ".", not a built-in set's name. A set's name is its file's base
+// name, so it must be a file name on every system the program runs on.
 QString userSetNameProblem(const QString &name);
 
 } // namespace velmorquin

@@ -1,5 +1,6 @@
 #include "report.h"
 #include "items/messages.h"
+#include "items/shorttext.h"
 #include "reportsheet.h"
 
 #include "app/appinfo.h"
@@ -291,10 +292,11 @@ QRectF reportFileLineMm()
 void paintReportTop(QPainter &painter, Sheet &sheet, const ReportPage &page, QDate date, const PeerBand *band)
 {
     const QString &setName = page.inputs.targetSet.name;
+    const QString title = shortText(page.inputs.title, kLongestNameText);
     if (setName == standardSetName()) {
-        sheet.text(kHeading, page.inputs.title, kHeadingPoints, true);
+        sheet.text(kHeading, title, kHeadingPoints, true);
     } else {
-        sheet.text(kHeadingOverSet, page.inputs.title, kHeadingPoints, true);
+        sheet.text(kHeadingOverSet, title, kHeadingPoints, true);
         // A long name shrinks rather than lose its end.
         const QString line = targetSetLine(setName);
         sheet.text(kSetLine, line,

@@ -1,5 +1,6 @@
 #include "roundreport.h"
 #include "items/messages.h"
+#include "items/shorttext.h"
 #include "reportsheet.h"
 
 #include "app/appinfo.h"
@@ -36,9 +37,9 @@ constexpr std::array<double, 5> kCoverWidths{ 66, 38, 22, 22, 22 };
 // Under the heading of a herd's first page, in the band that names a data file elsewhere.
 QString periodsLine(const RoundHerd &herd)
 {
-    QString line = latestPeriodLine(herd.latest().period);
+    QString line = latestPeriodLine(shortText(herd.latest().period, kLongestPeriodText));
     if (const HerdTableRow *previous = herd.previous())
-        line += previousPeriodPart(previous->period);
+        line += previousPeriodPart(shortText(previous->period, kLongestPeriodText));
     return line;
 }
 
@@ -145,7 +146,8 @@ void paintCover(Sheet &sheet, const Round &round, qsizetype first, QDate date)
     const qsizetype last = std::min(round.herds.size(), first + roundCoverLinesPerPage());
     for (qsizetype h = first; h < last; ++h) {
         const RoundHerd &herd = round.herds[h];
-        const QStringList cells{ herd.name, herd.latest().period, QString::number(herd.marked),
+        const QStringList cells{ shortText(herd.name, kLongestNameText),
+            shortText(herd.latest().period, kLongestPeriodText), QString::number(herd.marked),
             QString::number(herd.better), QString::number(herd.worse) };
         for (qsizetype c = 0; c < columns.size(); ++c) {
             const CoverColumn &column = columns[c];
@@ -320,7 +322,7 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, co
     painter.setBrush(palette::toQColor(palette::kBlue));
     std::optional<QPointF> last;
     for (qsizetype k = 0; k < n; ++k) {
-        const QString period = herd.history[k].period;
+        const QString period = shortText(herd.history[k].period, kLongestPeriodText);
         fittedText(sheet, QRectF(xOf(k) - step / 2, plot.bottom() + 0.5, step, 4), period, 6, false,
             palette::kBlack, Qt::AlignHCenter);
         const auto &value = item.history[k];
@@ -365,7 +367,7 @@ void paintHistoryTable(Sheet &sheet, const RoundHerd &herd, const TargetSet &set
 
     QStringList periods;
     for (const HerdTableRow &period : herd.history)
-        periods.append(period.period);
+        periods.append(shortText(period.period, kLongestPeriodText));
     row(QStringLiteral("項目"), QStringLiteral("目標数値"), periods, true, palette::kBlack);
     sheet.hline(left, left + width, top, 0.4, Qt::black);
     top += kHistoryRowHeight;
@@ -384,7 +386,8 @@ void paintHistoryTable(Sheet &sheet, const RoundHerd &herd, const TargetSet &set
 
 void paintHistoryPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const TargetSet &set)
 {
-    fittedText(sheet, kHistoryHeading, historyHeading(herd.name), kHeadingPoints, true);
+    fittedText(
+        sheet, kHistoryHeading, historyHeading(shortText(herd.name, kLongestNameText)), kHeadingPoints, true);
     for (int r = 0; r < kItemCount; ++r) {
         const int i = itemInRow(r + 1);
         const int line = r / kHistoryColumns; // the charts go left to right, then down

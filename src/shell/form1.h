@@ -187,6 +187,7 @@ private:
     // Shows `set`'s goals as the targets; each herd-average box that still holds the old
     // set's goal for its item takes the new one.
     void useTargetSet(const TargetSet &set);
+    void sayChoiceFileNotRegular();
 
     void setAccessibleNames();
     // Lets the input view take a data file dropped anywhere on it, the boxes included.
@@ -287,6 +288,8 @@ private:
     // Some box a load replaces was edited since the last load or save.
     bool m_typedSinceLoad = false;
     TargetSet m_targetSet = standardSet();
+    // velmorquin.conf that is not a regular file is said once a start.
+    bool m_choiceFileNotRegularSaid = false;
 };
 
 } // namespace velmorquin

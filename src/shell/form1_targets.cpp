@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "files/settingsfile.h"
 #include "files/targetfile.h"
 #include "messages.h"
 #include "targetsdialog.h"
@@ -8,17 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace velmorquin {
-
-namespace {
-
-// The chosen set lives in a file of its own: the window-position file keeps its format.
-const QString kChosenKey = QStringLiteral("targets/chosen");
-
-} // namespace
 
 QString Form1::targetChoiceFile()
 {
@@ -46,10 +39,19 @@ void Form1::restoreTargetSet()
     const QString file = targetChoiceFile();
     if (file.isEmpty())
         return;
-    QSettings settings(file, QSettings::IniFormat);
-    if (!settings.contains(kChosenKey))
+    // The chosen set lives in a file of its own: the window-position file keeps its format.
+    const TargetChoiceRead choice = readTargetChoice(file);
+    if (choice.state == TargetChoiceRead::State::NotRegular) {
+        sayChoiceFileNotRegular();
         return;
-    const QString name = settings.value(kChosenKey).toString();
+    }
+    if (choice.state == TargetChoiceRead::State::Unreadable) {
+        showMessage(this, choice.problem, DialogBackend::Icon::Exclamation);
+        return;
+    }
+    if (!choice.chosen)
+        return;
+    const QString &name = *choice.chosen;
     const TargetFileRead read = loadTargetSet(name);
     if (read.set) {
         useTargetSet(*read.set);
@@ -58,12 +60,20 @@ void Form1::restoreTargetSet()
     useTargetSet(standardSet());
     if (read.status.code == TargetFileStatus::Code::NotFound) {
         // A set that is gone is not looked for again; a damaged one may be mended.
-        settings.remove(kChosenKey);
+        writeTargetChoice(file, std::nullopt);
         showMessage(this, targetSetMissingMessage(name), DialogBackend::Icon::Exclamation);
     } else {
         showMessage(
             this, targetSetUnreadableMessage(name, read.status.boxText()), DialogBackend::Icon::Exclamation);
     }
+}
+
+void Form1::sayChoiceFileNotRegular()
+{
+    if (m_choiceFileNotRegularSaid)
+        return;
+    m_choiceFileNotRegularSaid = true;
+    showMessage(this, choiceFileNotRegularMessage(), DialogBackend::Icon::Exclamation);
 }
 
 void Form1::mnuTargets_Click()
@@ -78,13 +88,13 @@ void Form1::mnuTargets_Click()
         return;
     useTargetSet(dialog.chosenSet());
 
-    if (const QString file = targetChoiceFile(); !file.isEmpty()) {
-        QSettings settings(file, QSettings::IniFormat);
-        settings.setValue(kChosenKey, m_targetSet.name);
-        settings.sync();
-        if (settings.status() == QSettings::NoError)
-            return;
+    const QString file = targetChoiceFile();
+    if (!file.isEmpty() && isNonRegularFile(file)) {
+        sayChoiceFileNotRegular();
+        return;
     }
+    if (!file.isEmpty() && writeTargetChoice(file, m_targetSet.name))
+        return;
     showMessage(this, targetChoiceNotKeptMessage(targetChoiceFile()), DialogBackend::Icon::Exclamation);
 }
 

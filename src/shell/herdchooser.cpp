@@ -1,4 +1,5 @@
 #include "herdchooser.h"
+#include "items/shorttext.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -47,7 +48,7 @@ HerdChooser::HerdChooser(const HerdTableRead &table, const QString &fileName, QW
     m_herdList = newList("herdList", this);
     m_periodList = newList("periodList", this);
     for (const HerdTableHerd &herd : m_herds)
-        m_herdList->addItem(herd.name);
+        m_herdList->addItem(shortText(herd.name, kLongestNameText));
 
     auto *lists = new QGridLayout;
     lists->addWidget(heading(QStringLiteral("牧場名(&H)："), m_herdList, this), 0, 0);
@@ -113,7 +114,8 @@ void HerdChooser::showPeriods()
     const QList<HerdTableRow> &periods = m_herds[herd].periods;
     for (qsizetype p = periods.size() - 1; p >= 0; --p) {
         const QString &period = periods[p].period;
-        auto *item = new QListWidgetItem(period.isEmpty() ? QStringLiteral("（年度なし）") : period);
+        auto *item = new QListWidgetItem(
+            period.isEmpty() ? QStringLiteral("（年度なし）") : shortText(period, kLongestPeriodText));
         item->setData(kPeriodIndexRole, p);
         m_periodList->addItem(item);
     }

@@ -1,4 +1,5 @@
 #include "messages.h"
+#include "items/shorttext.h"
 
 #include <QDir>
 
@@ -78,13 +79,19 @@ QString herdTextTooLongMessage(int line)
 
 QString targetSetMissingMessage(const QString &name)
 {
-    return QStringLiteral("前回使った目標セット「%1」が見つからないため、「標準」を使います。").arg(name);
+    return QStringLiteral("前回使った目標セット「%1」が見つからないため、「標準」を使います。")
+        .arg(shortText(name, kLongestMessageText));
 }
 
 QString targetSetUnreadableMessage(const QString &name, const QString &reason)
 {
     return QStringLiteral("前回使った目標セット「%1」を読み込めないため、今回は「標準」を使います。\r%2")
-        .arg(name, reason);
+        .arg(shortText(name, kLongestMessageText), reason);
+}
+
+QString choiceFileNotRegularMessage()
+{
+    return QStringLiteral("「velmorquin.conf」は通常のファイルではないため、既定の設定を使います。");
 }
 
 QString targetChoiceNotKeptMessage(const QString &path)

@@ -41,6 +41,7 @@ QString herdTextTooLongMessage(int line);
 QString targetSetMissingMessage(const QString &name);
 QString targetSetUnreadableMessage(const QString &name, const QString &reason);
 // The choice of a set could not be remembered for the next run.
+QString choiceFileNotRegularMessage();
 QString targetChoiceNotKeptMessage(const QString &path);
 
 } // namespace velmorquin
