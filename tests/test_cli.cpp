@@ -251,7 +251,14 @@ enum class Edge { StdoutIntoHead, FifoReaderLeaves, FileSizeLimit, AppendOnlyFol
 
 // Data files that cannot be read, and a standard output that cannot be written, each of
 // which must be told with its reason.
-enum class Input { Missing, Unreadable, ProcFile, MarkedCodePage932, StandardOutputClosed };
+enum class Input {
+    Missing,
+    Unreadable,
+    ProcFile,
+    MarkedCodePage932,
+    StandardOutputClosed,
+    TableStandardOutputClosed
+};
 
 constexpr uid_t kNobody = 65534;
 
@@ -1400,6 +1407,8 @@ void TestCli::readsAtTheEdges_data()
         << QStringLiteral("「FILE」は UTF-8 の印で始まっていますが、UTF-8 として読めません。");
     QTest::newRow("standard output closed at the start")
         << Input::StandardOutputClosed << QStringLiteral("標準出力が開いていません。");
+    QTest::newRow("standard output closed for the table")
+        << Input::TableStandardOutputClosed << QStringLiteral("標準出力が開いていません。");
 }
 
 // A data file that cannot be read is named with the system's reason, as an output is; and
@@ -1454,6 +1463,10 @@ void TestCli::readsAtTheEdges()
     case Input::StandardOutputClosed:
         QVERIFY(!writeHerd(work, QStringLiteral("herd.dat"), herd(QStringLiteral("A"))).isEmpty());
         command = QStringLiteral(R"("$0" --export - --format bmp "$2" >&-)");
+        break;
+    case Input::TableStandardOutputClosed:
+        QVERIFY(!writeHerd(work, QStringLiteral("herd.dat"), herd(QStringLiteral("A"))).isEmpty());
+        command = QStringLiteral(R"("$0" --table - "$2" >&-)");
         break;
     }
 
