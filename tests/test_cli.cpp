@@ -310,6 +310,8 @@ private slots:
     void versionAndHelp();
     void usageErrors_data();
     void usageErrors();
+    void optionsInTheirModes_data();
+    void optionsInTheirModes();
     void qtOptionsLeftForTheWindow_data();
     void qtOptionsLeftForTheWindow();
     void outputThatIsAnInput_data();
@@ -436,6 +438,8 @@ void TestCli::usageErrors_data()
     QTest::newRow("no peers for an export")
         << QStringList{ "--export", "x.bmp", "--no-peers", "@good" } << "--no-peers";
     QTest::newRow("no peers alone") << QStringList{ "--no-peers" } << "--no-peers";
+    QTest::newRow("no peers for a table of data files")
+        << QStringList{ "--table", "x.csv", "--no-peers", "@good" } << "--no-peers は --table";
 }
 
 // Each usage error is one line on standard error, told before anything is read or
@@ -460,6 +464,113 @@ void TestCli::usageErrors()
     for (qsizetype i = 0; i < inputs.size(); ++i)
         QVERIFY2(readAll(inputs[i]) == before[i], qPrintable(inputs[i]));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("x.pdf"))));
+}
+
+void TestCli::optionsInTheirModes_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("taken");
+
+    using Action = CommandLine::Action;
+    const std::array<std::pair<Action, const char *>, 4> modes{ { { Action::Window, "window" },
+        { Action::Export, "export" }, { Action::Report, "report" }, { Action::Table, "table" } } };
+    const QStringList modeOptions{ QStringLiteral("export"), QStringLiteral("report"),
+        QStringLiteral("table") };
+    // Every option in every mode, as the option table has it...
+    for (const OptionModes &option : optionModes()) {
+        // Answered before any mode is looked at (versionAndHelp).
+        if (option.name == QLatin1String("help") || option.name == QLatin1String("version"))
+            continue;
+        for (const auto &[mode, name] : modes) {
+            // An option that chooses a mode leaves the window behind.
+            if (mode == Action::Window && modeOptions.contains(option.name))
+                continue;
+            QTest::addRow("--%s in the %s", qPrintable(option.name), name)
+                << option.name << int(mode) << option.modes.contains(mode);
+        }
+    }
+    // ...and the cases known to matter written out, so that the table itself is held.
+    const auto known = [&modes](const char *option, Action mode, bool taken) {
+        const auto named
+            = std::find_if(modes.begin(), modes.end(), [mode](const auto &m) { return m.first == mode; });
+        QTest::addRow("known: --%s in the %s", option, named->second)
+            << QString::fromLatin1(option) << int(mode) << taken;
+    };
+    known("no-peers", Action::Table, false);
+    known("no-peers", Action::Export, false);
+    known("no-peers", Action::Window, false);
+    known("no-peers", Action::Report, true);
+    known("targets", Action::Table, false);
+    known("targets", Action::Window, false);
+    known("targets", Action::Export, true);
+    known("targets", Action::Report, true);
+    known("format", Action::Report, false);
+    known("format", Action::Table, false);
+    known("format", Action::Export, true);
+    known("threads", Action::Report, false);
+    known("threads", Action::Table, false);
+    known("threads", Action::Export, true);
+    known("export", Action::Report, false);
+    known("export", Action::Table, false);
+    known("report", Action::Table, false);
+}
+
+// An option outside its modes is a usage error that names it and the mode; inside them
+// it is taken, and the mode is the one asked for.
+void TestCli::optionsInTheirModes()
+{
+    QFETCH(QString, option);
+    QFETCH(int, mode);
+    QFETCH(bool, taken);
+
+    const QMap<QString, QString> values{ { QStringLiteral("export"), QStringLiteral("x.bmp") },
+        { QStringLiteral("report"), QStringLiteral("x.pdf") },
+        { QStringLiteral("table"), QStringLiteral("x.csv") },
+        { QStringLiteral("format"), QStringLiteral("png") },
+        { QStringLiteral("threads"), QStringLiteral("2") },
+        { QStringLiteral("targets"), QStringLiteral("標準") } };
+    const QList<OptionModes> options = optionModes();
+    const auto row = std::find_if(
+        options.begin(), options.end(), [&option](const OptionModes &o) { return o.name == option; });
+    QVERIFY(row != options.end());
+
+    QStringList args;
+    QString modeOption;
+    switch (CommandLine::Action(mode)) {
+    case CommandLine::Action::Export:
+        modeOption = QStringLiteral("export");
+        break;
+    case CommandLine::Action::Report:
+        modeOption = QStringLiteral("report");
+        break;
+    case CommandLine::Action::Table:
+        modeOption = QStringLiteral("table");
+        break;
+    default:
+        break;
+    }
+    if (!modeOption.isEmpty())
+        args << QStringLiteral("--") + modeOption << values.value(modeOption);
+    if (option != modeOption) {
+        args << QStringLiteral("--") + option;
+        if (row->takesValue)
+            args << values.value(option, QStringLiteral("x"));
+    }
+    // A herd table: the one input every mode takes, --no-peers included.
+    args << m_table;
+
+    const CommandLine commandLine = parseCommandLine(args);
+    if (taken) {
+        QVERIFY2(commandLine.error.isEmpty(), qPrintable(commandLine.error));
+        QCOMPARE(int(commandLine.action), mode);
+    } else {
+        // Named with the mode's own option, whichever of two modes wins.
+        QCOMPARE(commandLine.action, CommandLine::Action::UsageError);
+        QVERIFY2(commandLine.error.contains(QStringLiteral("--%1 ").arg(option))
+                && commandLine.error.contains(QStringLiteral("--%1").arg(modeOption)),
+            qPrintable(commandLine.error));
+    }
 }
 
 void TestCli::qtOptionsLeftForTheWindow_data()

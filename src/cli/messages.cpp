@@ -34,9 +34,11 @@ QString optionValueMissingMessage(const QString &given, const QString &valueName
     return QStringLiteral("%1: %2 を指定してください").arg(given, valueName);
 }
 
-QString reportWithExportOptionsMessage()
+QString optionNotInModeMessage(const QString &option, const QString &mode, const QStringList &takenBy)
 {
-    return QStringLiteral("--report は --export, --format, --threads と一緒に使えません");
+    if (!mode.isEmpty())
+        return QStringLiteral("%1 は %2 と一緒に使えません").arg(option, mode);
+    return QStringLiteral("%1 は %2 と一緒に使います").arg(option, takenBy.join(QStringLiteral(" か ")));
 }
 
 QString tableReportMixedMessage()
@@ -47,16 +49,6 @@ QString tableReportMixedMessage()
 QString noPeersWithoutTableMessage()
 {
     return QStringLiteral("--no-peers は牛群一覧のレポートで使います");
-}
-
-QString noPeersWithoutReportMessage()
-{
-    return QStringLiteral("--no-peers は --report と一緒に使います");
-}
-
-QString tableWithOtherModesMessage()
-{
-    return QStringLiteral("--table は --export, --report, --format, --threads と一緒に使えません");
 }
 
 QString tableTargetRefusedMessage(const QString &target)
@@ -97,16 +89,6 @@ QString threadsNotCountMessage()
 QString exportNeedsFilesMessage()
 {
     return QStringLiteral("--export: データファイルを指定してください");
-}
-
-QString exportOptionsWithoutExportMessage()
-{
-    return QStringLiteral("--format と --threads は --export と一緒に使います");
-}
-
-QString targetsWithoutOutputMessage()
-{
-    return QStringLiteral("--targets は --export か --report と一緒に使います");
 }
 
 QString windowTakesOneFileMessage()
