@@ -4,6 +4,7 @@
 #include "cli/commandline.h"
 #include "cli/progress.h"
 #include "files/chartexport.h"
+#include "files/cp932.h"
 #include "files/datafile.h"
 #include "files/filereader.h"
 #include "files/herdtable.h"
@@ -254,6 +255,7 @@ enum class Edge { StdoutIntoHead, FifoReaderLeaves, FileSizeLimit, AppendOnlyFol
 enum class Input {
     Missing,
     Unreadable,
+    UnreadableTable,
     ProcFile,
     MarkedCodePage932,
     StandardOutputClosed,
@@ -342,6 +344,9 @@ private slots:
     void tableOfDataFiles_data();
     void tableOfDataFiles();
     void tableToStandardOutput();
+    void herdTableTold_data();
+    void herdTableTold();
+    void herdTableReadOnce();
     void readsAtTheEdges_data();
     void readsAtTheEdges();
     void outOfMemory_data();
@@ -686,6 +691,8 @@ void TestCli::targetSetChosen_data()
         << "sets/自家基準.csv" << own << "[平均空胎日数] 170 は要注意水準 150 を超えています。";
     QTest::newRow("a file by its extension")
         << "自家基準.csv" << own << "[平均乾乳日数] 35 は下限 40 を下回っています。";
+    QTest::newRow("a file by its extension in capitals")
+        << "自家基準2.CSV" << own << "[平均乾乳日数] 35 は下限 40 を下回っています。";
     QTest::newRow("a user's set by name")
         << own << own << "[平均空胎日数] 170 は要注意水準 150 を超えています。";
     QTest::newRow("a damaged file")
@@ -713,6 +720,7 @@ void TestCli::targetSetChosen()
     QVERIFY(QDir(work.path()).mkdir(QStringLiteral("sets")));
     QVERIFY(saveTargetFile(work.filePath(QStringLiteral("sets/自家基準.csv")), ownTargetSet()).ok());
     QVERIFY(saveTargetFile(work.filePath(QStringLiteral("自家基準.csv")), ownTargetSet()).ok());
+    QVERIFY(saveTargetFile(work.filePath(QStringLiteral("自家基準2.CSV")), ownTargetSet()).ok());
     // The user's data folder, where the program's own sets lie.
     const QString data = work.filePath(QStringLiteral("data"));
     QVERIFY(QDir().mkpath(data + QStringLiteral("/Velmorquin/targets")));
@@ -1502,6 +1510,89 @@ void TestCli::tableToStandardOutput()
     QCOMPARE(read.herds.first().periods.first().period, QStringLiteral("今年"));
 }
 
+void TestCli::herdTableTold_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QByteArray>("bytes"); // of t.csv; empty for no file
+    QTest::addColumn<QStringList>("lines"); // words of each line on standard error, in order
+
+    const QString header = herdTableHeader().join(u',');
+    const QString row = QStringLiteral("北牧場,2025,160,60,380,24,100,1.6,80,15");
+    const auto utf8
+        = [](const QStringList &lines) { return (lines.join(QStringLiteral("\r\n")) + "\r\n").toUtf8(); };
+    const auto cp932 = [](const QStringList &lines) {
+        return *cp932::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes;
+    };
+    const QString periodMissing = QString(header).replace(QStringLiteral("年度,"), QString());
+    const QString herdMissing = QString(header).replace(QStringLiteral("牧場名,"), QString());
+    // Each is a herd table whose own reader names what is missing, not a data file.
+    QTest::newRow("年度 missing from the header")
+        << "--report" << utf8({ periodMissing, row }) << QStringList{ "「年度」の列がない" };
+    QTest::newRow("牧場名 missing from the header, code page 932")
+        << "--report" << cp932({ herdMissing, row }) << QStringList{ "「牧場名」の列がない" };
+    QTest::newRow("header below a title row")
+        << "--report" << utf8({ QStringLiteral("2025年 巡回,,"), header, row })
+        << QStringList{ "「牧場名」の列がない" };
+    QTest::newRow("one code page 932 cell in a utf-8 table")
+        << "--report" << utf8({ header, row }) + cp932({ QString(row).replace(u'北', u'南') })
+        << QStringList{ "t.csv: 3行目は使いません：読めない文字があります。" };
+    QTest::newRow("table that is not there")
+        << "--report" << QByteArray() << QStringList{ "t.csv", "ファイルまたはフォルダがありません。" };
+    QTest::newRow("table given to the export")
+        << "--export" << utf8({ header, row })
+        << QStringList{ "t.csv: 牛群一覧はグラフにできません。", "--report OUT.pdf t.csv" };
+}
+
+// A .csv that is a herd table by any of its first rows is told as a herd table: one line
+// that says what is wrong with it, exit status 1, and nothing written.
+void TestCli::herdTableTold()
+{
+    QFETCH(QString, option);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    if (!bytes.isEmpty())
+        writeAll(work.filePath(QStringLiteral("t.csv")), bytes);
+    const QString out
+        = option == QLatin1String("--report") ? QStringLiteral("r.pdf") : QStringLiteral("c.bmp");
+    const Run run = runProgram({ option, out, QStringLiteral("t.csv") }, true, {}, work.path());
+    QCOMPARE(run.exitCode, 1);
+    const bool written = QFile::exists(work.filePath(out));
+    // Only a table with a row left out still gives the round of the others.
+    QCOMPARE(written, QByteArrayView(QTest::currentDataTag()) == "one code page 932 cell in a utf-8 table");
+    QVERIFY2(run.err.count(u'\n') == 1, qPrintable(run.err));
+    qsizetype at = 0;
+    for (const QString &words : lines) {
+        at = run.err.indexOf(words, at);
+        QVERIFY2(at >= 0, qPrintable(run.err));
+    }
+}
+
+// One report of a herd table opens it once: what told it from a data file is what is
+// read.
+void TestCli::herdTableReadOnce()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is missing");
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString log = work.filePath(QStringLiteral("opens"));
+    const QString pdf = work.filePath(QStringLiteral("round.pdf"));
+    const Run run = runScript({ QStringLiteral("-c"),
+        QStringLiteral(R"(exec strace -f -qq -e trace=open,openat -o "$1" "$0" --report "$2" "$3")"),
+        qEnvironmentVariable("VELMORQUIN_BIN"), log, pdf, m_table });
+    if (run.exitCode != 0 && !QFile::exists(pdf))
+        QSKIP(qPrintable(QStringLiteral("strace cannot trace here: ") + run.err));
+    QCOMPARE(run.exitCode, 0);
+    const QStringList opens = QString::fromUtf8(readAll(log)).split(u'\n');
+    const QString name = QStringLiteral("\"%1\"").arg(m_table);
+    QCOMPARE(std::count_if(
+                 opens.begin(), opens.end(), [&name](const QString &line) { return line.contains(name); }),
+        1);
+}
+
 void TestCli::readsAtTheEdges_data()
 {
     QTest::addColumn<Input>("input");
@@ -1511,6 +1602,10 @@ void TestCli::readsAtTheEdges_data()
         << Input::Missing << QStringLiteral("ファイルまたはフォルダがありません。");
     QTest::newRow("data file without read permission")
         << Input::Unreadable << QStringLiteral("アクセスが許可されていません。");
+    // A table, told as one: not as no data file for the report.
+    QTest::newRow("herd table without read permission")
+        << Input::UnreadableTable
+        << QStringLiteral("「FILE」を開けませんでした。 アクセスが許可されていません。");
     QTest::newRow("/proc file that fails to read")
         << Input::ProcFile << QStringLiteral("入出力エラーが発生しました。");
     QTest::newRow("code page 932 behind a utf-8 byte-order mark")
@@ -1532,19 +1627,27 @@ void TestCli::readsAtTheEdges()
     QTemporaryDir work;
     QVERIFY(work.isValid());
     QString file = work.filePath(QStringLiteral("herd.dat"));
-    const QString out = work.filePath(QStringLiteral("chart.bmp"));
+    QString out = work.filePath(QStringLiteral("chart.bmp"));
+    QString mode = QStringLiteral("--export");
     QString program = qEnvironmentVariable("VELMORQUIN_BIN");
     QString command = QStringLiteral(R"("$0" --export "$1" "$2")");
 
     switch (input) {
     case Input::Missing:
         break;
+    case Input::UnreadableTable:
+        file = work.filePath(QStringLiteral("herds.csv"));
+        QVERIFY(QFile::copy(m_table, file));
+        out = work.filePath(QStringLiteral("round.pdf"));
+        mode = QStringLiteral("--report");
+        [[fallthrough]];
     case Input::Unreadable:
         if (::geteuid() != 0)
             QSKIP("needs root, to run the program as another user than the file's owner");
         if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
             QSKIP("setpriv is missing");
-        QVERIFY(!writeHerd(work, QStringLiteral("herd.dat"), herd(QStringLiteral("A"))).isEmpty());
+        if (input == Input::Unreadable)
+            QVERIFY(!writeHerd(work, QStringLiteral("herd.dat"), herd(QStringLiteral("A"))).isEmpty());
         QVERIFY(::chmod(QFile::encodeName(file).constData(), 0600) == 0);
         QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0777) == 0);
         // A copy, so that the other user can reach the program wherever the build is.
@@ -1559,9 +1662,9 @@ void TestCli::readsAtTheEdges()
             QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
             command
                 = QStringLiteral(R"(XDG_RUNTIME_DIR='%2' exec setpriv --reuid=%1 --regid=%1 --clear-groups )"
-                                 R"("$0" --export "$1" "$2")")
+                                 R"("$0" %3 "$1" "$2")")
                       .arg(kNobody)
-                      .arg(runtime);
+                      .arg(runtime, mode);
         }
         break;
     case Input::ProcFile:
@@ -1588,6 +1691,7 @@ void TestCli::readsAtTheEdges()
         qPrintable(QStringLiteral("exit %1\n%2").arg(run.exitCode).arg(run.err)));
     QStringList left = QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     left.removeAll(QStringLiteral("herd.dat"));
+    left.removeAll(QStringLiteral("herds.csv"));
     left.removeAll(QStringLiteral("velmorquin"));
     left.removeAll(QStringLiteral("runtime"));
     QCOMPARE(left, QStringList());

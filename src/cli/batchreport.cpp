@@ -59,10 +59,10 @@ QList<ReportPage> readPages(
 }
 
 // The round over one herd table: its left-out rows named as the reader names them.
-int runTableReport(const ReportRequest &request, QTextStream &err)
+int runTableReport(const ReportRequest &request, const ReadResult &file, QTextStream &err)
 {
     const QString &path = request.files.first();
-    const HerdTableRead read = loadHerdTable(path, drawCheckAgainst(request.targetSet));
+    const HerdTableRead read = loadHerdTable(file, drawCheckAgainst(request.targetSet));
     if (!read.status.ok()) {
         writeErrorLine(err, read.status.message());
         err.flush();
@@ -93,8 +93,12 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     if (refusedAsInput(request.out, request.files, err))
         return 1;
 
-    if (request.files.size() == 1 && isHerdTableFile(request.files.first()))
-        return runTableReport(request, err);
+    if (request.files.size() == 1) {
+        // A ".csv" that cannot be read is told as a table is, with the system's reason.
+        const HerdTableProbe probe = request.probe ? *request.probe : probeHerdTable(request.files.first());
+        if (probe.kind != HerdTableProbe::Kind::NotTable)
+            return runTableReport(request, probe.file, err);
+    }
 
     int leftOut = 0;
     ProgressLine progress(

@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "cli/messages.h"
+#include "files/csvrows.h"
 #include "files/herdtable.h"
 #include "files/targetfile.h"
 
@@ -246,15 +247,23 @@ CommandLine reportCommand(const Given &given)
     if (given.files.isEmpty())
         return usageError(reportNeedsFilesMessage());
     // A herd table is a round of its own: its pages cannot be mixed with data files'.
-    const bool table = std::any_of(given.files.begin(), given.files.end(), isHerdTableFile);
-    if (table && given.files.size() > 1)
-        return usageError(tableReportMixedMessage());
+    // Each file is read here once; one file's bytes are kept for the run.
+    std::optional<HerdTableProbe> probe;
+    for (const QString &file : given.files) {
+        probe = probeHerdTable(file);
+        if (probe->kind == HerdTableProbe::Kind::Table && given.files.size() > 1)
+            return usageError(tableReportMixedMessage());
+    }
+    if (given.files.size() > 1)
+        probe.reset();
+    const bool table = probe && probe->kind != HerdTableProbe::Kind::NotTable;
     if (given.has(Option::NoPeers) && !table)
         return usageError(noPeersWithoutTableMessage());
     CommandLine result;
     result.action = CommandLine::Action::Report;
     result.reportRequest = ReportRequest{ out, given.files };
     result.reportRequest->peers = !given.has(Option::NoPeers);
+    result.reportRequest->probe = std::move(probe);
     return result;
 }
 
@@ -407,7 +416,7 @@ QString readChosenTargetSet(CommandLine &commandLine)
     if (!commandLine.targets)
         return QString();
     const QString &given = *commandLine.targets;
-    const bool isFile = given.contains(QLatin1Char('/')) || given.endsWith(QLatin1String(".csv"));
+    const bool isFile = given.contains(QLatin1Char('/')) || hasCsvExtension(given);
     const TargetFileRead read = isFile ? loadTargetFile(given) : loadTargetSet(given);
     if (!read.status.ok())
         return targetsNotReadMessage(read.status.message, read.status.detail);

@@ -137,6 +137,13 @@ QString outputIsInputMessage(const QString &output)
     return QStringLiteral("「%1」は入力ファイルと同じファイルなので書き込みません。").arg(output);
 }
 
+QString herdTableNotForExportMessage(const QString &table)
+{
+    return QStringLiteral("牛群一覧はグラフにできません。牧場ごとのレポートにするには "
+                          "--report OUT.pdf %1 としてください。")
+        .arg(table);
+}
+
 QString noPagesForReportMessage(const QString &target)
 {
     return fileProblem(target, QStringLiteral("レポートに載せられるデータファイルがありません"));

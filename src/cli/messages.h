@@ -44,6 +44,8 @@ QString chartNotWrittenMessage();
 QString targetTakenMessage(const QString &target);
 QString outputIsInputMessage(const QString &output);
 QString noPagesForReportMessage(const QString &target);
+// A herd table given to the export: what it is and how to make its report.
+QString herdTableNotForExportMessage(const QString &table);
 // The set --targets names cannot be had: why, and the system's reason when there is one.
 QString targetsNotReadMessage(const QString &message, const QString &detail);
 

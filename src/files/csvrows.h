@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <utility>
@@ -55,6 +56,10 @@ private:
     bool m_stopped = false;
     int m_errorLine = 0;
 };
+
+// Whether a file name ends in ".csv", in any case: the one rule for a herd table's name
+// and for a target file's.
+bool hasCsvExtension(QStringView name);
 
 // A cell as CSV needs it: quoted when it holds a comma, a quote or a line end, or when
 // blanks at its ends would be dropped on reading; quotes inside doubled.
