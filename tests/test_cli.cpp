@@ -310,6 +310,7 @@ class TestCli : public QObject
 private slots:
     void initTestCase();
     void versionAndHelp();
+    void manualPageInACLocale();
     void usageErrors_data();
     void usageErrors();
     void optionsInTheirModes_data();
@@ -389,6 +390,47 @@ void TestCli::versionAndHelp()
     QVERIFY(help.out.contains(QStringLiteral("--report <OUT>")));
     QVERIFY(help.out.contains(QStringLiteral("--targets <NAME|FILE>")));
     QVERIFY(help.out.contains(QStringLiteral("--table <OUT>")));
+}
+
+// The English manual page reads whole where no Japanese can be shown: its examples come
+// out as they are written, and every Japanese word stands in a string that has an ASCII
+// stand-in, so that none is left out as blanks.
+void TestCli::manualPageInACLocale()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("man")).isEmpty())
+        QSKIP("man is missing");
+    const QString page = QStringLiteral(VELMORQUIN_EXAMPLES "/../man/velmorquin.1");
+    const QString source = QString::fromUtf8(readAll(page));
+    QVERIFY(!source.isEmpty());
+    QProcess man;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LC_ALL"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    man.setProcessEnvironment(env);
+    man.start(QStringLiteral("man"), { QStringLiteral("--warnings"), QStringLiteral("-l"), page });
+    QVERIFY(man.waitForFinished(60000));
+    QCOMPARE(man.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(man.readAllStandardError()), QString());
+    const QString shown = QString::fromUtf8(man.readAllStandardOutput());
+
+    bool inExample = false;
+    int examples = 0;
+    const QStringList lines = source.split(u'\n');
+    for (const QString &line : lines) {
+        if (line == QLatin1String(".EX") || line == QLatin1String(".EE")) {
+            inExample = line == QLatin1String(".EX");
+            continue;
+        }
+        if (inExample) {
+            ++examples;
+            const QString example = QString(line).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+            QVERIFY2(shown.contains(example), qPrintable(example));
+        }
+        const bool ascii = std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x80; });
+        QVERIFY2(ascii || line.startsWith(QLatin1String(".ds ")), qPrintable(line));
+    }
+    QVERIFY(examples > 0);
 }
 
 void TestCli::usageErrors_data()
