@@ -91,12 +91,13 @@ int answer(char *program, const CommandLine &commandLine)
     }
 }
 
-// Whether the chart or report goes to "-".
+// Whether the chart, the report or the table goes to "-".
 bool writesToStandardOutput(const CommandLine &commandLine)
 {
     const QString dash = QStringLiteral("-");
     return (commandLine.exportRequest && commandLine.exportRequest->out == dash)
-        || (commandLine.reportRequest && commandLine.reportRequest->out == dash);
+        || (commandLine.reportRequest && commandLine.reportRequest->out == dash)
+        || (commandLine.tableRequest && commandLine.tableRequest->out == dash);
 }
 
 // Started with standard output closed (`>&-`), the first file opened would become

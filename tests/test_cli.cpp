@@ -5,6 +5,7 @@
 #include "cli/commandline.h"
 #include "cli/progress.h"
 #include "files/chartexport.h"
+#include "files/cp932.h"
 #include "files/datafile.h"
 #include "files/filereader.h"
 #include "files/herdtable.h"
@@ -260,7 +261,15 @@ enum class Edge { StdoutIntoHead, FifoReaderLeaves, FileSizeLimit, AppendOnlyFol
 
 // Data files that cannot be read, and a standard output that cannot be written, each of
 // which must be told with its reason.
-enum class Input { Missing, Unreadable, ProcFile, MarkedCodePage932, StandardOutputClosed };
+enum class Input {
+    Missing,
+    Unreadable,
+    UnreadableTable,
+    ProcFile,
+    MarkedCodePage932,
+    StandardOutputClosed,
+    TableStandardOutputClosed
+};
 
 constexpr uid_t kNobody = 65534;
 
@@ -349,12 +358,15 @@ class TestCli : public QObject
 private slots:
     void initTestCase();
     void versionAndHelp();
+    void manualPageInACLocale();
     void usageErrors_data();
     void usageErrors();
     void outsideTextEscaped_data();
     void outsideTextEscaped();
     void pathNotUtf8_data();
     void pathNotUtf8();
+    void optionsInTheirModes_data();
+    void optionsInTheirModes();
     void qtOptionsLeftForTheWindow_data();
     void qtOptionsLeftForTheWindow();
     void outputThatIsAnInput_data();
@@ -385,6 +397,9 @@ private slots:
     void tableOfDataFiles_data();
     void tableOfDataFiles();
     void tableToStandardOutput();
+    void herdTableTold_data();
+    void herdTableTold();
+    void herdTableReadOnce();
     void readsAtTheEdges_data();
     void readsAtTheEdges();
     void outOfMemory_data();
@@ -430,6 +445,47 @@ void TestCli::versionAndHelp()
     QVERIFY(help.out.contains(QStringLiteral("--report <OUT>")));
     QVERIFY(help.out.contains(QStringLiteral("--targets <NAME|FILE>")));
     QVERIFY(help.out.contains(QStringLiteral("--table <OUT>")));
+}
+
+// The English manual page reads whole where no Japanese can be shown: its examples come
+// out as they are written, and every Japanese word stands in a string that has an ASCII
+// stand-in, so that none is left out as blanks.
+void TestCli::manualPageInACLocale()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("man")).isEmpty())
+        QSKIP("man is missing");
+    const QString page = QStringLiteral(VELMORQUIN_EXAMPLES "/../man/velmorquin.1");
+    const QString source = QString::fromUtf8(readAll(page));
+    QVERIFY(!source.isEmpty());
+    QProcess man;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LC_ALL"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    man.setProcessEnvironment(env);
+    man.start(QStringLiteral("man"), { QStringLiteral("--warnings"), QStringLiteral("-l"), page });
+    QVERIFY(man.waitForFinished(60000));
+    QCOMPARE(man.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(man.readAllStandardError()), QString());
+    const QString shown = QString::fromUtf8(man.readAllStandardOutput());
+
+    bool inExample = false;
+    int examples = 0;
+    const QStringList lines = source.split(u'\n');
+    for (const QString &line : lines) {
+        if (line == QLatin1String(".EX") || line == QLatin1String(".EE")) {
+            inExample = line == QLatin1String(".EX");
+            continue;
+        }
+        if (inExample) {
+            ++examples;
+            const QString example = QString(line).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+            QVERIFY2(shown.contains(example), qPrintable(example));
+        }
+        const bool ascii = std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x80; });
+        QVERIFY2(ascii || line.startsWith(QLatin1String(".ds ")), qPrintable(line));
+    }
+    QVERIFY(examples > 0);
 }
 
 void TestCli::usageErrors_data()
@@ -484,6 +540,8 @@ void TestCli::usageErrors_data()
     QTest::newRow("no peers for an export")
         << QStringList{ "--export", "x.bmp", "--no-peers", "@good" } << "--no-peers";
     QTest::newRow("no peers alone") << QStringList{ "--no-peers" } << "--no-peers";
+    QTest::newRow("no peers for a table of data files")
+        << QStringList{ "--table", "x.csv", "--no-peers", "@good" } << "--no-peers は --table";
 }
 
 // Each usage error is one line on standard error, told before anything is read or
@@ -611,6 +669,113 @@ void TestCli::pathNotUtf8()
     QCOMPARE(listing(), before);
     for (const char *name : { "\xef\xbf\xbd.png", "\xef\xbf\xbd.dat", "\xef\xbf\xbd.csv" })
         QCOMPARE(readAll(work.filePath(QString::fromUtf8(name))), QByteArray("keep"));
+}
+
+void TestCli::optionsInTheirModes_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("taken");
+
+    using Action = CommandLine::Action;
+    const std::array<std::pair<Action, const char *>, 4> modes{ { { Action::Window, "window" },
+        { Action::Export, "export" }, { Action::Report, "report" }, { Action::Table, "table" } } };
+    const QStringList modeOptions{ QStringLiteral("export"), QStringLiteral("report"),
+        QStringLiteral("table") };
+    // Every option in every mode, as the option table has it...
+    for (const OptionModes &option : optionModes()) {
+        // Answered before any mode is looked at (versionAndHelp).
+        if (option.name == QLatin1String("help") || option.name == QLatin1String("version"))
+            continue;
+        for (const auto &[mode, name] : modes) {
+            // An option that chooses a mode leaves the window behind.
+            if (mode == Action::Window && modeOptions.contains(option.name))
+                continue;
+            QTest::addRow("--%s in the %s", qPrintable(option.name), name)
+                << option.name << int(mode) << option.modes.contains(mode);
+        }
+    }
+    // ...and the cases known to matter written out, so that the table itself is held.
+    const auto known = [&modes](const char *option, Action mode, bool taken) {
+        const auto named
+            = std::find_if(modes.begin(), modes.end(), [mode](const auto &m) { return m.first == mode; });
+        QTest::addRow("known: --%s in the %s", option, named->second)
+            << QString::fromLatin1(option) << int(mode) << taken;
+    };
+    known("no-peers", Action::Table, false);
+    known("no-peers", Action::Export, false);
+    known("no-peers", Action::Window, false);
+    known("no-peers", Action::Report, true);
+    known("targets", Action::Table, false);
+    known("targets", Action::Window, false);
+    known("targets", Action::Export, true);
+    known("targets", Action::Report, true);
+    known("format", Action::Report, false);
+    known("format", Action::Table, false);
+    known("format", Action::Export, true);
+    known("threads", Action::Report, false);
+    known("threads", Action::Table, false);
+    known("threads", Action::Export, true);
+    known("export", Action::Report, false);
+    known("export", Action::Table, false);
+    known("report", Action::Table, false);
+}
+
+// An option outside its modes is a usage error that names it and the mode; inside them
+// it is taken, and the mode is the one asked for.
+void TestCli::optionsInTheirModes()
+{
+    QFETCH(QString, option);
+    QFETCH(int, mode);
+    QFETCH(bool, taken);
+
+    const QMap<QString, QString> values{ { QStringLiteral("export"), QStringLiteral("x.bmp") },
+        { QStringLiteral("report"), QStringLiteral("x.pdf") },
+        { QStringLiteral("table"), QStringLiteral("x.csv") },
+        { QStringLiteral("format"), QStringLiteral("png") },
+        { QStringLiteral("threads"), QStringLiteral("2") },
+        { QStringLiteral("targets"), QStringLiteral("標準") } };
+    const QList<OptionModes> options = optionModes();
+    const auto row = std::find_if(
+        options.begin(), options.end(), [&option](const OptionModes &o) { return o.name == option; });
+    QVERIFY(row != options.end());
+
+    QStringList args;
+    QString modeOption;
+    switch (CommandLine::Action(mode)) {
+    case CommandLine::Action::Export:
+        modeOption = QStringLiteral("export");
+        break;
+    case CommandLine::Action::Report:
+        modeOption = QStringLiteral("report");
+        break;
+    case CommandLine::Action::Table:
+        modeOption = QStringLiteral("table");
+        break;
+    default:
+        break;
+    }
+    if (!modeOption.isEmpty())
+        args << QStringLiteral("--") + modeOption << values.value(modeOption);
+    if (option != modeOption) {
+        args << QStringLiteral("--") + option;
+        if (row->takesValue)
+            args << values.value(option, QStringLiteral("x"));
+    }
+    // A herd table: the one input every mode takes, --no-peers included.
+    args << m_table;
+
+    const CommandLine commandLine = parseCommandLine(args);
+    if (taken) {
+        QVERIFY2(commandLine.error.isEmpty(), qPrintable(commandLine.error));
+        QCOMPARE(int(commandLine.action), mode);
+    } else {
+        // Named with the mode's own option, whichever of two modes wins.
+        QCOMPARE(commandLine.action, CommandLine::Action::UsageError);
+        QVERIFY2(commandLine.error.contains(QStringLiteral("--%1 ").arg(option))
+                && commandLine.error.contains(QStringLiteral("--%1").arg(modeOption)),
+            qPrintable(commandLine.error));
+    }
 }
 
 void TestCli::qtOptionsLeftForTheWindow_data()
@@ -766,6 +931,8 @@ void TestCli::targetSetChosen_data()
         << "sets/自家基準.csv" << own << "[平均空胎日数] 170 は要注意水準 150 を超えています。";
     QTest::newRow("a file by its extension")
         << "自家基準.csv" << own << "[平均乾乳日数] 35 は下限 40 を下回っています。";
+    QTest::newRow("a file by its extension in capitals")
+        << "自家基準2.CSV" << own << "[平均乾乳日数] 35 は下限 40 を下回っています。";
     QTest::newRow("a user's set by name")
         << own << own << "[平均空胎日数] 170 は要注意水準 150 を超えています。";
     QTest::newRow("a damaged file")
@@ -798,6 +965,7 @@ void TestCli::targetSetChosen()
     QVERIFY(QDir(work.path()).mkdir(QStringLiteral("sets")));
     QVERIFY(saveTargetFile(work.filePath(QStringLiteral("sets/自家基準.csv")), ownTargetSet()).ok());
     QVERIFY(saveTargetFile(work.filePath(QStringLiteral("自家基準.csv")), ownTargetSet()).ok());
+    QVERIFY(saveTargetFile(work.filePath(QStringLiteral("自家基準2.CSV")), ownTargetSet()).ok());
     // The user's data folder, where the program's own sets lie.
     const QString data = work.filePath(QStringLiteral("data"));
     QVERIFY(QDir().mkpath(data + QStringLiteral("/Velmorquin/targets")));
@@ -1599,6 +1767,89 @@ void TestCli::tableToStandardOutput()
     QCOMPARE(read.herds.first().periods.first().period, QStringLiteral("今年"));
 }
 
+void TestCli::herdTableTold_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QByteArray>("bytes"); // of t.csv; empty for no file
+    QTest::addColumn<QStringList>("lines"); // words of each line on standard error, in order
+
+    const QString header = herdTableHeader().join(u',');
+    const QString row = QStringLiteral("北牧場,2025,160,60,380,24,100,1.6,80,15");
+    const auto utf8
+        = [](const QStringList &lines) { return (lines.join(QStringLiteral("\r\n")) + "\r\n").toUtf8(); };
+    const auto cp932 = [](const QStringList &lines) {
+        return *cp932::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).bytes;
+    };
+    const QString periodMissing = QString(header).replace(QStringLiteral("年度,"), QString());
+    const QString herdMissing = QString(header).replace(QStringLiteral("牧場名,"), QString());
+    // Each is a herd table whose own reader names what is missing, not a data file.
+    QTest::newRow("年度 missing from the header")
+        << "--report" << utf8({ periodMissing, row }) << QStringList{ "「年度」の列がない" };
+    QTest::newRow("牧場名 missing from the header, code page 932")
+        << "--report" << cp932({ herdMissing, row }) << QStringList{ "「牧場名」の列がない" };
+    QTest::newRow("header below a title row")
+        << "--report" << utf8({ QStringLiteral("2025年 巡回,,"), header, row })
+        << QStringList{ "「牧場名」の列がない" };
+    QTest::newRow("one code page 932 cell in a utf-8 table")
+        << "--report" << utf8({ header, row }) + cp932({ QString(row).replace(u'北', u'南') })
+        << QStringList{ "t.csv: 3行目は使いません：読めない文字があります。" };
+    QTest::newRow("table that is not there")
+        << "--report" << QByteArray() << QStringList{ "t.csv", "ファイルまたはフォルダがありません。" };
+    QTest::newRow("table given to the export")
+        << "--export" << utf8({ header, row })
+        << QStringList{ "t.csv: 牛群一覧はグラフにできません。", "--report OUT.pdf t.csv" };
+}
+
+// A .csv that is a herd table by any of its first rows is told as a herd table: one line
+// that says what is wrong with it, exit status 1, and nothing written.
+void TestCli::herdTableTold()
+{
+    QFETCH(QString, option);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    if (!bytes.isEmpty())
+        writeAll(work.filePath(QStringLiteral("t.csv")), bytes);
+    const QString out
+        = option == QLatin1String("--report") ? QStringLiteral("r.pdf") : QStringLiteral("c.bmp");
+    const Run run = runProgram({ option, out, QStringLiteral("t.csv") }, true, {}, work.path());
+    QCOMPARE(run.exitCode, 1);
+    const bool written = QFile::exists(work.filePath(out));
+    // Only a table with a row left out still gives the round of the others.
+    QCOMPARE(written, QByteArrayView(QTest::currentDataTag()) == "one code page 932 cell in a utf-8 table");
+    QVERIFY2(run.err.count(u'\n') == 1, qPrintable(run.err));
+    qsizetype at = 0;
+    for (const QString &words : lines) {
+        at = run.err.indexOf(words, at);
+        QVERIFY2(at >= 0, qPrintable(run.err));
+    }
+}
+
+// One report of a herd table opens it once: what told it from a data file is what is
+// read.
+void TestCli::herdTableReadOnce()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is missing");
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString log = work.filePath(QStringLiteral("opens"));
+    const QString pdf = work.filePath(QStringLiteral("round.pdf"));
+    const Run run = runScript({ QStringLiteral("-c"),
+        QStringLiteral(R"(exec strace -f -qq -e trace=open,openat -o "$1" "$0" --report "$2" "$3")"),
+        qEnvironmentVariable("VELMORQUIN_BIN"), log, pdf, m_table });
+    if (run.exitCode != 0 && !QFile::exists(pdf))
+        QSKIP(qPrintable(QStringLiteral("strace cannot trace here: ") + run.err));
+    QCOMPARE(run.exitCode, 0);
+    const QStringList opens = QString::fromUtf8(readAll(log)).split(u'\n');
+    const QString name = QStringLiteral("\"%1\"").arg(m_table);
+    QCOMPARE(std::count_if(
+                 opens.begin(), opens.end(), [&name](const QString &line) { return line.contains(name); }),
+        1);
+}
+
 void TestCli::readsAtTheEdges_data()
 {
     QTest::addColumn<Input>("input");
@@ -1608,6 +1859,10 @@ void TestCli::readsAtTheEdges_data()
         << Input::Missing << QStringLiteral("ファイルまたはフォルダがありません。");
     QTest::newRow("data file without read permission")
         << Input::Unreadable << QStringLiteral("アクセスが許可されていません。");
+    // A table, told as one: not as no data file for the report.
+    QTest::newRow("herd table without read permission")
+        << Input::UnreadableTable
+        << QStringLiteral("「FILE」を開けませんでした。 アクセスが許可されていません。");
     QTest::newRow("/proc file that fails to read")
         << Input::ProcFile << QStringLiteral("入出力エラーが発生しました。");
     QTest::newRow("code page 932 behind a utf-8 byte-order mark")
@@ -1615,6 +1870,8 @@ void TestCli::readsAtTheEdges_data()
         << QStringLiteral("「FILE」は UTF-8 の印で始まっていますが、UTF-8 として読めません。");
     QTest::newRow("standard output closed at the start")
         << Input::StandardOutputClosed << QStringLiteral("標準出力が開いていません。");
+    QTest::newRow("standard output closed for the table")
+        << Input::TableStandardOutputClosed << QStringLiteral("標準出力が開いていません。");
 }
 
 // A data file that cannot be read is named with the system's reason, as an output is; and
@@ -1627,19 +1884,27 @@ void TestCli::readsAtTheEdges()
     QTemporaryDir work;
     QVERIFY(work.isValid());
     QString file = work.filePath(QStringLiteral("herd.dat"));
-    const QString out = work.filePath(QStringLiteral("chart.bmp"));
+    QString out = work.filePath(QStringLiteral("chart.bmp"));
+    QString mode = QStringLiteral("--export");
     QString program = qEnvironmentVariable("VELMORQUIN_BIN");
     QString command = QStringLiteral(R"("$0" --export "$1" "$2")");
 
     switch (input) {
     case Input::Missing:
         break;
+    case Input::UnreadableTable:
+        file = work.filePath(QStringLiteral("herds.csv"));
+        QVERIFY(QFile::copy(m_table, file));
+        out = work.filePath(QStringLiteral("round.pdf"));
+        mode = QStringLiteral("--report");
+        [[fallthrough]];
     case Input::Unreadable:
         if (::geteuid() != 0)
             QSKIP("needs root, to run the program as another user than the file's owner");
         if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
             QSKIP("setpriv is missing");
-        QVERIFY(!writeHerd(work, QStringLiteral("herd.dat"), herd(QStringLiteral("A"))).isEmpty());
+        if (input == Input::Unreadable)
+            QVERIFY(!writeHerd(work, QStringLiteral("herd.dat"), herd(QStringLiteral("A"))).isEmpty());
         QVERIFY(::chmod(QFile::encodeName(file).constData(), 0600) == 0);
         QVERIFY(::chmod(QFile::encodeName(work.path()).constData(), 0777) == 0);
         // A copy, so that the other user can reach the program wherever the build is.
@@ -1654,9 +1919,9 @@ void TestCli::readsAtTheEdges()
             QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
             command
                 = QStringLiteral(R"(XDG_RUNTIME_DIR='%2' exec setpriv --reuid=%1 --regid=%1 --clear-groups )"
-                                 R"("$0" --export "$1" "$2")")
+                                 R"("$0" %3 "$1" "$2")")
                       .arg(kNobody)
-                      .arg(runtime);
+                      .arg(runtime, mode);
         }
         break;
     case Input::ProcFile:
@@ -1670,6 +1935,10 @@ void TestCli::readsAtTheEdges()
         QVERIFY(!writeHerd(work, QStringLiteral("herd.dat"), herd(QStringLiteral("A"))).isEmpty());
         command = QStringLiteral(R"("$0" --export - --format bmp "$2" >&-)");
         break;
+    case Input::TableStandardOutputClosed:
+        QVERIFY(!writeHerd(work, QStringLiteral("herd.dat"), herd(QStringLiteral("A"))).isEmpty());
+        command = QStringLiteral(R"("$0" --table - "$2" >&-)");
+        break;
     }
 
     const Run run = runScript({ QStringLiteral("-c"), command, program, out, file });
@@ -1679,6 +1948,7 @@ void TestCli::readsAtTheEdges()
         qPrintable(QStringLiteral("exit %1\n%2").arg(run.exitCode).arg(run.err)));
     QStringList left = QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     left.removeAll(QStringLiteral("herd.dat"));
+    left.removeAll(QStringLiteral("herds.csv"));
     left.removeAll(QStringLiteral("velmorquin"));
     left.removeAll(QStringLiteral("runtime"));
     QCOMPARE(left, QStringList());

@@ -12,6 +12,7 @@ using namespace velmorquin;
 
 Q_DECLARE_METATYPE(velmorquin::HerdTableStatus::Code)
 Q_DECLARE_METATYPE(velmorquin::HerdTableRow)
+Q_DECLARE_METATYPE(velmorquin::HerdTableProbe::Kind)
 
 using Values = std::array<QString, kItemCount>;
 Q_DECLARE_METATYPE(Values)
@@ -189,6 +190,14 @@ void TestHerdTable::read_data()
                                      << QStringLiteral("北牧場=2025;南牧場=2025")
                                      << QStringLiteral("3:bytes");
 
+    // A UTF-8 table in which one cell was typed in code page 932: the file as a whole is
+    // not UTF-8, but its header is, and only that row is left out.
+    QTest::newRow("one code page 932 cell in a utf-8 table")
+        << utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")) })
+            + cp932Bytes({ row(QStringLiteral("南牧場"), QStringLiteral("2025")) })
+            + utf8({ row(QStringLiteral("東牧場"), QStringLiteral("2025")) })
+        << QStringLiteral("北牧場=2025;東牧場=2025") << QStringLiteral("3:bytes");
+
     QTest::newRow("periods in reading order, herds as they first come")
         << utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("R10")),
                row(QStringLiteral("南牧場"), QStringLiteral("2026")),
@@ -254,6 +263,12 @@ void TestHerdTable::refused_data()
         << utf8({ kHeader, QString(), QStringLiteral(",,,") }) << Code::NoRows << QString() << 0;
     QTest::newRow("header on line 2")
         << utf8({ QString(), kHeader, good }) << Code::MissingColumn << QStringLiteral("牧場名") << 0;
+    QTest::newRow("header below a title row")
+        << utf8({ QStringLiteral("2025年度 牛群一覧,,"), kHeader, good }) << Code::MissingColumn
+        << QStringLiteral("牧場名") << 0;
+    QTest::newRow("header below a title row, code page 932")
+        << cp932Bytes({ QStringLiteral("牛群一覧"), kHeader, good }) << Code::MissingColumn
+        << QStringLiteral("牧場名") << 0;
 
     const QStringList columns = kHeader.split(u',');
     for (qsizetype c = 0; c + 1 < columns.size(); ++c) {
@@ -461,10 +476,24 @@ void TestHerdTable::recognise_data()
                                    << true;
     QTest::newRow("header only, no line end")
         << QStringLiteral("a.csv") << QStringLiteral("牧場名,年度").toUtf8() << true;
+    // One of the two is enough: the table's reader then names the other as missing.
     QTest::newRow("年度 missing") << QStringLiteral("a.csv")
-                                  << utf8({ QStringLiteral("牧場名,平均搾乳日数") }) << false;
+                                  << utf8({ QStringLiteral("牧場名,平均搾乳日数") }) << true;
+    QTest::newRow("牧場名 missing") << QStringLiteral("a.csv")
+                                    << cp932Bytes({ QStringLiteral("年度,平均搾乳日数") }) << true;
     QTest::newRow("fields on line 2")
-        << QStringLiteral("a.csv") << utf8({ QStringLiteral("x"), QStringLiteral("牧場名,年度") }) << false;
+        << QStringLiteral("a.csv") << utf8({ QStringLiteral("x"), QStringLiteral("牧場名,年度") }) << true;
+    QStringList title(9, QStringLiteral("牛群一覧,,"));
+    QTest::newRow("header in the tenth row")
+        << QStringLiteral("a.csv") << utf8(title + QStringList{ kHeader }) << true;
+    title.append(QString());
+    QTest::newRow("header in the eleventh row")
+        << QStringLiteral("a.csv") << utf8(title + QStringList{ kHeader }) << false;
+    QTest::newRow("one code page 932 cell in a utf-8 table")
+        << QStringLiteral("a.csv")
+        << utf8({ kHeader }) + cp932Bytes({ row(QStringLiteral("南牧場"), QStringLiteral("2025")) }) << true;
+    QTest::newRow("utf-8 cell below a code page 932 title")
+        << QStringLiteral("a.csv") << cp932Bytes({ QStringLiteral("一覧") }) + utf8({ kHeader }) << true;
     QTest::newRow("both in one field")
         << QStringLiteral("a.csv") << utf8({ QStringLiteral("\"牧場名,年度\"") }) << false;
     QTest::newRow("a data file named .csv") << QStringLiteral("herd.csv")
@@ -487,15 +516,28 @@ void TestHerdTable::recogniseFiles()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    using Kind = HerdTableProbe::Kind;
     const QString table = dir.filePath(QStringLiteral("一覧.CSV"));
     writeAll(table, utf8({ kHeader }));
-    QVERIFY(isHerdTableFile(table));
+    const HerdTableProbe probe = probeHerdTable(table);
+    QCOMPARE(probe.kind, Kind::Table);
+    QCOMPARE(probe.file.bytes, utf8({ kHeader })); // kept for the reader
     const QString renamed = dir.filePath(QStringLiteral("一覧.txt"));
     writeAll(renamed, utf8({ kHeader }));
-    QVERIFY(!isHerdTableFile(renamed));
-    QVERIFY(!isHerdTableFile(dir.filePath(QStringLiteral("missing.csv"))));
+    QCOMPARE(probeHerdTable(renamed).kind, Kind::NotTable);
+    QVERIFY(probeHerdTable(renamed).file.bytes.isEmpty()); // not read
+    const QString data = dir.filePath(QStringLiteral("data.csv"));
+    writeAll(data, "#  Velmorquin\r\n");
+    QCOMPARE(probeHerdTable(data).kind, Kind::NotTable);
+    // A table that cannot be read is still told as one, with the system's reason.
+    const HerdTableProbe missing = probeHerdTable(dir.filePath(QStringLiteral("missing.csv")));
+    QCOMPARE(missing.kind, Kind::Unreadable);
+    const HerdTableRead read = loadHerdTable(missing.file);
+    QCOMPARE(read.status.code, HerdTableStatus::Code::ReadFailed);
+    QVERIFY2(
+        read.status.message().contains(QStringLiteral("missing.csv")), qPrintable(read.status.message()));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.csv")));
-    QVERIFY(!isHerdTableFile(dir.filePath(QStringLiteral("folder.csv"))));
+    QCOMPARE(probeHerdTable(dir.filePath(QStringLiteral("folder.csv"))).kind, Kind::Unreadable);
 }
 
 void TestHerdTable::roundTrip()
@@ -523,7 +565,7 @@ void TestHerdTable::roundTrip()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("一覧.csv"));
     QVERIFY2(saveHerdTable(path, rows).ok(), qPrintable(path));
-    QVERIFY(isHerdTableFile(path));
+    QCOMPARE(probeHerdTable(path).kind, HerdTableProbe::Kind::Table);
 
     const HerdTableRead read = loadHerdTable(path);
     QVERIFY2(read.complete(), qPrintable(read.status.message() + leftOutOf(read)));

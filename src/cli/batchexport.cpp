@@ -10,6 +10,7 @@
 #include "cli/progress.h"
 #include "files/datafile.h"
 #include "files/filewriter.h"
+#include "files/herdtable.h"
 #include "items/itemtable.h"
 
 #include <QDir>
@@ -88,7 +89,9 @@ void drawAndWrite(Job &job, const TargetSet &targetSet, RasterSurface &surface)
 
     const DataFileRead read = loadDataFile(job.source);
     if (!read.status.ok()) {
-        complain(read.status.lineText());
+        // Looked at only once the file is no data file, so that a chart costs no second read.
+        const bool table = probeHerdTable(job.source).kind == HerdTableProbe::Kind::Table;
+        complain(table ? herdTableNotForExportMessage(job.source) : read.status.lineText());
         return;
     }
     const ChartInputs inputs = ChartInputs::of(*read.content, targetSet);

@@ -61,10 +61,10 @@ QList<ReportPage> readPages(
 
 // The round over one herd table: its left-out rows named as the reader names them. Its
 // pages go into the output as they are drawn, the progress line counting the herds.
-int runTableReport(const ReportRequest &request, QTextStream &err)
+int runTableReport(const ReportRequest &request, const ReadResult &file, QTextStream &err)
 {
     const QString &path = request.files.first();
-    HerdTableRead read = loadHerdTable(path, drawCheckAgainst(request.targetSet));
+    HerdTableRead read = loadHerdTable(file, drawCheckAgainst(request.targetSet));
     if (!read.status.ok()) {
         writeErrorLine(err, read.status.message());
         err.flush();
@@ -108,14 +108,18 @@ int runBatchReport(const ReportRequest &request, QTextStream &err)
     if (refusedAsInput(request.out, RunInputs(request.files, request.targetsFile), err))
         return 1;
 
-    if (request.files.size() == 1 && isHerdTableFile(request.files.first())) {
-        // Reading the table and working out the round run out of memory as drawing does.
-        try {
-            return runTableReport(request, err);
-        } catch (const std::bad_alloc &) {
-            writeErrorLine(err, fileProblem(request.out, outOfMemoryMessage()));
-            err.flush();
-            return 1;
+    if (request.files.size() == 1) {
+        // A ".csv" that cannot be read is told as a table is, with the system's reason.
+        const HerdTableProbe probe = request.probe ? *request.probe : probeHerdTable(request.files.first());
+        if (probe.kind != HerdTableProbe::Kind::NotTable) {
+            // Reading the table and working out the round run out of memory as drawing does.
+            try {
+                return runTableReport(request, probe.file, err);
+            } catch (const std::bad_alloc &) {
+                writeErrorLine(err, fileProblem(request.out, outOfMemoryMessage()));
+                err.flush();
+                return 1;
+            }
         }
     }
 

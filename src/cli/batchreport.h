@@ -1,9 +1,12 @@
 #pragma once
 
+#include "files/herdtable.h"
 #include "items/targetset.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QTextStream;
 
@@ -20,6 +23,9 @@ struct ReportRequest
     QString targetsFile{}; // the file targetSet was read from; empty for a built-in set
     // The round's band of the other herds on each herd's chart.
     bool peers = true;
+    // For one file: what it is and its bytes, as the command line read them, so that a
+    // herd table is read once. Without it the run looks at the file itself.
+    std::optional<HerdTableProbe> probe = std::nullopt;
 };
 
 // Writes the pages of every data file it can; a file left out is named on `err` with

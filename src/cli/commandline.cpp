@@ -2,6 +2,7 @@
 
 #include "app/outsidetext.h"
 #include "cli/messages.h"
+#include "files/csvrows.h"
 #include "files/herdtable.h"
 #include "files/messages.h"
 #include "files/targetfile.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace velmorquin {
 
@@ -24,42 +26,49 @@ namespace {
 
 enum class Option { Help, Version, Export, Report, Format, Threads, Targets, Table, NoPeers };
 
-// One option of the program: the parser reads it and --help lists it from this row.
+using Action = CommandLine::Action;
+
+// One option of the program: the parser reads it, refuses it outside its modes, and
+// --help lists it, all from this row.
 struct OptionRow
 {
     Option option;
     QStringList names; // a one-letter name first, as --help lists them
     QString valueName; // empty for a switch
+    QList<Action> modes; // where it may be given: Window, Export, Report, Table
     QString description;
 };
+
+const QList<Action> kEveryMode{ Action::Window, Action::Export, Action::Report, Action::Table };
 
 const QList<OptionRow> &optionTable()
 {
     static const QList<OptionRow> table{
-        { Option::Help, { QStringLiteral("h"), QStringLiteral("help") }, {},
+        { Option::Help, { QStringLiteral("h"), QStringLiteral("help") }, {}, kEveryMode,
             QStringLiteral("このヘルプを表示する。") },
-        { Option::Version, { QStringLiteral("v"), QStringLiteral("version") }, {},
+        { Option::Version, { QStringLiteral("v"), QStringLiteral("version") }, {}, kEveryMode,
             QStringLiteral("バージョン情報を表示する。") },
-        { Option::Export, { QStringLiteral("export") }, QStringLiteral("OUT"),
+        { Option::Export, { QStringLiteral("export") }, QStringLiteral("OUT"), { Action::Export },
             QStringLiteral("ウィンドウを開かずにグラフを書き出す。データファイルが1つなら OUT はファイル"
                            "（- なら標準出力、--format と一緒に）、複数ならフォルダ。") },
-        { Option::Report, { QStringLiteral("report") }, QStringLiteral("OUT"),
+        { Option::Report, { QStringLiteral("report") }, QStringLiteral("OUT"), { Action::Report },
             QStringLiteral("ウィンドウを開かずに、データファイルごとに1ページのレポートを PDF ファイル OUT に"
                            "書き出す。牛群一覧 (CSV) を1つ指定すると、表紙と牧場ごとの2ページの巡回レポートに"
                            "なる。") },
         { Option::Format, { QStringLiteral("format") }, chartFormatNames(QStringLiteral("|")),
-            QStringLiteral("書き出す形式 (既定: OUT の拡張子、フォルダには bmp)。") },
-        { Option::Threads, { QStringLiteral("threads") }, QStringLiteral("N"),
+            { Action::Export }, QStringLiteral("書き出す形式 (既定: OUT の拡張子、フォルダには bmp)。") },
+        { Option::Threads, { QStringLiteral("threads") }, QStringLiteral("N"), { Action::Export },
             QStringLiteral("書き出しに使うスレッド数 (既定: コア数)。") },
         { Option::Targets, { QStringLiteral("targets") }, QStringLiteral("NAME|FILE"),
+            { Action::Export, Action::Report },
             QStringLiteral(
                 "--export と --report で比べる目標セット (既定: 標準)。/ を含むか .csv で終わるなら"
                 "目標ファイル、それ以外は組み込みか利用者の目標セットの名前。") },
-        { Option::Table, { QStringLiteral("table") }, QStringLiteral("OUT"),
+        { Option::Table, { QStringLiteral("table") }, QStringLiteral("OUT"), { Action::Table },
             QStringLiteral(
                 "ウィンドウを開かずに、データファイルを1つの牛群一覧 (CSV ファイル OUT) にまとめる。"
                 "牧場名はファイル名、年度はグラフの説明。") },
-        { Option::NoPeers, { QStringLiteral("no-peers") }, {},
+        { Option::NoPeers, { QStringLiteral("no-peers") }, {}, { Action::Report },
             QStringLiteral("牛群一覧のレポートで、他の牧場の中央50%の帯を描かない。") },
     };
     return table;
@@ -235,31 +244,34 @@ bool targetAccepted(const QString &out, const QString &suffix)
 
 CommandLine reportCommand(const Given &given)
 {
-    if (given.has(Option::Export) || given.has(Option::Format) || given.has(Option::Threads))
-        return usageError(reportWithExportOptionsMessage());
     const QString out = given.value(Option::Report);
     if (!targetAccepted(out, chartFormatSuffix(ChartFormat::Pdf)))
         return usageError(reportTargetRefusedMessage(out));
     if (given.files.isEmpty())
         return usageError(reportNeedsFilesMessage());
     // A herd table is a round of its own: its pages cannot be mixed with data files'.
-    const bool table = std::any_of(given.files.begin(), given.files.end(), isHerdTableFile);
-    if (table && given.files.size() > 1)
-        return usageError(tableReportMixedMessage());
+    // Each file is read here once; one file's bytes are kept for the run.
+    std::optional<HerdTableProbe> probe;
+    for (const QString &file : given.files) {
+        probe = probeHerdTable(file);
+        if (probe->kind == HerdTableProbe::Kind::Table && given.files.size() > 1)
+            return usageError(tableReportMixedMessage());
+    }
+    if (given.files.size() > 1)
+        probe.reset();
+    const bool table = probe && probe->kind != HerdTableProbe::Kind::NotTable;
     if (given.has(Option::NoPeers) && !table)
         return usageError(noPeersWithoutTableMessage());
     CommandLine result;
     result.action = CommandLine::Action::Report;
     result.reportRequest = ReportRequest{ out, given.files };
     result.reportRequest->peers = !given.has(Option::NoPeers);
+    result.reportRequest->probe = std::move(probe);
     return result;
 }
 
 CommandLine tableCommand(const Given &given)
 {
-    if (given.has(Option::Export) || given.has(Option::Report) || given.has(Option::Format)
-        || given.has(Option::Threads))
-        return usageError(tableWithOtherModesMessage());
     const QString out = given.value(Option::Table);
     if (!targetAccepted(out, QStringLiteral("csv")))
         return usageError(tableTargetRefusedMessage(out));
@@ -273,8 +285,6 @@ CommandLine tableCommand(const Given &given)
 
 CommandLine exportCommand(const Given &given)
 {
-    if (given.has(Option::NoPeers))
-        return usageError(noPeersWithoutReportMessage());
     ExportRequest request;
     request.out = given.value(Option::Export);
     request.files = given.files;
@@ -299,12 +309,6 @@ CommandLine exportCommand(const Given &given)
 
 CommandLine windowCommand(const Given &given)
 {
-    if (given.has(Option::Format) || given.has(Option::Threads))
-        return usageError(exportOptionsWithoutExportMessage());
-    if (given.has(Option::Targets))
-        return usageError(targetsWithoutOutputMessage());
-    if (given.has(Option::NoPeers))
-        return usageError(noPeersWithoutReportMessage());
     if (given.files.size() > 1)
         return usageError(windowTakesOneFileMessage());
     CommandLine result;
@@ -331,7 +335,65 @@ std::optional<QString> pathNotUtf8(const Given &given)
     return std::nullopt;
 }
 
+// The options that choose a mode, the first one given winning.
+constexpr std::array kModeOptions{
+    std::pair{ Action::Table, Option::Table },
+    std::pair{ Action::Report, Option::Report },
+    std::pair{ Action::Export, Option::Export },
+};
+
+Action modeOf(const Given &given)
+{
+    for (const auto &[mode, option] : kModeOptions) {
+        if (given.has(option))
+            return mode;
+    }
+    return Action::Window;
+}
+
+QString longName(Option option)
+{
+    for (const OptionRow &row : optionTable()) {
+        if (row.option == option)
+            return QStringLiteral("--") + row.names.last();
+    }
+    return QString();
+}
+
+// The option that puts the program in `mode`; empty for the window.
+QString modeOption(Action mode)
+{
+    for (const auto &[chosen, option] : kModeOptions) {
+        if (chosen == mode)
+            return longName(option);
+    }
+    return QString();
+}
+
+// The first option given, in the table's order, that `mode` does not take; empty when
+// there is none.
+QString misplacedOptionError(const Given &given, Action mode)
+{
+    for (const OptionRow &row : optionTable()) {
+        if (!given.has(row.option) || row.modes.contains(mode))
+            continue;
+        QStringList takenBy;
+        for (const Action other : row.modes)
+            takenBy.append(modeOption(other));
+        return optionNotInModeMessage(QStringLiteral("--") + row.names.last(), modeOption(mode), takenBy);
+    }
+    return QString();
+}
+
 } // namespace
+
+QList<OptionModes> optionModes()
+{
+    QList<OptionModes> options;
+    for (const OptionRow &row : optionTable())
+        options.append(OptionModes{ row.names.last(), !row.valueName.isEmpty(), row.modes });
+    return options;
+}
 
 CommandLine parseCommandLine(const QStringList &arguments)
 {
@@ -352,15 +414,22 @@ CommandLine parseCommandLine(const QStringList &arguments)
     // The line on standard error names the bytes as escapedText() writes them.
     if (const std::optional<QString> path = pathNotUtf8(given))
         return usageError(nameNotUtf8Message(*path));
-    if (given.has(Option::Table))
-        return given.has(Option::Targets) ? usageError(targetsWithoutOutputMessage()) : tableCommand(given);
+    const Action mode = modeOf(given);
+    if (const QString error = misplacedOptionError(given, mode); !error.isEmpty())
+        return usageError(error);
     CommandLine result;
-    if (given.has(Option::Report))
+    switch (mode) {
+    case Action::Table:
+        return tableCommand(given);
+    case Action::Report:
         result = reportCommand(given);
-    else if (given.has(Option::Export))
+        break;
+    case Action::Export:
         result = exportCommand(given);
-    else
+        break;
+    default:
         return windowCommand(given);
+    }
     if (result.action != CommandLine::Action::UsageError && given.has(Option::Targets))
         result.targets = given.value(Option::Targets);
     return result;
@@ -371,7 +440,7 @@ QString readChosenTargetSet(CommandLine &commandLine)
     if (!commandLine.targets)
         return QString();
     const QString &given = *commandLine.targets;
-    const bool isFile = given.contains(QLatin1Char('/')) || given.endsWith(QLatin1String(".csv"));
+    const bool isFile = given.contains(QLatin1Char('/')) || hasCsvExtension(given);
     const TargetFileRead read = isFile ? loadTargetFile(given) : loadTargetSet(given);
     if (!read.status.ok())
         return targetsNotReadMessage(read.status.message, read.status.detail);

@@ -4,6 +4,7 @@
 #include "batchreport.h"
 #include "batchtable.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,16 @@ struct CommandLine
     QString error; // a usage error, for standard error
     std::optional<QString> targets; // --targets NAME|FILE, for the export or the report
 };
+
+// An option's long name, whether it takes a value, and the modes it may be given in
+// (Window, Export, Report, Table); anywhere else it is a usage error.
+struct OptionModes
+{
+    QString name;
+    bool takesValue = false;
+    QList<CommandLine::Action> modes;
+};
+QList<OptionModes> optionModes();
 
 // Reads the program's arguments (argv past the program's name, each read by textOfBytes()
 // of app/outsidetext.h so that a path that is not UTF-8 can be refused) without an

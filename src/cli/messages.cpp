@@ -35,9 +35,11 @@ QString optionValueMissingMessage(const QString &given, const QString &valueName
     return QStringLiteral("%1: %2 を指定してください").arg(given, valueName);
 }
 
-QString reportWithExportOptionsMessage()
+QString optionNotInModeMessage(const QString &option, const QString &mode, const QStringList &takenBy)
 {
-    return QStringLiteral("--report は --export, --format, --threads と一緒に使えません");
+    if (!mode.isEmpty())
+        return QStringLiteral("%1 は %2 と一緒に使えません").arg(option, mode);
+    return QStringLiteral("%1 は %2 と一緒に使います").arg(option, takenBy.join(QStringLiteral(" か ")));
 }
 
 QString tableReportMixedMessage()
@@ -48,16 +50,6 @@ QString tableReportMixedMessage()
 QString noPeersWithoutTableMessage()
 {
     return QStringLiteral("--no-peers は牛群一覧のレポートで使います");
-}
-
-QString noPeersWithoutReportMessage()
-{
-    return QStringLiteral("--no-peers は --report と一緒に使います");
-}
-
-QString tableWithOtherModesMessage()
-{
-    return QStringLiteral("--table は --export, --report, --format, --threads と一緒に使えません");
 }
 
 QString tableTargetRefusedMessage(const QString &target)
@@ -98,16 +90,6 @@ QString threadsNotCountMessage()
 QString exportNeedsFilesMessage()
 {
     return QStringLiteral("--export: データファイルを指定してください");
-}
-
-QString exportOptionsWithoutExportMessage()
-{
-    return QStringLiteral("--format と --threads は --export と一緒に使います");
-}
-
-QString targetsWithoutOutputMessage()
-{
-    return QStringLiteral("--targets は --export か --report と一緒に使います");
 }
 
 QString windowTakesOneFileMessage()
@@ -156,6 +138,13 @@ QString outputIsInputMessage(const QString &output)
     if (output == QLatin1String("-"))
         return QStringLiteral("標準出力が入力ファイルと同じファイルを指しているため書き込みません。");
     return QStringLiteral("「%1」は入力ファイルと同じファイルなので書き込みません。").arg(output);
+}
+
+QString herdTableNotForExportMessage(const QString &table)
+{
+    return QStringLiteral("牛群一覧はグラフにできません。牧場ごとのレポートにするには "
+                          "--report OUT.pdf %1 としてください。")
+        .arg(table);
 }
 
 QString noPagesForReportMessage(const QString &target)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every sentence of the command line: its usage errors and the --help text around the
 // options, and what the headless export and report write to standard error, without
@@ -18,20 +19,18 @@ QString fileArgumentDescription();
 QString unknownOptionMessage(const QString &given);
 QString switchWithValueMessage(const QString &given);
 QString optionValueMissingMessage(const QString &given, const QString &valueName);
-QString reportWithExportOptionsMessage();
+// `option` given where it does not belong: beside the mode's own option `mode`, or, for
+// the window (`mode` empty), without any of the options in `takenBy`.
+QString optionNotInModeMessage(const QString &option, const QString &mode, const QStringList &takenBy);
 QString reportTargetRefusedMessage(const QString &target);
 QString tableReportMixedMessage();
 QString noPeersWithoutTableMessage();
-QString noPeersWithoutReportMessage();
-QString tableWithOtherModesMessage();
 QString tableTargetRefusedMessage(const QString &target);
 QString tableNeedsFilesMessage();
 QString reportNeedsFilesMessage();
 QString formatNotKnownMessage();
 QString threadsNotCountMessage();
 QString exportNeedsFilesMessage();
-QString exportOptionsWithoutExportMessage();
-QString targetsWithoutOutputMessage();
 QString windowTakesOneFileMessage();
 
 // Problems of the export and the report.
@@ -46,6 +45,8 @@ QString targetTakenMessage(const QString &target);
 // "-" is standard output, open on an input (`>> a.dat`).
 QString outputIsInputMessage(const QString &output);
 QString noPagesForReportMessage(const QString &target);
+// A herd table given to the export: what it is and how to make its report.
+QString herdTableNotForExportMessage(const QString &table);
 // The set --targets names cannot be had: why, and the system's reason when there is one.
 QString targetsNotReadMessage(const QString &message, const QString &detail);
 

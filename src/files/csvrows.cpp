@@ -105,6 +105,11 @@ void CsvRows::rowEnd(int end)
     m_blank = true;
 }
 
+bool hasCsvExtension(QStringView name)
+{
+    return name.endsWith(u".csv", Qt::CaseInsensitive);
+}
+
 QString csvCell(const QString &text)
 {
     const bool quote = text.contains(u',') || text.contains(u'"') || text.contains(u'\r')

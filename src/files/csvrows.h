@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <utility>
@@ -59,6 +60,10 @@ private:
 // The most characters a cell of the herd table or a target file may hold. A longer text
 // cell (a name, a period) is cut to this; a longer number cell is refused, naming it.
 constexpr qsizetype kLongestCell = 1000;
+
+// Whether a file name ends in ".csv", in any case: the one rule for a herd table's name
+// and for a target file's.
+bool hasCsvExtension(QStringView name);
 
 // A cell as CSV needs it: quoted when it holds a comma, a quote or a line end, or when
 // blanks at its ends would be dropped on reading; quotes inside doubled.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace velmorquin {
@@ -187,6 +188,33 @@ private:
     HerdTableStatus m_status;
 };
 
+// Whether one of the first rows has a cell 牧場名 or 年度: true when the first found is
+// in UTF-8, false in code page 932, nullopt when there is none.
+std::optional<bool> headerEncoding(QByteArrayView body)
+{
+    std::optional<bool> found;
+    int rowsSeen = 0;
+    const auto names = [](const QByteArray &cell, bool utf8) {
+        const QString name = decodeFileText(cell, utf8).value_or(QString()).trimmed();
+        return name == kHerdColumn || name == kPeriodColumn;
+    };
+    CsvRows rows(
+        [&](int, const QList<QByteArray> &cells, bool) {
+            for (const QByteArray &cell : cells) {
+                for (const bool utf8 : { true, false }) {
+                    if (names(cell, utf8)) {
+                        found = utf8;
+                        return false;
+                    }
+                }
+            }
+            return ++rowsSeen < kRowsLookedAtForHeader;
+        },
+        {});
+    rows.parse(body);
+    return found;
+}
+
 } // namespace
 
 QString HerdTableLeftOut::message() const
@@ -271,7 +299,8 @@ bool PeriodOrder::operator()(const QString &a, const QString &b) const
 HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check)
 {
     const QByteArrayView body = withoutUtf8Bom(bytes);
-    const bool utf8 = isUtf8File(bytes);
+    // One stray cell in the other encoding leaves that row out, not the whole table.
+    const bool utf8 = bytes.startsWith(kUtf8Bom) || headerEncoding(body).value_or(isUtf8File(bytes));
     TableBuilder builder(utf8, check);
     bool headerSeen = false;
 
@@ -315,9 +344,8 @@ HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check)
     return builder.finish();
 }
 
-HerdTableRead loadHerdTable(const QString &path, const HerdRowCheck &check)
+HerdTableRead loadHerdTable(const ReadResult &file, const HerdRowCheck &check)
 {
-    const ReadResult file = readWholeFile(path);
     HerdTableRead read;
     if (file.ok()) {
         read = readHerdTable(file.bytes, check);
@@ -326,37 +354,31 @@ HerdTableRead loadHerdTable(const QString &path, const HerdRowCheck &check)
         read.status.detail
             = file.reason.isEmpty() ? file.sentence() : file.sentence() + QLatin1Char(' ') + file.reason;
     }
-    read.status.fileName = QDir::toNativeSeparators(path);
+    read.status.fileName = QDir::toNativeSeparators(file.path);
     return read;
+}
+
+HerdTableRead loadHerdTable(const QString &path, const HerdRowCheck &check)
+{
+    return loadHerdTable(readWholeFile(path), check);
 }
 
 bool isHerdTable(const QString &fileName, QByteArrayView bytes)
 {
-    if (!fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
-        return false;
-    const bool utf8 = isUtf8File(bytes);
-    bool herd = false;
-    bool period = false;
-    CsvRows rows(
-        [&](int, const QList<QByteArray> &cells, bool) {
-            for (const QByteArray &cell : cells) {
-                const QString name = decodeFileText(cell, utf8).value_or(QString()).trimmed();
-                herd = herd || name == kHerdColumn;
-                period = period || name == kPeriodColumn;
-            }
-            return false;
-        },
-        {});
-    rows.parse(withoutUtf8Bom(bytes));
-    return herd && period;
+    return hasCsvExtension(fileName) && headerEncoding(withoutUtf8Bom(bytes)).has_value();
 }
 
-bool isHerdTableFile(const QString &path)
+HerdTableProbe probeHerdTable(const QString &path)
 {
-    if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
-        return false;
-    const ReadResult file = readWholeFile(path);
-    return file.ok() && isHerdTable(QFileInfo(path).fileName(), file.bytes);
+    HerdTableProbe probe;
+    if (!hasCsvExtension(path))
+        return probe;
+    probe.file = readWholeFile(path);
+    if (!probe.file.ok())
+        probe.kind = HerdTableProbe::Kind::Unreadable;
+    else if (isHerdTable(QFileInfo(path).fileName(), probe.file.bytes))
+        probe.kind = HerdTableProbe::Kind::Table;
+    return probe;
 }
 
 QStringList herdTableHeader()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/filereader.h"
 #include "files/filewriter.h"
 #include "items/itemtable.h"
 #include "items/targetset.h"
@@ -122,20 +123,41 @@ private:
     QCollator m_collator;
 };
 
+// How many rows from the top are looked at for 牧場名 and 年度 when a file is told from
+// a data file: a title or a note above the header still leaves it a table.
+constexpr int kRowsLookedAtForHeader = 10;
+
 // Parses a whole file's bytes. UTF-8 (with or without the byte-order mark) or code page
-// 932, decided as for the data file.
+// 932: the encoding the header's 牧場名 or 年度 is found in, else decided as for the data
+// file. A row whose cells are not valid in that encoding is left out, named.
 HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check = drawCheck);
 
-// Reads all of `path` through the bounded reader (files/filereader.h), then parses it.
+// Parses a file already read through the bounded reader (files/filereader.h); a read
+// that failed is ReadFailed, with its sentence and the system's reason.
+HerdTableRead loadHerdTable(const ReadResult &file, const HerdRowCheck &check = drawCheck);
+// Reads all of `path`, then parses it.
 HerdTableRead loadHerdTable(const QString &path, const HerdRowCheck &check = drawCheck);
 
 // Whether a file named `fileName` with these bytes is a herd table rather than a data
-// file: its name ends in ".csv" (any case) and its first row, read as CSV, has the cells
-// 牧場名 and 年度.
+// file: its name ends in ".csv" (any case) and one of its first kRowsLookedAtForHeader
+// rows, read as CSV, has a cell 牧場名 or 年度, in UTF-8 or in code page 932.
 bool isHerdTable(const QString &fileName, QByteArrayView bytes);
 
-// The same test on a file, read through the bounded reader; false when it cannot be read.
-bool isHerdTableFile(const QString &path);
+// One read of a file given to the program (a drop, --report's file), and what it is.
+// Only a name ending in ".csv" is read; the bytes are kept, so that a table is parsed
+// from them and not read again.
+struct HerdTableProbe
+{
+    enum class Kind {
+        NotTable, // another name, or bytes that are no herd table
+        Table,
+        Unreadable, // a ".csv" that could not be read: `file` says why
+    };
+
+    Kind kind = Kind::NotTable;
+    ReadResult file;
+};
+HerdTableProbe probeHerdTable(const QString &path);
 
 // The header the writer uses: 牧場名, 年度, then the eight captions without their colons
 // in the input view's row order.

@@ -84,7 +84,7 @@ public:
     bool loadFile(const QString &path);
     // Reads a herd table, checked against the window's goals, and lets the user choose
     // a herd and period to load; any failure is one message and changes nothing.
-    void openHerdTable(const QString &path);
+    void openHerdTable(const ReadResult &file);
 
     // The start-up sequence. `programFolder` is where the settings file is looked for
     // (the program's own folder when empty); `splashClock` times the splash's hold.

@@ -49,12 +49,13 @@ void Form1::mnuHerdOpen_Click()
     // The table's name is not kept: saving afterwards asks for a data file's name.
     const QString path = CommonDialog1.chooseFile(CommonDialog::FileDialog::Open, herdTableFilter());
     if (!path.isEmpty())
-        openHerdTable(path);
+        openHerdTable(readWholeFile(path));
 }
 
-void Form1::openHerdTable(const QString &path)
+void Form1::openHerdTable(const ReadResult &file)
 {
-    const HerdTableRead read = loadHerdTable(path, drawCheckAgainst(chartInputs().targetSet));
+    const QString &path = file.path;
+    const HerdTableRead read = loadHerdTable(file, drawCheckAgainst(chartInputs().targetSet));
     if (!read.status.ok()) {
         showMessage(this, read.status.message(), DialogBackend::Icon::Critical);
         return;
@@ -107,8 +108,9 @@ void Form1::dropFile(const QString &path)
         showMessage(this, nameNotUtf8Message(escapedText(path)), DialogBackend::Icon::Critical);
         return;
     }
-    if (isHerdTableFile(path)) {
-        openHerdTable(path);
+    // Read once: a table is opened from the bytes that told it from a data file.
+    if (const HerdTableProbe probe = probeHerdTable(path); probe.kind == HerdTableProbe::Kind::Table) {
+        openHerdTable(probe.file);
         return;
     }
     if (!typingMayBeReplaced())
