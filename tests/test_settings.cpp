@@ -140,6 +140,8 @@ private slots:
     void targetChoiceMatchesQSettings();
     void targetChoiceFile_data();
     void targetChoiceFile();
+    void oneKeyWritten_data();
+    void oneKeyWritten();
 };
 
 void TestSettings::filePath_data()
@@ -582,6 +584,58 @@ void TestSettings::targetChoiceFile()
     QCOMPARE(isNonRegularFile(path), !written);
     if (written)
         QCOMPARE(readTargetChoice(path).chosen, std::optional<QString>(QStringLiteral("北牧場")));
+}
+
+// Writing one key keeps every other line of the file, and QSettings reads the result.
+void TestSettings::oneKeyWritten_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value"); // empty: the key is removed
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("new file") << QByteArray() << "targets"
+                              << "chosen"
+                              << "北牧場"
+                              << QByteArray("[targets]\nchosen=\xe5\x8c\x97\xe7\x89\xa7\xe5\xa0\xb4\n");
+    QTest::newRow("another section kept")
+        << QByteArray("[folders]\ndata=/home/a\n") << "targets"
+        << "chosen"
+        << "b" << QByteArray("[folders]\ndata=/home/a\n[targets]\nchosen=b\n");
+    QTest::newRow("replaced in place, the rest kept")
+        << QByteArray("; mine\n[targets]\nchosen=a\nother=1\n[chart]\nseparateLabels=true\n") << "targets"
+        << "chosen"
+        << "b" << QByteArray("; mine\n[targets]\nchosen=b\nother=1\n[chart]\nseparateLabels=true\n");
+    QTest::newRow("new key at its section's end")
+        << QByteArray("[folders]\ndata=/a\n[chart]\nx=1\n") << "folders"
+        << "chart"
+        << "/b" << QByteArray("[folders]\ndata=/a\nchart=/b\n[chart]\nx=1\n");
+    QTest::newRow("removed") << QByteArray("[targets]\nchosen=a\nother=1\n") << "targets"
+                             << "chosen" << QString() << QByteArray("[targets]\nother=1\n");
+    QTest::newRow("CR LF read") << QByteArray("[targets]\r\nchosen=a\r\n") << "targets"
+                                << "chosen"
+                                << "a" << QByteArray("[targets]\nchosen=a\n");
+}
+
+void TestSettings::oneKeyWritten()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmorquin.conf"));
+    if (!before.isEmpty())
+        writeAll(path, before);
+    const std::optional<QString> written = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    QVERIFY(writeConfValue(path, section, key, written));
+    QCOMPARE(readAll(path), after);
+    QCOMPARE(readConfFile(path).file.value(section, key), written);
+    QSettings qt(path, QSettings::IniFormat);
+    QCOMPARE(qt.value(section + QLatin1Char('/') + key).toString(), value);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

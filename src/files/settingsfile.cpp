@@ -326,35 +326,94 @@ WindowPosition checkedPosition(WindowPosition actual, QSizeF screen)
     return checked;
 }
 
-std::optional<QString> parseTargetChoice(QByteArrayView bytes)
+ConfFile ConfFile::parse(QByteArrayView bytes)
 {
+    ConfFile conf;
     const QString text = QString::fromUtf8(bytes);
-    std::optional<QString> chosen;
     QString section;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        line = line.trimmed();
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            section = line.mid(1, line.size() - 2).trimmed().toString();
-            continue;
+    const QList<QStringView> lines = QStringView(text).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringView line = lines[i];
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        // The split leaves an empty piece after the last line end.
+        if (i == lines.size() - 1 && line.isEmpty())
+            break;
+        const QStringView trimmed = line.trimmed();
+        QString key;
+        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
+            section = trimmed.mid(1, trimmed.size() - 2).trimmed().toString();
+        } else if (const qsizetype equals = trimmed.indexOf(u'='); equals > 0 && !trimmed.startsWith(u';')) {
+            key = trimmed.left(equals).trimmed().toString();
         }
-        const qsizetype equals = line.indexOf(u'=');
-        if (section != kChoiceSection || equals < 0 || line.left(equals).trimmed() != kChoiceKey)
+        conf.m_lines.append({ section, key, line.toString() });
+    }
+    return conf;
+}
+
+QByteArray ConfFile::bytes() const
+{
+    QByteArray out;
+    for (const Line &line : m_lines)
+        out += line.text.toUtf8() + '\n';
+    return out;
+}
+
+std::optional<QString> ConfFile::value(const QString &section, const QString &key) const
+{
+    std::optional<QString> found;
+    for (const Line &line : m_lines) {
+        if (line.section != section || line.key != key)
             continue;
-        const QStringList items = unescapedItems(line.mid(equals + 1).trimmed());
-        chosen.reset();
-        // A list, or a value of some other type, names no set.
+        const QStringView text = QStringView(line.text).trimmed();
+        const QStringList items = unescapedItems(text.mid(text.indexOf(u'=') + 1).trimmed());
+        found.reset();
+        // A list, or a value of some other type, is no value here.
         if (items.size() != 1 || (items.first().startsWith(u'@') && !items.first().startsWith(u"@@")))
             continue;
-        chosen = items.first().startsWith(u'@') ? items.first().mid(1) : items.first();
+        found = items.first().startsWith(u'@') ? items.first().mid(1) : items.first();
     }
-    return chosen;
+    return found;
+}
+
+void ConfFile::setValue(const QString &section, const QString &key, const std::optional<QString> &value)
+{
+    const QString text = value ? key + QLatin1Char('=') + QString::fromUtf8(escapedValue(*value)) : QString();
+    qsizetype kept = -1; // the key's first line, which a new value takes
+    for (qsizetype i = 0; i < m_lines.size();) {
+        if (m_lines[i].section != section || m_lines[i].key != key) {
+            ++i;
+        } else if (kept < 0 && value) {
+            m_lines[i].text = text;
+            kept = i++;
+        } else {
+            m_lines.removeAt(i);
+        }
+    }
+    if (kept >= 0 || !value)
+        return;
+    qsizetype at = -1; // the line after the section's last
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].section == section)
+            at = i + 1;
+    }
+    if (at < 0) {
+        m_lines.append({ section, {}, QLatin1Char('[') + section + QLatin1Char(']') });
+        at = m_lines.size();
+    }
+    m_lines.insert(at, { section, key, text });
+}
+
+std::optional<QString> parseTargetChoice(QByteArrayView bytes)
+{
+    return ConfFile::parse(bytes).value(kChoiceSection, kChoiceKey);
 }
 
 QByteArray targetChoiceBytes(const std::optional<QString> &chosen)
 {
-    if (!chosen)
-        return QByteArray();
-    return '[' + kChoiceSection.toUtf8() + "]\n" + kChoiceKey.toUtf8() + '=' + escapedValue(*chosen) + '\n';
+    ConfFile conf;
+    conf.setValue(kChoiceSection, kChoiceKey, chosen);
+    return conf.bytes();
 }
 
 bool isNonRegularFile(const QString &path)
@@ -363,14 +422,14 @@ bool isNonRegularFile(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
-TargetChoiceRead readTargetChoice(const QString &path)
+ConfRead readConfFile(const QString &path)
 {
     const ReadResult file = readWholeFile(path);
     switch (file.failure) {
     case ReadResult::Failure::None:
-        return { TargetChoiceRead::State::Read, parseTargetChoice(file.bytes), {} };
+        return { ConfRead::State::Read, ConfFile::parse(file.bytes), {} };
     case ReadResult::Failure::NotRegular:
-        return { TargetChoiceRead::State::NotRegular, std::nullopt, {} };
+        return { ConfRead::State::NotRegular, {}, {} };
     case ReadResult::Failure::OpenFailed:
         if (!QFileInfo::exists(path))
             return {};
@@ -379,16 +438,31 @@ TargetChoiceRead readTargetChoice(const QString &path)
     case ReadResult::Failure::ReadFailed:
         break;
     }
-    return { TargetChoiceRead::State::Unreadable, std::nullopt,
-        file.sentence() + QLatin1Char('\r') + file.reason };
+    return { ConfRead::State::Unreadable, {}, file.sentence() + QLatin1Char('\r') + file.reason };
+}
+
+bool writeConfValue(
+    const QString &path, const QString &section, const QString &key, const std::optional<QString> &value)
+{
+    if (isNonRegularFile(path))
+        return false;
+    ConfRead read = readConfFile(path);
+    if (read.state == ConfRead::State::NotRegular)
+        return false;
+    read.file.setValue(section, key, value);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return writeFile(path, read.file.bytes()).ok();
+}
+
+TargetChoiceRead readTargetChoice(const QString &path)
+{
+    const ConfRead read = readConfFile(path);
+    return { read.state, read.file.value(kChoiceSection, kChoiceKey), read.problem };
 }
 
 bool writeTargetChoice(const QString &path, const std::optional<QString> &chosen)
 {
-    if (isNonRegularFile(path))
-        return false;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return writeFile(path, targetChoiceBytes(chosen)).ok();
+    return writeConfValue(path, kChoiceSection, kChoiceKey, chosen);
 }
 
 } // namespace velmorquin

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QSizeF>
 #include <QString>
 
@@ -83,33 +84,69 @@ QString saveWindowPosition(const SettingsLocations &locations, WindowPosition po
 // exactly on the screen's right or bottom edge stays.
 WindowPosition checkedPosition(WindowPosition actual, QSizeF screen);
 
-// The target set chosen in the window is remembered in "velmorquin.conf", an INI file
-// with the key `chosen` in the section `[targets]`, its value escaped and quoted the way
-// QSettings writes it. It is read through the bounded reader and written through the
-// program's writer, so a FIFO or a huge file there cannot stall the start.
-struct TargetChoiceRead
+// "velmorquin.conf" remembers the window's choices: an INI file of `[section]` lines and
+// `key=value` lines, each value escaped and quoted the way QSettings writes it. It is
+// read through the bounded reader and written through the program's writer, so a FIFO
+// or a huge file there cannot stall the start; writing one key keeps every other line.
+class ConfFile
+{
+public:
+    static ConfFile parse(QByteArrayView bytes);
+    QByteArray bytes() const;
+
+    // The key's one value; nothing when the key is missing, holds a list or a value of
+    // another type (QSettings' "@" forms).
+    std::optional<QString> value(const QString &section, const QString &key) const;
+    // Sets the key, or removes it for nothing; a new key goes at the end of its section.
+    void setValue(const QString &section, const QString &key, const std::optional<QString> &value);
+
+private:
+    struct Line
+    {
+        QString section; // the section the line stands in
+        QString key; // empty for a section line, a comment or anything else kept as it is
+        QString text; // the whole line as the file has it
+    };
+    QList<Line> m_lines;
+};
+
+struct ConfRead
 {
     enum class State {
         Missing, // no file: nothing was ever chosen
-        Read, // `chosen` holds the name, or nothing when the file has none
+        Read,
         NotRegular, // a folder, a FIFO, a device: neither read nor ever written
         Unreadable, // too large, or a read failed: `problem` says why
     };
 
     State state = State::Missing;
-    std::optional<QString> chosen;
+    ConfFile file;
     QString problem; // one sentence and the reason, for a message box
 };
 
-TargetChoiceRead readTargetChoice(const QString &path);
-// The file's whole content with `chosen` as the only key, or without it when empty.
-QByteArray targetChoiceBytes(const std::optional<QString> &chosen);
-std::optional<QString> parseTargetChoice(QByteArrayView bytes);
+ConfRead readConfFile(const QString &path);
 // Whether `path` is there and is not a regular file (or a link to one): such a file is
 // left alone.
 bool isNonRegularFile(const QString &path);
-// Writes the file anew. False when it was not written: never over a file that is not a
+// Writes one key, keeping the rest of the file as it is (a file that could not be read
+// is written anew). False when it was not written: never over a file that is not a
 // regular file.
+bool writeConfValue(
+    const QString &path, const QString &section, const QString &key, const std::optional<QString> &value);
+
+// The target set chosen in the window: the key `chosen` in the section `[targets]`.
+struct TargetChoiceRead
+{
+    using State = ConfRead::State;
+    State state = State::Missing;
+    std::optional<QString> chosen;
+    QString problem;
+};
+
+TargetChoiceRead readTargetChoice(const QString &path);
+// A file holding `chosen` as its only key, or no key when empty.
+QByteArray targetChoiceBytes(const std::optional<QString> &chosen);
+std::optional<QString> parseTargetChoice(QByteArrayView bytes);
 bool writeTargetChoice(const QString &path, const std::optional<QString> &chosen);
 
 } // namespace velmorquin
