@@ -65,6 +65,9 @@ QString leftOutOf(const HerdTableRead &read)
         case HerdTableLeftOut::Reason::Unusable:
             why = QStringLiteral("values");
             break;
+        case HerdTableLeftOut::Reason::TooLarge:
+            why = QStringLiteral("large");
+            break;
         case HerdTableLeftOut::Reason::Duplicate:
             why = QStringLiteral("dup%1").arg(l.earlierLine);
             break;
@@ -197,6 +200,23 @@ void TestHerdTable::read_data()
     QTest::newRow("every row left out") << utf8({ kHeader, row(QString(), QStringLiteral("2025")),
         row(QStringLiteral("北牧場"), QStringLiteral("2025"), QString()) })
                                         << QString() << QStringLiteral("2:herd 3:values");
+
+    // Values are drawn in single precision; the largest it holds is still taken. Texts
+    // that only look like infinities read as 0.
+    QTest::newRow("values beyond single precision") << utf8({ kHeader,
+        row(QStringLiteral("北牧場"), QStringLiteral("2025"), QStringLiteral("160,60,380,24,1e39,1.6,80,15")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2026"),
+            QStringLiteral("160,60,380,24,100,1.6,80,-1e39")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2027"),
+            QStringLiteral("160,60,1e999,24,100,1.6,80,15")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2028"), QStringLiteral("160,60,380,24,100,1.6,inf,15")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2029"), QStringLiteral("160,60,380,24,100,1.6,80,nan")),
+        row(QString(), QStringLiteral("2030"), QStringLiteral("160,60,380,24,1e39,1.6,80,15")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2031"),
+            QStringLiteral("3.4028234e38,60,380,24,100,1.6,80,-3.4e38")) })
+                                                    << QStringLiteral("北牧場=2029,2031")
+                                                    << QStringLiteral(
+                                                           "2:large 3:large 4:large 5:values 7:herd");
 
     QStringList most{ kHeader };
     for (int i = 0; i < kMostHerdTableRows; ++i)
@@ -362,11 +382,12 @@ void TestHerdTable::cells()
 
 void TestHerdTable::messages()
 {
-    const HerdTableRead read
-        = readHerdTable(utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")),
-            row(QString(), QStringLiteral("2025")), row(QStringLiteral("北牧場"), QStringLiteral("2025")),
-            row(QStringLiteral("北牧場"), QStringLiteral("2026"),
-                QStringLiteral("160,60,380,0,100,1.6,80,15")) }));
+    const HerdTableRead read = readHerdTable(utf8({ kHeader,
+        row(QStringLiteral("北牧場"), QStringLiteral("2025")), row(QString(), QStringLiteral("2025")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2025")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2026"), QStringLiteral("160,60,380,0,100,1.6,80,15")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2027"),
+            QStringLiteral("160,60,380,24,\" 1e39日\",1.6,80,15")) }));
     QStringList lines;
     for (const HerdTableLeftOut &l : read.leftOut)
         lines.append(l.message());
@@ -374,7 +395,8 @@ void TestHerdTable::messages()
         QStringList({ QStringLiteral("3行目は使いません：牧場名がありません。"),
             QStringLiteral("4行目は使いません：2行目と同じ牧場名と年度です。"),
             QStringLiteral(
-                "5行目は使いません：「未経産牛初回受精平均月齢」のほかの7項目に0以外の値が必要です。") }));
+                "5行目は使いません：「未経産牛初回受精平均月齢」のほかの7項目に0以外の値が必要です。"),
+            QStringLiteral("6行目は使いません：「平均空胎日数」の「 1e39日」は大きすぎて扱えません。") }));
 
     HerdTableStatus status;
     status.code = HerdTableStatus::Code::MissingColumn;

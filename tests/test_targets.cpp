@@ -149,7 +149,21 @@ void TestTargets::itemRules_data()
                                    << "" << dry + "目標は0より大きい数にしてください。";
     QTest::newRow("goal infinite") << 2 << "1e999"
                                    << ""
-                                   << "" << dry + "目標は0より大きい数にしてください。";
+                                   << "" << dry + "目標は大きすぎて扱えません。";
+    // Values are drawn in single precision: its largest number is the last one taken.
+    QTest::newRow("goal the largest single") << 2 << "3.4028234e38"
+                                             << ""
+                                             << ""
+                                             << "";
+    QTest::newRow("goal beyond single precision") << 2 << "1e39"
+                                                  << ""
+                                                  << "" << dry + "目標は大きすぎて扱えません。";
+    QTest::newRow("intervention beyond single precision") << 2 << "60"
+                                                          << "1e39"
+                                                          << "" << dry + "要注意水準は大きすぎて扱えません。";
+    QTest::newRow("lower beyond single precision") << 2 << "60"
+                                                   << ""
+                                                   << "-1e39" << dry + "下限は大きすぎて扱えません。";
     QTest::newRow("intervention at goal") << 2 << "60"
                                           << "60"
                                           << "" << dry + "要注意水準は目標より大きい値にしてください。";
@@ -161,7 +175,7 @@ void TestTargets::itemRules_data()
                                             << "" << dry + "要注意水準が数として読めません。";
     QTest::newRow("intervention infinite") << 2 << "60"
                                            << "1e999"
-                                           << "" << dry + "要注意水準が数として読めません。";
+                                           << "" << dry + "要注意水準は大きすぎて扱えません。";
     QTest::newRow("lower at goal") << 2 << "60"
                                    << ""
                                    << "60" << dry + "下限は目標より小さい値にしてください。";
@@ -450,6 +464,9 @@ void TestTargets::refusals_data()
     QTest::newRow("goal empty")
         << withRow(5, "平均空胎日数,,160,") << Code::BadValue << 6
         << "目標ファイルの6行目：「平均空胎日数」の目標は0より大きい数にしてください。";
+    QTest::newRow("goal beyond single precision")
+        << withRow(5, "平均空胎日数,1e39,,") << Code::BadValue << 6
+        << "目標ファイルの6行目：「平均空胎日数」の目標は大きすぎて扱えません。";
     QTest::newRow("lower above goal")
         << withRow(2, "平均乾乳日数,60,70,65") << Code::BadValue << 3
         << "目標ファイルの3行目：「平均乾乳日数」の下限は目標より小さい値にしてください。";

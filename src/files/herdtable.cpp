@@ -5,6 +5,7 @@
 #include "files/datafile.h"
 #include "files/filereader.h"
 #include "files/messages.h"
+#include "items/leadingnumber.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -128,6 +129,13 @@ public:
 
         if (row.herd.isEmpty())
             return leaveOut(line, HerdTableLeftOut::Reason::NoHerd);
+        for (int i = 0; i < kItemCount; ++i) {
+            const std::optional<double> value = leadingNumber(row.values[size_t(i)]);
+            if (value && !fitsSingle(*value)) {
+                return leaveOut(line, HerdTableLeftOut::Reason::TooLarge, 0,
+                    rowTooLargeReason(columnName(kFirstItemSlot + i), row.values[size_t(i)]));
+            }
+        }
         const QString unusable = m_check ? m_check(row.values) : QString();
         if (!unusable.isEmpty())
             return leaveOut(line, HerdTableLeftOut::Reason::Unusable, 0, unusable);
@@ -189,6 +197,7 @@ QString HerdTableLeftOut::message() const
     case Reason::NoHerd:
         why = rowWithoutHerdReason();
         break;
+    case Reason::TooLarge:
     case Reason::Unusable:
         why = detail;
         break;

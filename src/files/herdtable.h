@@ -47,6 +47,7 @@ struct HerdTableLeftOut
 {
     enum class Reason {
         NoHerd, // 牧場名 is empty after trimming
+        TooLarge, // a value lies beyond single precision (fitsSingle); `detail` names it
         Unusable, // the row check refused the values; `detail` says why
         Duplicate, // same herd and period as the row on `earlierLine`
         InvalidBytes, // a cell is not valid in the file's encoding
@@ -55,7 +56,7 @@ struct HerdTableLeftOut
     int line = 0;
     Reason reason = Reason::NoHerd;
     int earlierLine = 0; // Duplicate
-    QString detail; // Unusable
+    QString detail; // Unusable, TooLarge
 
     // One Japanese line naming the row by its line number.
     QString message() const;

@@ -397,6 +397,11 @@ QString rowInvalidBytesReason()
     return QStringLiteral("読めない文字があります。");
 }
 
+QString rowTooLargeReason(const QString &column, const QString &value)
+{
+    return QStringLiteral("「%1」の「%2」は大きすぎて扱えません。").arg(column, value);
+}
+
 QString rowNotDrawableReason(const QString &firstItem)
 {
     return QStringLiteral("「%1」のほかの7項目に0以外の値が必要です。").arg(firstItem);

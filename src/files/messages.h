@@ -105,6 +105,8 @@ QString rowLeftOutMessage(int line, const QString &reason);
 QString rowWithoutHerdReason();
 QString rowDuplicateReason(int earlierLine);
 QString rowInvalidBytesReason();
+// `value` is the cell as the file has it.
+QString rowTooLargeReason(const QString &column, const QString &value);
 // `firstItem` is the optional item, the one the other seven are named after.
 QString rowNotDrawableReason(const QString &firstItem);
 
