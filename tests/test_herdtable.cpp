@@ -108,6 +108,8 @@ private slots:
     void recogniseFiles();
     void roundTrip();
     void writtenBytes();
+    void formulaCells_data();
+    void formulaCells();
     void writeRefused();
     void loadFailures();
     void example();
@@ -567,6 +569,81 @@ void TestHerdTable::writtenBytes()
             + (kHeader + QStringLiteral("\r\n") + row(r.herd, r.period) + QStringLiteral("\r\n")).toUtf8());
     QCOMPARE(herdTableHeader().join(u','), kHeader);
     QCOMPARE(encodeHerdTable({}).bytes, "\xef\xbb\xbf" + (kHeader + QStringLiteral("\r\n")).toUtf8());
+}
+
+void TestHerdTable::formulaCells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written"); // the cell in the file
+
+    QTest::newRow("equals") << "=HYPERLINK(\"x\")"
+                            << "\"'=HYPERLINK(\"\"x\"\")\"";
+    QTest::newRow("plus") << "+1"
+                          << "'+1";
+    QTest::newRow("minus, no plain number") << "-2+3"
+                                            << "'-2+3";
+    QTest::newRow("at") << "@SUM(1)"
+                        << "'@SUM(1)";
+    QTest::newRow("tab") << "\tx"
+                         << "'\tx";
+    QTest::newRow("carriage return") << "\rx"
+                                     << "\"'\rx\"";
+    QTest::newRow("minus alone") << "-"
+                                 << "'-";
+    QTest::newRow("no digit before the stop") << "-.5"
+                                              << "'-.5";
+    QTest::newRow("no digit after the stop") << "-5."
+                                             << "'-5.";
+    QTest::newRow("exponent") << "-1e3"
+                              << "'-1e3";
+    QTest::newRow("negative number") << "-5"
+                                     << "-5";
+    QTest::newRow("negative decimal") << "-2.50"
+                                      << "-2.50";
+    QTest::newRow("equals inside") << "a=b"
+                                   << "a=b";
+    QTest::newRow("apostrophe before text") << "'abc"
+                                            << "'abc";
+    QTest::newRow("apostrophe before a formula") << "'=1"
+                                                 << "''=1";
+    QTest::newRow("apostrophes before a formula") << "''+1"
+                                                  << "'''+1";
+    QTest::newRow("apostrophe before a number") << "'-5"
+                                                << "'-5";
+    QTest::newRow("apostrophe alone") << "'"
+                                      << "'";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+// A text a spreadsheet would evaluate is written as text, and read back as it was.
+void TestHerdTable::formulaCells()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+
+    HerdTableRow r;
+    r.herd = QStringLiteral("北牧場");
+    r.period = QStringLiteral("2025");
+    r.values = goodValues();
+    r.values[0] = text; // the last column
+    const HerdTableBytes file = encodeHerdTable({ r });
+    QVERIFY(file.refusal.isEmpty());
+    QVERIFY2(file.bytes.endsWith((u',' + written + QStringLiteral("\r\n")).toUtf8()), file.bytes.constData());
+
+    const HerdTableRead read = readHerdTable(file.bytes);
+    QVERIFY2(read.complete(), qPrintable(read.status.message() + leftOutOf(read)));
+    QCOMPARE(read.herds.first().periods.first().values[0], text);
+
+    // The herd and the period, which are trimmed, keep a text without blanks at its ends.
+    if (!text.isEmpty() && text.trimmed() == text) {
+        r.herd = text;
+        r.period = text;
+        const HerdTableRead named = readHerdTable(encodeHerdTable({ r }).bytes);
+        QVERIFY2(named.complete(), qPrintable(named.status.message() + leftOutOf(named)));
+        QCOMPARE(named.herds.first().name, text);
+        QCOMPARE(named.herds.first().periods.first().period, text);
+    }
 }
 
 void TestHerdTable::writeRefused()

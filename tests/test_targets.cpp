@@ -315,7 +315,9 @@ void TestTargets::encodedBytes()
     awkward.items[0] = { "15\r\n", "", "\t1" };
     const QByteArray quoted = *encodeTargetFile(awkward);
     QVERIFY(quoted.contains("\r\n平均搾乳日数,\"160,5\",\"\"\"180\"\"\",\" 190\"\r\n"));
-    QVERIFY(quoted.endsWith("\r\n未経産牛初回受精平均月齢,\"15\r\n\",,\"\t1\"\r\n"));
+    // A tab at the start would make a spreadsheet evaluate the cell: marked as text,
+    // the tab no longer stands at an end.
+    QVERIFY(quoted.endsWith("\r\n未経産牛初回受精平均月齢,\"15\r\n\",,'\t1\r\n"));
 
     TargetSet surrogate = standardSet();
     surrogate.items[3].goal = QString("380") + QChar(0xdc00);
@@ -338,6 +340,12 @@ void TestTargets::roundTrip_data()
     awkward.items[2] = { "60日", "70\r\n5", "\t40" };
     awkward.items[6] = { "1.6", "2,0", "" };
     QTest::newRow("quoted texts") << awkward;
+    // Texts a spreadsheet would take for formulas; a plain negative number is none.
+    TargetSet formulas = named(exampleSet(), "式に見える値");
+    formulas.items[2] = { "+60", "+70日", "-2+3" };
+    formulas.items[5] = { "+100", "+160", "" };
+    formulas.items[0] = { "15", "", "-1" };
+    QTest::newRow("formula texts") << formulas;
 }
 
 void TestTargets::roundTrip()

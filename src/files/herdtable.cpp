@@ -121,7 +121,7 @@ public:
             const std::optional<QString> text = decodeFileText(cells[c], m_utf8);
             if (!text)
                 return leaveOut(line, HerdTableLeftOut::Reason::InvalidBytes);
-            texts[size_t(m_columnSlots[c])] = *text;
+            texts[size_t(m_columnSlots[c])] = formulaUnmarked(*text);
         }
         row.herd = texts[kHerdSlot].trimmed();
         row.period = texts[kPeriodSlot].trimmed();

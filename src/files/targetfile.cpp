@@ -68,7 +68,7 @@ public:
                 return fail(
                     TargetFileStatus::Code::InvalidBytes, targetInvalidBytesMessage(m_where, line), line);
             }
-            cells.append(*text);
+            cells.append(formulaUnmarked(*text));
         }
         while (cells.size() < kColumns)
             cells.append(QString());
