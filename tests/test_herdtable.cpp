@@ -1,4 +1,5 @@
 #include "files/cp932.h"
+#include "files/filereader.h"
 #include "files/herdtable.h"
 #include "items/leadingnumber.h"
 #include "support/testfiles.h"
@@ -108,6 +109,8 @@ private slots:
     void recogniseFiles();
     void roundTrip();
     void writtenBytes();
+    void writerKeepsToReadersLimits_data();
+    void writerKeepsToReadersLimits();
     void formulaCells_data();
     void formulaCells();
     void writeRefused();
@@ -569,6 +572,67 @@ void TestHerdTable::writtenBytes()
             + (kHeader + QStringLiteral("\r\n") + row(r.herd, r.period) + QStringLiteral("\r\n")).toUtf8());
     QCOMPARE(herdTableHeader().join(u','), kHeader);
     QCOMPARE(encodeHerdTable({}).bytes, "\xef\xbb\xbf" + (kHeader + QStringLiteral("\r\n")).toUtf8());
+}
+
+void TestHerdTable::writerKeepsToReadersLimits_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<qint64>("bytes"); // of the whole file; 0: short rows only
+    QTest::addColumn<QString>("refusal"); // empty: written
+
+    QTest::newRow("as many rows as are read") << kMostHerdTableRows << qint64(0) << QString();
+    QTest::newRow("one row more") << kMostHerdTableRows + 1 << qint64(0)
+                                  << QStringLiteral("行が多すぎます（50,001 行。50,000 行まで）。");
+    QTest::newRow("as many bytes as are read") << 0 << kLargestReadFile << QString();
+    QTest::newRow("one byte more") << 0
+                                   << kLargestReadFile
+            + 1 << QStringLiteral("大きすぎます（16,777,217 バイト。16,777,216 バイトまで）。");
+}
+
+// The writer refuses a table its own reader would refuse, and writes one at the limits.
+void TestHerdTable::writerKeepsToReadersLimits()
+{
+    QFETCH(int, rows);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, refusal);
+
+    QList<HerdTableRow> table;
+    HerdTableRow r;
+    r.values = goodValues();
+    for (int i = 0; i < rows; ++i) {
+        r.herd = QStringLiteral("牧場%1").arg(i / 10);
+        r.period = QString::number(2000 + i % 10);
+        table.append(r);
+    }
+    if (bytes > 0) {
+        // Rows of long herd names, the last one cut to end the file at `bytes`.
+        const qint64 header = encodeHerdTable({}).bytes.size();
+        qint64 total = header;
+        for (int i = 0; total < bytes; ++i) {
+            r.herd = QString(400, u'a');
+            r.period = QString::number(i);
+            const qint64 line = encodeHerdTable({ r }).bytes.size() - header;
+            if (bytes - total < 2 * line)
+                r.herd += QString(qsizetype(bytes - total - line), u'a');
+            total += encodeHerdTable({ r }).bytes.size() - header;
+            table.append(r);
+        }
+        QCOMPARE(total, bytes);
+    }
+
+    const HerdTableBytes file = encodeHerdTable(table);
+    QCOMPARE(file.refusal, refusal);
+    QCOMPARE(file.beyondReader, !refusal.isEmpty());
+    if (!refusal.isEmpty()) {
+        QVERIFY(file.bytes.isEmpty());
+        return;
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("一覧.csv"));
+    QVERIFY(saveHerdTable(path, table).ok());
+    const HerdTableRead read = loadHerdTable(path);
+    QVERIFY2(read.complete(), qPrintable(read.status.message()));
 }
 
 void TestHerdTable::formulaCells_data()

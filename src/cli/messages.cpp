@@ -155,6 +155,11 @@ QString outputIsInputMessage(const QString &output)
     return QStringLiteral("「%1」は入力ファイルと同じファイルなので書き込みません。").arg(output);
 }
 
+QString tableNotWrittenMessage(const QString &output, const QString &reason)
+{
+    return QStringLiteral("「%1」には書き込みません：%2").arg(output, reason);
+}
+
 QString noPagesForReportMessage(const QString &target)
 {
     return fileProblem(target, QStringLiteral("レポートに載せられるデータファイルがありません"));

@@ -44,6 +44,8 @@ QString folderNotMadeMessage(const QString &folder);
 QString chartNotWrittenMessage();
 QString targetTakenMessage(const QString &target);
 QString outputIsInputMessage(const QString &output);
+// `reason` says why, with the counts (tableTooManyRowsReason()).
+QString tableNotWrittenMessage(const QString &output, const QString &reason);
 QString noPagesForReportMessage(const QString &target);
 // The set --targets names cannot be had: why, and the system's reason when there is one.
 QString targetsNotReadMessage(const QString &message, const QString &detail);

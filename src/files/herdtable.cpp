@@ -372,13 +372,22 @@ QStringList herdTableHeader()
 HerdTableBytes encodeHerdTable(const QList<HerdTableRow> &rows)
 {
     HerdTableBytes file;
-    const auto line = [&file](const QStringList &cells) {
+    if (rows.size() > kMostHerdTableRows) {
+        file.refusal = tableTooManyRowsReason(rows.size(), kMostHerdTableRows);
+        file.beyondReader = true;
+        return file;
+    }
+    // Past the limit the lines are only counted, for the message.
+    qint64 total = kUtf8Bom.size();
+    const auto line = [&file, &total](const QStringList &cells) {
         QStringList quoted;
         quoted.reserve(cells.size());
         for (const QString &cell : cells)
             quoted.append(csvCell(cell));
-        file.bytes += quoted.join(u',').toUtf8();
-        file.bytes += "\r\n";
+        const QByteArray bytes = quoted.join(u',').toUtf8() + "\r\n";
+        total += bytes.size();
+        if (total <= kLargestReadFile)
+            file.bytes += bytes;
     };
 
     const QStringList header = herdTableHeader();
@@ -398,6 +407,11 @@ HerdTableBytes encodeHerdTable(const QList<HerdTableRow> &rows)
             }
         }
         line(cells);
+    }
+    if (total > kLargestReadFile) {
+        file.bytes.clear();
+        file.refusal = tableTooLargeReason(total, kLargestReadFile);
+        file.beyondReader = true;
     }
     return file;
 }

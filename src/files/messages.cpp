@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include <QLocale>
+
 #include <cerrno>
 
 namespace velmorquin {
@@ -375,6 +377,26 @@ QString herdTableTooManyRowsMessage(const QString &table, int most)
 QString herdTableNotEncodedMessage(int line, const QString &column)
 {
     return QStringLiteral("%1行目の「%2」に保存できない文字があります。").arg(line).arg(column);
+}
+
+namespace {
+
+// Counts as a person reads them at a glance: 50,002.
+QString grouped(qint64 count)
+{
+    return QLocale(QLocale::Japanese, QLocale::Japan).toString(count);
+}
+
+} // namespace
+
+QString tableTooManyRowsReason(qsizetype rows, int most)
+{
+    return QStringLiteral("行が多すぎます（%1 行。%2 行まで）。").arg(grouped(rows), grouped(most));
+}
+
+QString tableTooLargeReason(qint64 bytes, qint64 largest)
+{
+    return QStringLiteral("大きすぎます（%1 バイト。%2 バイトまで）。").arg(grouped(bytes), grouped(largest));
 }
 
 QString rowLeftOutMessage(int line, const QString &reason)

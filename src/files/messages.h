@@ -100,6 +100,10 @@ QString herdTableNoRowsMessage(const QString &table);
 QString herdTableNoMemoryMessage(const QString &table);
 QString herdTableTooManyRowsMessage(const QString &table, int most);
 QString herdTableNotEncodedMessage(int line, const QString &column);
+// A table the writer keeps back because the reader would refuse it: how many rows or
+// bytes it would have, and the most the reader takes.
+QString tableTooManyRowsReason(qsizetype rows, int most);
+QString tableTooLargeReason(qint64 bytes, qint64 largest);
 // A row left out: its line and, after the colon, one of the reasons below it.
 QString rowLeftOutMessage(int line, const QString &reason);
 QString rowWithoutHerdReason();
