@@ -223,6 +223,14 @@ void TestHerdTable::read_data()
                                                     << QStringLiteral(
                                                            "2:large 3:large 4:large 5:values 7:herd");
 
+    // A cell of 15 MB in a column that is not read, as a spreadsheet's note may be: the
+    // parser still holds it whole while it passes over it.
+    QTest::newRow("a long note") << utf8({ QStringLiteral("備考,") + kHeader,
+        u'"' + QString(15'000'000, u'x') + QStringLiteral("\r\n\",")
+            + row(QStringLiteral("北牧場"), QStringLiteral("2025")),
+        QStringLiteral(",") + row(QString(), QStringLiteral("2025")) })
+                                 << QStringLiteral("北牧場=2025") << QStringLiteral("4:herd");
+
     QStringList most{ kHeader };
     for (int i = 0; i < kMostHerdTableRows; ++i)
         most.append(row(QStringLiteral("牧場%1").arg(i / 10), QString::number(2000 + i % 10)));

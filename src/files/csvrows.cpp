@@ -33,6 +33,10 @@ CsvRows::Outcome CsvRows::parse(QByteArrayView bytes)
     Outcome outcome = Outcome::Done;
     qsizetype at = 0;
     while (at < bytes.size() && !m_stopped) {
+        // libcsv grows a cell's buffer by its block size, 128 bytes unless told: a cell of
+        // megabytes would be copied over again thousands of times. A block as large as
+        // the buffer already is doubles it instead.
+        csv_set_blk_size(&parser, std::max(size_t(kChunk), csv_get_buffer_size(&parser)));
         const qsizetype size = std::min(kChunk, bytes.size() - at);
         const size_t taken = csv_parse(&parser, bytes.data() + at, size_t(size), onCell, onRowEnd, this);
         if (taken != size_t(size)) {
