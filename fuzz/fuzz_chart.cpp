@@ -3,8 +3,8 @@
 #include "chart/radarchart.h"
 #include "files/chartexport.h"
 #include "files/datafile.h"
+#include "fontsetup.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -264,26 +264,6 @@ private:
 };
 
 } // namespace
-
-// fontconfig keeps the patterns of the fallback faces it looked up for a new character
-// until the process ends, and holds them where the leak checker cannot see it does.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    // The fonts need an application object; offscreen needs no display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_chart";
-    static char *argv[] = { name, nullptr };
-    static QGuiApplication *app = new QGuiApplication(argc, argv);
-    // Ended before the leak check at exit, so that the platform's font caches go with it.
-    std::atexit([] { delete app; });
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -400,6 +400,8 @@ private slots:
     void herdTableTold_data();
     void herdTableTold();
     void herdTableReadOnce();
+    void tableWithinTheReadersLimits_data();
+    void tableWithinTheReadersLimits();
     void readsAtTheEdges_data();
     void readsAtTheEdges();
     void outOfMemory_data();
@@ -1748,6 +1750,64 @@ void TestCli::tableOfDataFiles()
         QCOMPARE(got[r].period, periods[r]);
         QCOMPARE(got[r].values, source.content->dataSets[size_t(graph - 1)].values);
     }
+}
+
+void TestCli::tableWithinTheReadersLimits_data()
+{
+    QTest::addColumn<int>("files"); // each with graph 2: two rows
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error"); // the whole of standard error
+
+    QTest::newRow("one row too many") << kMostHerdTableRows / 2 + 1 << "out.csv" << 1
+                                      << "velmorquin: 「out.csv」には書き込みません：行が多すぎます（50,002 "
+                                         "行。50,000 行まで）。\n";
+    QTest::newRow("one row too many, to standard output")
+        << kMostHerdTableRows / 2 + 1 << "-" << 1
+        << "velmorquin: 「標準出力」には書き込みません：行が多すぎます（50,002 行。50,000 行まで）。\n";
+    QTest::newRow("as many rows as the reader takes") << kMostHerdTableRows / 2 << "out.csv" << 0 << "";
+}
+
+// The table the program writes is one its own reader takes: past the reader's limits
+// nothing is written.
+void TestCli::tableWithinTheReadersLimits()
+{
+    QFETCH(int, files);
+    QFETCH(QString, out);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    DataFileContent both = herd(QStringLiteral("北"));
+    both.dataSets[1].on = true;
+    both.dataSets[1].legend = QStringLiteral("去年");
+    both.dataSets[1].values = both.dataSets[0].values;
+    const QString first = writeHerd(work, QStringLiteral("h0.dat"), both);
+    QVERIFY(!first.isEmpty());
+    const QByteArray bytes = readAll(first);
+    QStringList names{ QStringLiteral("h0.dat") };
+    for (int i = 1; i < files; ++i) {
+        names.append(QStringLiteral("h%1.dat").arg(i));
+        QFile file(work.filePath(names.last()));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+
+    const Run run = runProgram(QStringList{ QStringLiteral("--table"), out } + names, true, {}, work.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.err, error);
+    if (out == QLatin1String("-")) {
+        QCOMPARE(run.out, QString());
+        return;
+    }
+    const QString table = work.filePath(out);
+    if (exitCode != 0) {
+        QVERIFY(!QFile::exists(table));
+        return;
+    }
+    const HerdTableRead read = loadHerdTable(table);
+    QVERIFY2(read.complete(), qPrintable(read.status.message()));
+    QCOMPARE(read.herds.size(), files);
 }
 
 void TestCli::tableToStandardOutput()

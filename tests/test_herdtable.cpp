@@ -1,4 +1,5 @@
 #include "files/cp932.h"
+#include "files/filereader.h"
 #include "files/herdtable.h"
 #include "items/leadingnumber.h"
 #include "support/testfiles.h"
@@ -66,6 +67,9 @@ QString leftOutOf(const HerdTableRead &read)
         case HerdTableLeftOut::Reason::Unusable:
             why = QStringLiteral("values");
             break;
+        case HerdTableLeftOut::Reason::TooLarge:
+            why = QStringLiteral("large");
+            break;
         case HerdTableLeftOut::Reason::Duplicate:
             why = QStringLiteral("dup%1").arg(l.earlierLine);
             break;
@@ -106,6 +110,10 @@ private slots:
     void recogniseFiles();
     void roundTrip();
     void writtenBytes();
+    void writerKeepsToReadersLimits_data();
+    void writerKeepsToReadersLimits();
+    void formulaCells_data();
+    void formulaCells();
     void writeRefused();
     void loadFailures();
     void example();
@@ -215,6 +223,31 @@ void TestHerdTable::read_data()
     QTest::newRow("every row left out") << utf8({ kHeader, row(QString(), QStringLiteral("2025")),
         row(QStringLiteral("北牧場"), QStringLiteral("2025"), QString()) })
                                         << QString() << QStringLiteral("2:herd 3:values");
+
+    // Values are drawn in single precision; the largest it holds is still taken. Texts
+    // that only look like infinities read as 0.
+    QTest::newRow("values beyond single precision") << utf8({ kHeader,
+        row(QStringLiteral("北牧場"), QStringLiteral("2025"), QStringLiteral("160,60,380,24,1e39,1.6,80,15")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2026"),
+            QStringLiteral("160,60,380,24,100,1.6,80,-1e39")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2027"),
+            QStringLiteral("160,60,1e999,24,100,1.6,80,15")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2028"), QStringLiteral("160,60,380,24,100,1.6,inf,15")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2029"), QStringLiteral("160,60,380,24,100,1.6,80,nan")),
+        row(QString(), QStringLiteral("2030"), QStringLiteral("160,60,380,24,1e39,1.6,80,15")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2031"),
+            QStringLiteral("3.4028234e38,60,380,24,100,1.6,80,-3.4e38")) })
+                                                    << QStringLiteral("北牧場=2029,2031")
+                                                    << QStringLiteral(
+                                                           "2:large 3:large 4:large 5:values 7:herd");
+
+    // A cell of 15 MB in a column that is not read, as a spreadsheet's note may be: the
+    // parser still holds it whole while it passes over it.
+    QTest::newRow("a long note") << utf8({ QStringLiteral("備考,") + kHeader,
+        u'"' + QString(15'000'000, u'x') + QStringLiteral("\r\n\",")
+            + row(QStringLiteral("北牧場"), QStringLiteral("2025")),
+        QStringLiteral(",") + row(QString(), QStringLiteral("2025")) })
+                                 << QStringLiteral("北牧場=2025") << QStringLiteral("4:herd");
 
     QStringList most{ kHeader };
     for (int i = 0; i < kMostHerdTableRows; ++i)
@@ -386,11 +419,12 @@ void TestHerdTable::cells()
 
 void TestHerdTable::messages()
 {
-    const HerdTableRead read
-        = readHerdTable(utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")),
-            row(QString(), QStringLiteral("2025")), row(QStringLiteral("北牧場"), QStringLiteral("2025")),
-            row(QStringLiteral("北牧場"), QStringLiteral("2026"),
-                QStringLiteral("160,60,380,0,100,1.6,80,15")) }));
+    const HerdTableRead read = readHerdTable(utf8({ kHeader,
+        row(QStringLiteral("北牧場"), QStringLiteral("2025")), row(QString(), QStringLiteral("2025")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2025")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2026"), QStringLiteral("160,60,380,0,100,1.6,80,15")),
+        row(QStringLiteral("北牧場"), QStringLiteral("2027"),
+            QStringLiteral("160,60,380,24,\" 1e39日\",1.6,80,15")) }));
     QStringList lines;
     for (const HerdTableLeftOut &l : read.leftOut)
         lines.append(l.message());
@@ -398,7 +432,8 @@ void TestHerdTable::messages()
         QStringList({ QStringLiteral("3行目は使いません：牧場名がありません。"),
             QStringLiteral("4行目は使いません：2行目と同じ牧場名と年度です。"),
             QStringLiteral(
-                "5行目は使いません：「未経産牛初回受精平均月齢」のほかの7項目に0以外の値が必要です。") }));
+                "5行目は使いません：「未経産牛初回受精平均月齢」のほかの7項目に0以外の値が必要です。"),
+            QStringLiteral("6行目は使いません：「平均空胎日数」の「 1e39日」は大きすぎて扱えません。") }));
 
     HerdTableStatus status;
     status.code = HerdTableStatus::Code::MissingColumn;
@@ -596,6 +631,142 @@ void TestHerdTable::writtenBytes()
             + (kHeader + QStringLiteral("\r\n") + row(r.herd, r.period) + QStringLiteral("\r\n")).toUtf8());
     QCOMPARE(herdTableHeader().join(u','), kHeader);
     QCOMPARE(encodeHerdTable({}).bytes, "\xef\xbb\xbf" + (kHeader + QStringLiteral("\r\n")).toUtf8());
+}
+
+void TestHerdTable::writerKeepsToReadersLimits_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<qint64>("bytes"); // of the whole file; 0: short rows only
+    QTest::addColumn<QString>("refusal"); // empty: written
+
+    QTest::newRow("as many rows as are read") << kMostHerdTableRows << qint64(0) << QString();
+    QTest::newRow("one row more") << kMostHerdTableRows + 1 << qint64(0)
+                                  << QStringLiteral("行が多すぎます（50,001 行。50,000 行まで）。");
+    QTest::newRow("as many bytes as are read") << 0 << kLargestReadFile << QString();
+    QTest::newRow("one byte more") << 0
+                                   << kLargestReadFile
+            + 1 << QStringLiteral("大きすぎます（16,777,217 バイト。16,777,216 バイトまで）。");
+}
+
+// The writer refuses a table its own reader would refuse, and writes one at the limits.
+void TestHerdTable::writerKeepsToReadersLimits()
+{
+    QFETCH(int, rows);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, refusal);
+
+    QList<HerdTableRow> table;
+    HerdTableRow r;
+    r.values = goodValues();
+    for (int i = 0; i < rows; ++i) {
+        r.herd = QStringLiteral("牧場%1").arg(i / 10);
+        r.period = QString::number(2000 + i % 10);
+        table.append(r);
+    }
+    if (bytes > 0) {
+        // Rows of long herd names, the last one cut to end the file at `bytes`.
+        const qint64 header = encodeHerdTable({}).bytes.size();
+        qint64 total = header;
+        for (int i = 0; total < bytes; ++i) {
+            r.herd = QString(400, u'a');
+            r.period = QString::number(i);
+            const qint64 line = encodeHerdTable({ r }).bytes.size() - header;
+            if (bytes - total < 2 * line)
+                r.herd += QString(qsizetype(bytes - total - line), u'a');
+            total += encodeHerdTable({ r }).bytes.size() - header;
+            table.append(r);
+        }
+        QCOMPARE(total, bytes);
+    }
+
+    const HerdTableBytes file = encodeHerdTable(table);
+    QCOMPARE(file.refusal, refusal);
+    QCOMPARE(file.beyondReader, !refusal.isEmpty());
+    if (!refusal.isEmpty()) {
+        QVERIFY(file.bytes.isEmpty());
+        return;
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("一覧.csv"));
+    QVERIFY(saveHerdTable(path, table).ok());
+    const HerdTableRead read = loadHerdTable(path);
+    QVERIFY2(read.complete(), qPrintable(read.status.message()));
+}
+
+void TestHerdTable::formulaCells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written"); // the cell in the file
+
+    QTest::newRow("equals") << "=HYPERLINK(\"x\")"
+                            << "\"'=HYPERLINK(\"\"x\"\")\"";
+    QTest::newRow("plus") << "+1"
+                          << "'+1";
+    QTest::newRow("minus, no plain number") << "-2+3"
+                                            << "'-2+3";
+    QTest::newRow("at") << "@SUM(1)"
+                        << "'@SUM(1)";
+    QTest::newRow("tab") << "\tx"
+                         << "'\tx";
+    QTest::newRow("carriage return") << "\rx"
+                                     << "\"'\rx\"";
+    QTest::newRow("minus alone") << "-"
+                                 << "'-";
+    QTest::newRow("no digit before the stop") << "-.5"
+                                              << "'-.5";
+    QTest::newRow("no digit after the stop") << "-5."
+                                             << "'-5.";
+    QTest::newRow("exponent") << "-1e3"
+                              << "'-1e3";
+    QTest::newRow("negative number") << "-5"
+                                     << "-5";
+    QTest::newRow("negative decimal") << "-2.50"
+                                      << "-2.50";
+    QTest::newRow("equals inside") << "a=b"
+                                   << "a=b";
+    QTest::newRow("apostrophe before text") << "'abc"
+                                            << "'abc";
+    QTest::newRow("apostrophe before a formula") << "'=1"
+                                                 << "''=1";
+    QTest::newRow("apostrophes before a formula") << "''+1"
+                                                  << "'''+1";
+    QTest::newRow("apostrophe before a number") << "'-5"
+                                                << "'-5";
+    QTest::newRow("apostrophe alone") << "'"
+                                      << "'";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+// A text a spreadsheet would evaluate is written as text, and read back as it was.
+void TestHerdTable::formulaCells()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+
+    HerdTableRow r;
+    r.herd = QStringLiteral("北牧場");
+    r.period = QStringLiteral("2025");
+    r.values = goodValues();
+    r.values[0] = text; // the last column
+    const HerdTableBytes file = encodeHerdTable({ r });
+    QVERIFY(file.refusal.isEmpty());
+    QVERIFY2(file.bytes.endsWith((u',' + written + QStringLiteral("\r\n")).toUtf8()), file.bytes.constData());
+
+    const HerdTableRead read = readHerdTable(file.bytes);
+    QVERIFY2(read.complete(), qPrintable(read.status.message() + leftOutOf(read)));
+    QCOMPARE(read.herds.first().periods.first().values[0], text);
+
+    // The herd and the period, which are trimmed, keep a text without blanks at its ends.
+    if (!text.isEmpty() && text.trimmed() == text) {
+        r.herd = text;
+        r.period = text;
+        const HerdTableRead named = readHerdTable(encodeHerdTable({ r }).bytes);
+        QVERIFY2(named.complete(), qPrintable(named.status.message() + leftOutOf(named)));
+        QCOMPARE(named.herds.first().name, text);
+        QCOMPARE(named.herds.first().periods.first().period, text);
+    }
 }
 
 void TestHerdTable::writeRefused()

@@ -10,7 +10,10 @@
 #include "support/testfiles.h"
 #include "support/tooloutput.h"
 
+#include <QDate>
+#include <QFile>
 #include <QFontMetricsF>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +92,16 @@ QByteArray withoutCreationDate(QByteArray pdf)
     return QString::fromLatin1(pdf).replace(date, QString()).toLatin1();
 }
 
+// pdftotext's complaints about the file: empty when it reads it cleanly.
+QString pdfComplaints(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardError());
+}
+
 struct Reported
 {
     int status = -1;
@@ -125,6 +138,7 @@ private slots:
     void writtenAsDrawn_data();
     void writtenAsDrawn();
     void longTextsCut();
+    void valuesBeyondSinglePrecision();
 
 private:
     QTemporaryDir m_dir;
@@ -444,3 +458,40 @@ void TestRoundReport::writtenAsDrawn()
 
 QTEST_MAIN(TestRoundReport)
 #include "test_roundreport.moc"
+
+// A cell beyond single precision leaves its row out of the table; a round that holds such
+// values all the same (made without the reader) draws the rest of its charts, and the
+// PDF stays readable.
+void TestRoundReport::valuesBeyondSinglePrecision()
+{
+    const QString table = m_dir.filePath(QStringLiteral("large.csv"));
+    QList<HerdTableRow> rows = sixHerdRows();
+    rows[1].values[5] = QStringLiteral("1e39"); // line 3 of the file
+    QVERIFY(saveHerdTable(table, rows).ok());
+    const QString pdf = m_dir.filePath(QStringLiteral("large.pdf"));
+    const Reported run = report(pdf, table);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err,
+        QStringLiteral(
+            "velmorquin: %1: 3行目は使いません：「平均空胎日数」の「1e39」は大きすぎて扱えません。\n")
+            .arg(table));
+    QCOMPARE(pdfComplaints(pdf), QString());
+
+    QList<HerdTableHerd> herds = sixHerds();
+    herds[0].periods[0].values[5] = QStringLiteral("1e39");
+    herds[0].periods[1].values[5] = QStringLiteral("-1e39");
+    herds[0].periods[1].values[2] = QStringLiteral("1e300");
+    const Round round = computeRound(herds, levelSet());
+    const QString drawn = m_dir.filePath(QStringLiteral("drawn.pdf"));
+    QFile file(drawn);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(renderRoundReport(round, levelSet(), QDate(2026, 4, 1)));
+    file.close();
+    QCOMPARE(pdfComplaints(drawn), QString());
+    // あおば has no mark and comes last: her history page is the last, and each of its
+    // eight charts names every period.
+    QCOMPARE(round.herds.last().name, QStringLiteral("あおば"));
+    const QString history = pageLines(drawn, 1 + 6 * 2).join(QLatin1Char('\n'));
+    QCOMPARE(history.count(QStringLiteral("2026")), 8 + 1);
+    QVERIFY(history.contains(QStringLiteral("要注意 160")));
+}

@@ -153,7 +153,21 @@ void TestTargets::itemRules_data()
                                    << "" << dry + "目標は0より大きい数にしてください。";
     QTest::newRow("goal infinite") << 2 << "1e999"
                                    << ""
-                                   << "" << dry + "目標は0より大きい数にしてください。";
+                                   << "" << dry + "目標は大きすぎて扱えません。";
+    // Values are drawn in single precision: its largest number is the last one taken.
+    QTest::newRow("goal the largest single") << 2 << "3.4028234e38"
+                                             << ""
+                                             << ""
+                                             << "";
+    QTest::newRow("goal beyond single precision") << 2 << "1e39"
+                                                  << ""
+                                                  << "" << dry + "目標は大きすぎて扱えません。";
+    QTest::newRow("intervention beyond single precision") << 2 << "60"
+                                                          << "1e39"
+                                                          << "" << dry + "要注意水準は大きすぎて扱えません。";
+    QTest::newRow("lower beyond single precision") << 2 << "60"
+                                                   << ""
+                                                   << "-1e39" << dry + "下限は大きすぎて扱えません。";
     QTest::newRow("intervention at goal") << 2 << "60"
                                           << "60"
                                           << "" << dry + "要注意水準は目標より大きい値にしてください。";
@@ -165,7 +179,7 @@ void TestTargets::itemRules_data()
                                             << "" << dry + "要注意水準が数として読めません。";
     QTest::newRow("intervention infinite") << 2 << "60"
                                            << "1e999"
-                                           << "" << dry + "要注意水準が数として読めません。";
+                                           << "" << dry + "要注意水準は大きすぎて扱えません。";
     QTest::newRow("lower at goal") << 2 << "60"
                                    << ""
                                    << "60" << dry + "下限は目標より小さい値にしてください。";
@@ -313,7 +327,9 @@ void TestTargets::encodedBytes()
     awkward.items[0] = { "15\r\n", "", "\t1" };
     const QByteArray quoted = *encodeTargetFile(awkward);
     QVERIFY(quoted.contains("\r\n平均搾乳日数,\"160,5\",\"\"\"180\"\"\",\" 190\"\r\n"));
-    QVERIFY(quoted.endsWith("\r\n未経産牛初回受精平均月齢,\"15\r\n\",,\"\t1\"\r\n"));
+    // A tab at the start would make a spreadsheet evaluate the cell: marked as text,
+    // the tab no longer stands at an end.
+    QVERIFY(quoted.endsWith("\r\n未経産牛初回受精平均月齢,\"15\r\n\",,'\t1\r\n"));
 
     TargetSet surrogate = standardSet();
     surrogate.items[3].goal = QString("380") + QChar(0xdc00);
@@ -336,6 +352,12 @@ void TestTargets::roundTrip_data()
     awkward.items[2] = { "60日", "70\r\n5", "\t40" };
     awkward.items[6] = { "1.6", "2,0", "" };
     QTest::newRow("quoted texts") << awkward;
+    // Texts a spreadsheet would take for formulas; a plain negative number is none.
+    TargetSet formulas = named(exampleSet(), "式に見える値");
+    formulas.items[2] = { "+60", "+70日", "-2+3" };
+    formulas.items[5] = { "+100", "+160", "" };
+    formulas.items[0] = { "15", "", "-1" };
+    QTest::newRow("formula texts") << formulas;
 }
 
 void TestTargets::roundTrip()
@@ -469,6 +491,9 @@ void TestTargets::refusals_data()
     QTest::newRow("goal empty")
         << withRow(5, "平均空胎日数,,160,") << Code::BadValue << 6
         << "目標ファイルの6行目：「平均空胎日数」の目標は0より大きい数にしてください。";
+    QTest::newRow("goal beyond single precision")
+        << withRow(5, "平均空胎日数,1e39,,") << Code::BadValue << 6
+        << "目標ファイルの6行目：「平均空胎日数」の目標は大きすぎて扱えません。";
     QTest::newRow("lower above goal")
         << withRow(2, "平均乾乳日数,60,70,65") << Code::BadValue << 3
         << "目標ファイルの3行目：「平均乾乳日数」の下限は目標より小さい値にしてください。";

@@ -7,6 +7,7 @@
 #include "files/datafile.h"
 #include "files/filewriter.h"
 #include "files/herdtable.h"
+#include "files/messages.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -22,6 +23,15 @@ QString periodOf(const DataSet &set, int graph)
 {
     const QString legend = set.legend.trimmed();
     return legend.isEmpty() ? QStringLiteral("グラフ%1").arg(graph) : legend;
+}
+
+// Why the table is not written: the name of OUT comes first in a refusal by the reader's
+// limits, as in every sentence about not writing an output.
+QString tableRefusal(const QString &out, const HerdTableBytes &table)
+{
+    if (!table.beyondReader)
+        return fileProblem(out, table.refusal);
+    return tableNotWrittenMessage(out == QLatin1String("-") ? standardOutputName() : out, table.refusal);
 }
 
 } // namespace
@@ -92,7 +102,7 @@ int runBatchTable(const TableRequest &request, QTextStream &err)
 
     const HerdTableBytes table = encodeHerdTable(rows);
     if (!table.refusal.isEmpty()) {
-        writeErrorLine(err, fileProblem(request.out, table.refusal));
+        writeErrorLine(err, tableRefusal(request.out, table));
         err.flush();
         return 1;
     }

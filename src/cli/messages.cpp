@@ -147,6 +147,11 @@ QString herdTableNotForExportMessage(const QString &table)
         .arg(table);
 }
 
+QString tableNotWrittenMessage(const QString &output, const QString &reason)
+{
+    return QStringLiteral("「%1」には書き込みません：%2").arg(output, reason);
+}
+
 QString noPagesForReportMessage(const QString &target)
 {
     return fileProblem(target, QStringLiteral("レポートに載せられるデータファイルがありません"));

@@ -44,6 +44,8 @@ QString chartNotWrittenMessage();
 QString targetTakenMessage(const QString &target);
 // "-" is standard output, open on an input (`>> a.dat`).
 QString outputIsInputMessage(const QString &output);
+// `reason` says why, with the counts (tableTooManyRowsReason()).
+QString tableNotWrittenMessage(const QString &output, const QString &reason);
 QString noPagesForReportMessage(const QString &target);
 // A herd table given to the export: what it is and how to make its report.
 QString herdTableNotForExportMessage(const QString &table);

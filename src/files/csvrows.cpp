@@ -33,6 +33,10 @@ CsvRows::Outcome CsvRows::parse(QByteArrayView bytes)
     Outcome outcome = Outcome::Done;
     qsizetype at = 0;
     while (at < bytes.size() && !m_stopped) {
+        // libcsv grows a cell's buffer by its block size, 128 bytes unless told: a cell of
+        // megabytes would be copied over again thousands of times. A block as large as
+        // the buffer already is doubles it instead.
+        csv_set_blk_size(&parser, std::max(size_t(kChunk), csv_get_buffer_size(&parser)));
         const qsizetype size = std::min(kChunk, bytes.size() - at);
         const size_t taken = csv_parse(&parser, bytes.data() + at, size_t(size), onCell, onRowEnd, this);
         if (taken != size_t(size)) {
@@ -112,14 +116,63 @@ bool hasCsvExtension(QStringView name)
 
 QString csvCell(const QString &text)
 {
-    const bool quote = text.contains(u',') || text.contains(u'"') || text.contains(u'\r')
-        || text.contains(u'\n') || text.startsWith(u' ') || text.startsWith(u'\t') || text.endsWith(u' ')
-        || text.endsWith(u'\t');
+    QString cell = formulaMarked(text);
+    const bool quote = cell.contains(u',') || cell.contains(u'"') || cell.contains(u'\r')
+        || cell.contains(u'\n') || cell.startsWith(u' ') || cell.startsWith(u'\t') || cell.endsWith(u' ')
+        || cell.endsWith(u'\t');
     if (!quote)
-        return text;
-    QString quoted = text;
+        return cell;
+    QString quoted = cell;
     quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+namespace {
+
+bool isPlainDecimal(QStringView text)
+{
+    const auto digits = [&text](qsizetype from) {
+        qsizetype end = from;
+        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+            ++end;
+        return end;
+    };
+    const qsizetype start = text.startsWith(u'-') ? 1 : 0;
+    qsizetype end = digits(start);
+    if (end == start)
+        return false;
+    if (end < text.size() && text[end] == u'.') {
+        const qsizetype fraction = end + 1;
+        end = digits(fraction);
+        if (end == fraction)
+            return false;
+    }
+    return end == text.size();
+}
+
+// Whether the text after its leading apostrophes is one a spreadsheet would evaluate:
+// the rule both directions follow.
+bool marksFormula(QStringView text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && text[at] == u'\'')
+        ++at;
+    const QStringView rest = text.mid(at);
+    if (rest.isEmpty() || !QStringView(u"=+-@\t\r").contains(rest.front()))
+        return false;
+    return !isPlainDecimal(rest);
+}
+
+} // namespace
+
+QString formulaMarked(const QString &text)
+{
+    return marksFormula(text) ? u'\'' + text : text;
+}
+
+QString formulaUnmarked(const QString &text)
+{
+    return text.startsWith(u'\'') && marksFormula(QStringView(text).mid(1)) ? text.mid(1) : text;
 }
 
 } // namespace velmorquin

@@ -65,8 +65,17 @@ constexpr qsizetype kLongestCell = 1000;
 // and for a target file's.
 bool hasCsvExtension(QStringView name);
 
-// A cell as CSV needs it: quoted when it holds a comma, a quote or a line end, or when
-// blanks at its ends would be dropped on reading; quotes inside doubled.
+// A cell as CSV needs it: marked as text where a spreadsheet would take it for a formula
+// (formulaMarked()), quoted when it holds a comma, a quote or a line end, or when blanks
+// at its ends would be dropped on reading; quotes inside doubled.
 QString csvCell(const QString &text);
+
+// A spreadsheet evaluates a cell that begins with =, +, -, @, a tab or a carriage return,
+// so every table the program writes puts an apostrophe before such a text, unless it is
+// a plain decimal number (-?[0-9]+(\.[0-9]+)?); a text that already begins with
+// apostrophes before one gets one more, so that reading takes back exactly what writing
+// added. The readers of the herd table and the target files take the one apostrophe away.
+QString formulaMarked(const QString &text);
+QString formulaUnmarked(const QString &text);
 
 } // namespace velmorquin

@@ -2,9 +2,10 @@
 
 #include "chart/radarchart.h"
 #include "files/csvrows.h"
-#include "files/textencoding.h"
 #include "files/filereader.h"
 #include "files/messages.h"
+#include "files/textencoding.h"
+#include "items/leadingnumber.h"
 #include "items/shorttext.h"
 
 #include <QDir>
@@ -122,7 +123,7 @@ public:
             const std::optional<QString> text = decodeFileText(cells[c], m_utf8);
             if (!text)
                 return leaveOut(line, HerdTableLeftOut::Reason::InvalidBytes);
-            texts[size_t(m_columnSlots[c])] = *text;
+            texts[size_t(m_columnSlots[c])] = formulaUnmarked(*text);
         }
         row.herd = shortText(texts[kHerdSlot].trimmed(), kLongestCell);
         row.period = shortText(texts[kPeriodSlot].trimmed(), kLongestCell);
@@ -136,6 +137,13 @@ public:
 
         if (row.herd.isEmpty())
             return leaveOut(line, HerdTableLeftOut::Reason::NoHerd);
+        for (int i = 0; i < kItemCount; ++i) {
+            const std::optional<double> value = leadingNumber(row.values[size_t(i)]);
+            if (value && !fitsSingle(*value)) {
+                return leaveOut(line, HerdTableLeftOut::Reason::TooLarge, 0,
+                    rowTooLargeReason(columnName(kFirstItemSlot + i), row.values[size_t(i)]));
+            }
+        }
         const QString unusable = m_check ? m_check(row.values) : QString();
         if (!unusable.isEmpty())
             return leaveOut(line, HerdTableLeftOut::Reason::Unusable, 0, unusable);
@@ -224,6 +232,7 @@ QString HerdTableLeftOut::message() const
     case Reason::NoHerd:
         why = rowWithoutHerdReason();
         break;
+    case Reason::TooLarge:
     case Reason::Unusable:
         why = detail;
         break;
@@ -392,13 +401,22 @@ QStringList herdTableHeader()
 HerdTableBytes encodeHerdTable(const QList<HerdTableRow> &rows)
 {
     HerdTableBytes file;
-    const auto line = [&file](const QStringList &cells) {
+    if (rows.size() > kMostHerdTableRows) {
+        file.refusal = tableTooManyRowsReason(rows.size(), kMostHerdTableRows);
+        file.beyondReader = true;
+        return file;
+    }
+    // Past the limit the lines are only counted, for the message.
+    qint64 total = kUtf8Bom.size();
+    const auto line = [&file, &total](const QStringList &cells) {
         QStringList quoted;
         quoted.reserve(cells.size());
         for (const QString &cell : cells)
             quoted.append(csvCell(cell));
-        file.bytes += quoted.join(u',').toUtf8();
-        file.bytes += "\r\n";
+        const QByteArray bytes = quoted.join(u',').toUtf8() + "\r\n";
+        total += bytes.size();
+        if (total <= kLargestReadFile)
+            file.bytes += bytes;
     };
 
     const QStringList header = herdTableHeader();
@@ -418,6 +436,11 @@ HerdTableBytes encodeHerdTable(const QList<HerdTableRow> &rows)
             }
         }
         line(cells);
+    }
+    if (total > kLargestReadFile) {
+        file.bytes.clear();
+        file.refusal = tableTooLargeReason(total, kLargestReadFile);
+        file.beyondReader = true;
     }
     return file;
 }

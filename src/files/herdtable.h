@@ -48,6 +48,7 @@ struct HerdTableLeftOut
 {
     enum class Reason {
         NoHerd, // 牧場名 is empty after trimming
+        TooLarge, // a value lies beyond single precision (fitsSingle); `detail` names it
         Unusable, // the row check refused the values; `detail` says why
         Duplicate, // same herd and period as the row on `earlierLine`
         InvalidBytes, // a cell is not valid in the file's encoding
@@ -56,7 +57,7 @@ struct HerdTableLeftOut
     int line = 0;
     Reason reason = Reason::NoHerd;
     int earlierLine = 0; // Duplicate
-    QString detail; // Unusable
+    QString detail; // Unusable, TooLarge
 
     // One Japanese line naming the row by its line number.
     QString message() const;
@@ -166,12 +167,18 @@ QStringList herdTableHeader();
 struct HerdTableBytes
 {
     QByteArray bytes;
-    // Why the rows cannot be written (a text UTF-8 cannot hold); empty when they can.
+    // Why the rows cannot be written (a text UTF-8 cannot hold, or a table the reader
+    // would refuse); empty when they can.
     QString refusal;
+    // The refusal is the reader's limits: more than kMostHerdTableRows rows, or more than
+    // kLargestReadFile bytes. `refusal` then says how many of them, after a colon.
+    bool beyondReader = false;
 };
 
 // The whole file: UTF-8 with the byte-order mark, CR LF, the header, then one line a
-// row (its `line` is not used), cells quoted where CSV needs it.
+// row (its `line` is not used), cells quoted where CSV needs it. Rows are counted before
+// any is encoded, and bytes as they are: past the reader's limits nothing is kept, so
+// that the program never writes a table it refuses to read.
 HerdTableBytes encodeHerdTable(const QList<HerdTableRow> &rows);
 
 // Writes `path` through the program's file writer; a refused text is NotWritten, with

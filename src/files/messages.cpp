@@ -1,6 +1,8 @@
 #include "messages.h"
 #include "items/shorttext.h"
 
+#include <QLocale>
+
 #include <cerrno>
 
 namespace velmorquin {
@@ -386,6 +388,26 @@ QString herdTableNotEncodedMessage(int line, const QString &column)
     return QStringLiteral("%1行目の「%2」に保存できない文字があります。").arg(line).arg(column);
 }
 
+namespace {
+
+// Counts as a person reads them at a glance: 50,002.
+QString grouped(qint64 count)
+{
+    return QLocale(QLocale::Japanese, QLocale::Japan).toString(count);
+}
+
+} // namespace
+
+QString tableTooManyRowsReason(qsizetype rows, int most)
+{
+    return QStringLiteral("行が多すぎます（%1 行。%2 行まで）。").arg(grouped(rows), grouped(most));
+}
+
+QString tableTooLargeReason(qint64 bytes, qint64 largest)
+{
+    return QStringLiteral("大きすぎます（%1 バイト。%2 バイトまで）。").arg(grouped(bytes), grouped(largest));
+}
+
 QString rowLeftOutMessage(int line, const QString &reason)
 {
     return QStringLiteral("%1行目は使いません：%2").arg(line).arg(reason);
@@ -409,6 +431,11 @@ QString rowInvalidBytesReason()
 QString cellTooLongReason(const QString &item, const QString &what, qsizetype longest)
 {
     return QStringLiteral("「%1」の%2が長すぎます（%3 文字まで）。").arg(item, what).arg(longest);
+}
+
+QString rowTooLargeReason(const QString &column, const QString &value)
+{
+    return QStringLiteral("「%1」の「%2」は大きすぎて扱えません。").arg(column, value);
 }
 
 QString rowNotDrawableReason(const QString &firstItem)

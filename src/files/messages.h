@@ -104,11 +104,17 @@ QString herdTableNoRowsMessage(const QString &table);
 QString herdTableNoMemoryMessage(const QString &table);
 QString herdTableTooManyRowsMessage(const QString &table, int most);
 QString herdTableNotEncodedMessage(int line, const QString &column);
+// A table the writer keeps back because the reader would refuse it: how many rows or
+// bytes it would have, and the most the reader takes.
+QString tableTooManyRowsReason(qsizetype rows, int most);
+QString tableTooLargeReason(qint64 bytes, qint64 largest);
 // A row left out: its line and, after the colon, one of the reasons below it.
 QString rowLeftOutMessage(int line, const QString &reason);
 QString rowWithoutHerdReason();
 QString rowDuplicateReason(int earlierLine);
 QString rowInvalidBytesReason();
+// `value` is the cell as the file has it.
+QString rowTooLargeReason(const QString &column, const QString &value);
 // `firstItem` is the optional item, the one the other seven are named after.
 // A number cell of a table or a target file beyond `longest` characters: `what` is 値, or
 // the target file's column.

@@ -69,7 +69,7 @@ public:
                 return fail(
                     TargetFileStatus::Code::InvalidBytes, targetInvalidBytesMessage(m_where, line), line);
             }
-            cells.append(*text);
+            cells.append(formulaUnmarked(*text));
         }
         if (!cells.isEmpty())
             cells[0] = shortText(cells[0], kLongestCell);

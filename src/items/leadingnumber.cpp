@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace velmorquin {
@@ -187,6 +188,11 @@ std::optional<double> leadingNumber(QStringView text)
 double leadingNumberValue(QStringView text)
 {
     return leadingNumber(text).value_or(0);
+}
+
+bool fitsSingle(double value)
+{
+    return std::fabs(value) <= double(std::numeric_limits<float>::max());
 }
 
 } // namespace velmorquin

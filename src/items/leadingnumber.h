@@ -19,4 +19,9 @@ double leadingNumberValue(QStringView text);
 // "abc", "-" and "&H" give nothing.
 std::optional<double> leadingNumber(QStringView text);
 
+// Whether `value` can be held in single precision, as the charts hold every value:
+// finite and no larger in size than the largest float. A value beyond it would be
+// drawn at infinity, so the readers refuse it.
+bool fitsSingle(double value);
+
 } // namespace velmorquin

@@ -42,6 +42,21 @@ QString lowerNotBelowMessage(const QString &item)
     return QStringLiteral("「%1」の下限は目標より小さい値にしてください。").arg(item);
 }
 
+QString goalTooLargeMessage(const QString &item)
+{
+    return QStringLiteral("「%1」の目標は大きすぎて扱えません。").arg(item);
+}
+
+QString interventionTooLargeMessage(const QString &item)
+{
+    return QStringLiteral("「%1」の要注意水準は大きすぎて扱えません。").arg(item);
+}
+
+QString lowerTooLargeMessage(const QString &item)
+{
+    return QStringLiteral("「%1」の下限は大きすぎて扱えません。").arg(item);
+}
+
 QString setNameEmptyMessage()
 {
     return QStringLiteral("目標セットの名前を入力してください。");

@@ -18,6 +18,10 @@ QString interventionNotNumberMessage(const QString &item);
 QString interventionNotAboveMessage(const QString &item);
 QString lowerNotNumberMessage(const QString &item);
 QString lowerNotBelowMessage(const QString &item);
+// A level beyond the range of single precision.
+QString goalTooLargeMessage(const QString &item);
+QString interventionTooLargeMessage(const QString &item);
+QString lowerTooLargeMessage(const QString &item);
 
 // A user's name for a target set.
 QString setNameEmptyMessage();

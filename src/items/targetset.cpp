@@ -4,7 +4,6 @@
 #include "items/messages.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace velmorquin {
 
@@ -16,14 +15,6 @@ constexpr qsizetype kLongestName = 64;
 // four bytes each would not fit, so the bytes are bounded on their own.
 constexpr qsizetype kLongestFileName = 250;
 constexpr qsizetype kSuffixBytes = sizeof(".csv") - 1;
-
-std::optional<double> finiteNumber(const QString &text)
-{
-    const std::optional<double> value = leadingNumber(text);
-    if (!value || !std::isfinite(*value))
-        return std::nullopt;
-    return value;
-}
 
 } // namespace
 
@@ -39,12 +30,18 @@ QString TargetProblem::message() const
     switch (rule) {
     case Rule::GoalNotPositive:
         return goalNotPositiveMessage(name);
+    case Rule::GoalTooLarge:
+        return goalTooLargeMessage(name);
     case Rule::InterventionNotNumber:
         return interventionNotNumberMessage(name);
+    case Rule::InterventionTooLarge:
+        return interventionTooLargeMessage(name);
     case Rule::InterventionNotAbove:
         return interventionNotAboveMessage(name);
     case Rule::LowerNotNumber:
         return lowerNotNumberMessage(name);
+    case Rule::LowerTooLarge:
+        return lowerTooLargeMessage(name);
     case Rule::LowerNotBelow:
         return lowerNotBelowMessage(name);
     }
@@ -56,19 +53,25 @@ std::optional<TargetProblem> itemProblem(const ItemTargets &targets, int item)
     using Rule = TargetProblem::Rule;
     // A goal that is no number reads as 0, as everywhere else, and so is refused here.
     const double goal = leadingNumberValue(targets.goal);
-    if (!(goal > 0) || !std::isfinite(goal))
+    if (!(goal > 0))
         return TargetProblem{ item, Rule::GoalNotPositive };
+    if (!fitsSingle(goal))
+        return TargetProblem{ item, Rule::GoalTooLarge };
     if (!targets.intervention.isEmpty()) {
-        const std::optional<double> level = finiteNumber(targets.intervention);
+        const std::optional<double> level = leadingNumber(targets.intervention);
         if (!level)
             return TargetProblem{ item, Rule::InterventionNotNumber };
+        if (!fitsSingle(*level))
+            return TargetProblem{ item, Rule::InterventionTooLarge };
         if (!(*level > goal))
             return TargetProblem{ item, Rule::InterventionNotAbove };
     }
     if (!targets.lower.isEmpty()) {
-        const std::optional<double> level = finiteNumber(targets.lower);
+        const std::optional<double> level = leadingNumber(targets.lower);
         if (!level)
             return TargetProblem{ item, Rule::LowerNotNumber };
+        if (!fitsSingle(*level))
+            return TargetProblem{ item, Rule::LowerTooLarge };
         if (!(*level < goal))
             return TargetProblem{ item, Rule::LowerNotBelow };
     }

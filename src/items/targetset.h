@@ -37,10 +37,13 @@ struct TargetSet
 struct TargetProblem
 {
     enum class Rule {
-        GoalNotPositive, // the goal does not read as a finite number above 0
-        InterventionNotNumber, // the level does not start with a finite number
+        GoalNotPositive, // the goal does not read as a number above 0
+        GoalTooLarge, // the goal lies beyond single precision (fitsSingle)
+        InterventionNotNumber, // the level does not start with a number
+        InterventionTooLarge,
         InterventionNotAbove, // the level is not strictly above the goal
         LowerNotNumber,
+        LowerTooLarge,
         LowerNotBelow, // the lower limit is not strictly below the goal
     };
 

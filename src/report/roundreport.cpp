@@ -307,6 +307,10 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, co
     const double perMm = sheet.rect(QRectF(0, 0, 1, 1)).width();
     for (const Level &level : levels) {
         const double y = yOf(leadingNumberValue(level.text));
+        // A level or value at infinity has no place on the plot; the PDF writer would
+        // put a broken number into the page.
+        if (!std::isfinite(y))
+            continue;
         QPen pen(palette::toQColor(level.color));
         pen.setWidthF(0.25 * perMm);
         pen.setStyle(level.goal ? Qt::SolidLine : Qt::DashLine);
@@ -326,11 +330,12 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, co
         fittedText(sheet, QRectF(xOf(k) - step / 2, plot.bottom() + 0.5, step, 4), period, 6, false,
             palette::kBlack, Qt::AlignHCenter);
         const auto &value = item.history[k];
-        if (!value) {
+        const double y = value ? yOf(double(*value)) : 0.0;
+        if (!value || !std::isfinite(y)) {
             last.reset();
             continue;
         }
-        const QPointF at(xOf(k) * perMm, yOf(double(*value)) * perMm);
+        const QPointF at(xOf(k) * perMm, y * perMm);
         painter.setPen(line);
         if (last)
             painter.drawLine(*last, at);

@@ -37,11 +37,14 @@ int columnOf(TargetProblem::Rule rule)
     using Rule = TargetProblem::Rule;
     switch (rule) {
     case Rule::GoalNotPositive:
+    case Rule::GoalTooLarge:
         return Goal;
     case Rule::InterventionNotNumber:
+    case Rule::InterventionTooLarge:
     case Rule::InterventionNotAbove:
         return Intervention;
     case Rule::LowerNotNumber:
+    case Rule::LowerTooLarge:
     case Rule::LowerNotBelow:
         return Lower;
     }
