@@ -1898,7 +1898,9 @@ void TestCli::herdTableReadOnce()
     const QString log = work.filePath(QStringLiteral("opens"));
     const QString pdf = work.filePath(QStringLiteral("round.pdf"));
     const Run run = runScript({ QStringLiteral("-c"),
-        QStringLiteral(R"(exec strace -f -qq -e trace=open,openat -o "$1" "$0" --report "$2" "$3")"),
+        // LeakSanitizer cannot stop a traced process's threads; the leak check has its own runs.
+        QStringLiteral(R"(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" )"
+                       R"(exec strace -f -qq -e trace=open,openat -o "$1" "$0" --report "$2" "$3")"),
         qEnvironmentVariable("VELMORQUIN_BIN"), log, pdf, m_table });
     if (run.exitCode != 0 && !QFile::exists(pdf))
         QSKIP(qPrintable(QStringLiteral("strace cannot trace here: ") + run.err));
