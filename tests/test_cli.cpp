@@ -346,6 +346,8 @@ private slots:
     void tableOfDataFiles_data();
     void tableOfDataFiles();
     void tableToStandardOutput();
+    void roundAsTable_data();
+    void roundAsTable();
     void readsAtTheEdges_data();
     void readsAtTheEdges();
     void outOfMemory_data();
@@ -442,6 +444,18 @@ void TestCli::usageErrors_data()
     QTest::newRow("no peers for an export")
         << QStringList{ "--export", "x.bmp", "--no-peers", "@good" } << "--no-peers";
     QTest::newRow("no peers alone") << QStringList{ "--no-peers" } << "--no-peers";
+    QTest::newRow("no peers for the round's table")
+        << QStringList{ "--round-table", "x.csv", "--no-peers", "@table" } << "--no-peers";
+    QTest::newRow("round's table of a data file")
+        << QStringList{ "--round-table", "x.csv", "@good" } << "--round-table: 牛群一覧 (CSV) を1つ";
+    QTest::newRow("round's table of two tables") << QStringList{ "--round-table", "x.csv", "@table",
+        "@table" } << "--round-table: 牛群一覧 (CSV) を1つ";
+    QTest::newRow("round's table onto a data file") << QStringList{ "--round-table", "keep1.dat", "@table" }
+                                                    << "--round-table: 「keep1.dat」には書き出しません";
+    QTest::newRow("round's table with a report")
+        << QStringList{ "--round-table", "x.csv", "--report", "x.pdf", "@table" } << "--round-table";
+    QTest::newRow("round's table with a table")
+        << QStringList{ "--table", "x.csv", "--round-table", "y.csv", "@good" } << "--round-table";
 }
 
 // Each usage error is one line on standard error, told before anything is read or
@@ -1538,6 +1552,41 @@ void TestCli::tableOfDataFiles()
         QCOMPARE(got[r].period, periods[r]);
         QCOMPARE(got[r].values, source.content->dataSets[size_t(graph - 1)].values);
     }
+}
+
+void TestCli::roundAsTable_data()
+{
+    QTest::addColumn<QStringList>("targets");
+    QTest::addColumn<QString>("firstRow");
+    QTest::newRow("standard goals") << QStringList{} << "北牧場,2026,平均搾乳日数,175,,,,160,109.4,1,1,";
+    QTest::newRow("a target file") << QStringList{ "--targets", "own.csv" }
+                                   << "北牧場,2026,平均搾乳日数,175,,,,175,100.0,1,1,";
+}
+
+// The round's table of the one-herd table: its eight rows against the chosen goals.
+void TestCli::roundAsTable()
+{
+    QFETCH(QStringList, targets);
+    QFETCH(QString, firstRow);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    TargetSet own = standardSet();
+    own.name = QStringLiteral("自家基準");
+    own.items[1].goal = QStringLiteral("175");
+    QVERIFY(saveTargetFile(work.filePath(QStringLiteral("own.csv")), own).ok());
+    const Run run = runProgram(
+        QStringList{ QStringLiteral("--round-table"), QStringLiteral("out.csv"), m_table } + targets, true,
+        {}, work.path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    const QByteArray bytes = readAll(work.filePath(QStringLiteral("out.csv")));
+    QVERIFY(bytes.startsWith("\xef\xbb\xbf"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 1 + kItemCount + 1);
+    QCOMPARE(lines.first(),
+        QStringLiteral("牧場名,年度,項目,今期,前期,増減,評価,目標数値,目標比,順位,対象牧場数,印"));
+    QCOMPARE(lines[1], firstRow);
+    QCOMPARE(lines.last(), QString());
 }
 
 void TestCli::tableToStandardOutput()

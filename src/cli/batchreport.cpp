@@ -11,6 +11,7 @@
 #include "report/report.h"
 #include "report/round.h"
 #include "report/roundreport.h"
+#include "report/roundtable.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QTextStream>
 
 #include <new>
+#include <optional>
 
 namespace velmorquin {
 
@@ -58,19 +60,28 @@ QList<ReportPage> readPages(
     return pages;
 }
 
-// The round over one herd table: its left-out rows named as the reader names them.
-int runTableReport(const ReportRequest &request, QTextStream &err)
+// The herd table read for a round against `set`, its left-out rows named as the reader
+// names them; nothing when it cannot be read.
+std::optional<HerdTableRead> readRoundTable(const QString &path, const TargetSet &set, QTextStream &err)
 {
-    const QString &path = request.files.first();
-    const HerdTableRead read = loadHerdTable(path, drawCheckAgainst(request.targetSet));
+    HerdTableRead read = loadHerdTable(path, drawCheckAgainst(set));
     if (!read.status.ok()) {
         writeErrorLine(err, read.status.message());
         err.flush();
-        return 1;
+        return std::nullopt;
     }
     for (const HerdTableLeftOut &row : read.leftOut)
         writeErrorLine(err, fileProblem(path, row.message()));
-    Round round = computeRound(read.herds, request.targetSet);
+    return read;
+}
+
+// The round over one herd table.
+int runTableReport(const ReportRequest &request, QTextStream &err)
+{
+    const std::optional<HerdTableRead> read = readRoundTable(request.files.first(), request.targetSet, err);
+    if (!read)
+        return 1;
+    Round round = computeRound(read->herds, request.targetSet);
     if (!request.peers)
         round.band.reset();
     if (round.herds.isEmpty()) {
@@ -78,11 +89,27 @@ int runTableReport(const ReportRequest &request, QTextStream &err)
         err.flush();
         return 1;
     }
-    return writeRunOutput(
-        request.out, renderRoundReport(round, request.targetSet, QDate::currentDate()), read.complete(), err);
+    return writeRunOutput(request.out, renderRoundReport(round, request.targetSet, QDate::currentDate()),
+        read->complete(), err);
 }
 
 } // namespace
+
+int runRoundTable(const RoundTableRequest &request, QTextStream &err)
+{
+    if (refusedAsInput(request.out, RunInputs({ request.table }, request.targetsFile), err))
+        return 1;
+    const std::optional<HerdTableRead> read = readRoundTable(request.table, request.targetSet, err);
+    if (!read)
+        return 1;
+    const Round round = computeRound(read->herds, request.targetSet);
+    if (round.herds.isEmpty()) {
+        writeErrorLine(err, noRowsForTableMessage(request.out));
+        err.flush();
+        return 1;
+    }
+    return writeRunOutput(request.out, encodeRoundTable(round, request.targetSet), read->complete(), err);
+}
 
 int runBatchReport(const ReportRequest &request, QTextStream &err)
 {

@@ -22,7 +22,7 @@ namespace velmorquin {
 
 namespace {
 
-enum class Option { Help, Version, Export, Report, Format, Threads, Targets, Table, NoPeers };
+enum class Option { Help, Version, Export, Report, Format, Threads, Targets, Table, NoPeers, RoundTable };
 
 // One option of the program: the parser reads it and --help lists it from this row.
 struct OptionRow
@@ -61,6 +61,9 @@ const QList<OptionRow> &optionTable()
                 "牧場名はファイル名、年度はグラフの説明。") },
         { Option::NoPeers, { QStringLiteral("no-peers") }, {},
             QStringLiteral("牛群一覧のレポートで、他の牧場の中央50%の帯を描かない。") },
+        { Option::RoundTable, { QStringLiteral("round-table") }, QStringLiteral("OUT"),
+            QStringLiteral("ウィンドウを開かずに、牛群一覧 (CSV) 1つの巡回の数値を、牧場と項目ごとに1行の"
+                           "CSV ファイル OUT に書き出す。") },
     };
     return table;
 }
@@ -257,8 +260,8 @@ CommandLine reportCommand(const Given &given)
 
 CommandLine tableCommand(const Given &given)
 {
-    if (given.has(Option::Export) || given.has(Option::Report) || given.has(Option::Format)
-        || given.has(Option::Threads))
+    if (given.has(Option::Export) || given.has(Option::Report) || given.has(Option::RoundTable)
+        || given.has(Option::Format) || given.has(Option::Threads))
         return usageError(tableWithOtherModesMessage());
     const QString out = given.value(Option::Table);
     if (!targetAccepted(out, QStringLiteral("csv")))
@@ -268,6 +271,27 @@ CommandLine tableCommand(const Given &given)
     CommandLine result;
     result.action = CommandLine::Action::Table;
     result.tableRequest = TableRequest{ out, given.files };
+    return result;
+}
+
+CommandLine roundTableCommand(const Given &given)
+{
+    if (given.has(Option::Export) || given.has(Option::Report) || given.has(Option::Table)
+        || given.has(Option::Format) || given.has(Option::Threads))
+        return usageError(roundTableWithOtherModesMessage());
+    // The bands are drawn only; the table has no column they would leave out.
+    if (given.has(Option::NoPeers))
+        return usageError(noPeersWithoutReportMessage());
+    const QString out = given.value(Option::RoundTable);
+    if (!targetAccepted(out, QStringLiteral("csv")))
+        return usageError(roundTableTargetRefusedMessage(out));
+    // A file that cannot be read is the reader's to name.
+    if (given.files.size() != 1
+        || (QFile::exists(given.files.first()) && !isHerdTableFile(given.files.first())))
+        return usageError(roundTableNeedsOneTableMessage());
+    CommandLine result;
+    result.action = CommandLine::Action::RoundTable;
+    result.roundTableRequest = RoundTableRequest{ out, given.files.first() };
     return result;
 }
 
@@ -319,7 +343,8 @@ CommandLine windowCommand(const Given &given)
 std::optional<QString> pathNotUtf8(const Given &given)
 {
     QStringList paths;
-    for (const Option option : { Option::Export, Option::Report, Option::Table, Option::Targets }) {
+    for (const Option option :
+        { Option::Export, Option::Report, Option::Table, Option::RoundTable, Option::Targets }) {
         if (given.has(option))
             paths.append(given.value(option));
     }
@@ -355,7 +380,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (given.has(Option::Table))
         return given.has(Option::Targets) ? usageError(targetsWithoutOutputMessage()) : tableCommand(given);
     CommandLine result;
-    if (given.has(Option::Report))
+    if (given.has(Option::RoundTable))
+        result = roundTableCommand(given);
+    else if (given.has(Option::Report))
         result = reportCommand(given);
     else if (given.has(Option::Export))
         result = exportCommand(given);
@@ -384,6 +411,10 @@ QString readChosenTargetSet(CommandLine &commandLine)
     if (commandLine.reportRequest) {
         commandLine.reportRequest->targetSet = *read.set;
         commandLine.reportRequest->targetsFile = file;
+    }
+    if (commandLine.roundTableRequest) {
+        commandLine.roundTableRequest->targetSet = *read.set;
+        commandLine.roundTableRequest->targetsFile = file;
     }
     return QString();
 }

@@ -56,7 +56,8 @@ QString noPeersWithoutReportMessage()
 
 QString tableWithOtherModesMessage()
 {
-    return QStringLiteral("--table は --export, --report, --format, --threads と一緒に使えません");
+    return QStringLiteral(
+        "--table は --export, --report, --round-table, --format, --threads と一緒に使えません");
 }
 
 QString tableTargetRefusedMessage(const QString &target)
@@ -69,6 +70,24 @@ QString tableTargetRefusedMessage(const QString &target)
 QString tableNeedsFilesMessage()
 {
     return QStringLiteral("--table: データファイルを指定してください");
+}
+
+QString roundTableWithOtherModesMessage()
+{
+    return QStringLiteral(
+        "--round-table は --export, --report, --table, --format, --threads と一緒に使えません");
+}
+
+QString roundTableTargetRefusedMessage(const QString &target)
+{
+    return QStringLiteral("--round-table: 「%1」には書き出しません。出力先は .csv で終わる名前か、"
+                          "標準出力なら - にしてください")
+        .arg(target);
+}
+
+QString roundTableNeedsOneTableMessage()
+{
+    return QStringLiteral("--round-table: 牛群一覧 (CSV) を1つ指定してください");
 }
 
 QString reportTargetRefusedMessage(const QString &target)
@@ -106,7 +125,7 @@ QString exportOptionsWithoutExportMessage()
 
 QString targetsWithoutOutputMessage()
 {
-    return QStringLiteral("--targets は --export か --report と一緒に使います");
+    return QStringLiteral("--targets は --export, --report か --round-table と一緒に使います");
 }
 
 QString windowTakesOneFileMessage()

@@ -117,4 +117,16 @@ QString csvCell(const QString &text)
     return u'"' + quoted + u'"';
 }
 
+QByteArray csvLine(const QStringList &cells)
+{
+    QByteArray line;
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        if (c > 0)
+            line += ',';
+        line += csvCell(cells[c]).toUtf8();
+    }
+    line += "\r\n";
+    return line;
+}
+
 } // namespace velmorquin

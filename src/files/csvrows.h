@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
@@ -59,5 +60,8 @@ private:
 // A cell as CSV needs it: quoted when it holds a comma, a quote or a line end, or when
 // blanks at its ends would be dropped on reading; quotes inside doubled.
 QString csvCell(const QString &text);
+
+// One row of cells, each through csvCell(), in UTF-8 and ended by CR LF.
+QByteArray csvLine(const QStringList &cells);
 
 } // namespace velmorquin
