@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QtEndian>
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -327,6 +328,8 @@ private slots:
     void reportTargets();
     void oneFile_data();
     void oneFile();
+    void chosenSize_data();
+    void chosenSize();
     void bmpEqualsTheDrawnPicture();
     void folderWithABadFile();
     void refusedAndWarnedOnStandardError();
@@ -444,6 +447,21 @@ void TestCli::usageErrors_data()
     QTest::newRow("no peers for an export")
         << QStringList{ "--export", "x.bmp", "--no-peers", "@good" } << "--no-peers";
     QTest::newRow("no peers alone") << QStringList{ "--no-peers" } << "--no-peers";
+    QTest::newRow("size below the least") << QStringList{ "--export", "x.png", "--size", "99", "@good" }
+                                          << "--size には 100 から 4000 までの整数";
+    QTest::newRow("size above the greatest") << QStringList{ "--export", "x.png", "--size", "4001", "@good" }
+                                             << "--size には 100 から 4000 までの整数";
+    QTest::newRow("size with a sign") << QStringList{ "--export", "x.png", "--size", "+500", "@good" }
+                                      << "--size には 100 から 4000 までの整数";
+    QTest::newRow("size not a number") << QStringList{ "--export", "x.png", "--size", "2k", "@good" }
+                                       << "--size には 100 から 4000 までの整数";
+    QTest::newRow("size for a bmp") << QStringList{ "--export", "x.bmp", "--size", "2000", "@good" }
+                                    << "--size は BMP には使えません";
+    QTest::newRow("size for a folder of bmp") << QStringList{ "--export", "x", "--size", "2000", "@good",
+        "@good" } << "--size は BMP には使えません";
+    QTest::newRow("size for a report")
+        << QStringList{ "--report", "x.pdf", "--size", "2000", "@good" } << "--size は --export と";
+    QTest::newRow("size alone") << QStringList{ "--size", "2000" } << "--size は --export と";
     QTest::newRow("no peers for the round's table")
         << QStringList{ "--round-table", "x.csv", "--no-peers", "@table" } << "--no-peers";
     QTest::newRow("round's table of a data file")
@@ -892,6 +910,67 @@ void TestCli::oneFile()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
     QVERIFY(readAll(out).startsWith(magic));
+}
+
+void TestCli::chosenSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("size");
+    // What the file says of its size, read back from its bytes.
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("png 2000") << "big.png"
+                              << "2000"
+                              << "png 2000 x 2000";
+    QTest::newRow("png at the least") << "small.png"
+                                      << "100"
+                                      << "png 100 x 100";
+    QTest::newRow("png at the greatest") << "huge.png"
+                                         << "4000"
+                                         << "png 4000 x 4000";
+    QTest::newRow("png without a size") << "plain.png"
+                                        << ""
+                                        << "png 472 x 472";
+    // The view box stays the picture's: the drawing scales as a whole.
+    QTest::newRow("svg 2000") << "big.svg"
+                              << "2000"
+                              << "svg 2000 x 2000 in 0 0 472 472";
+    // 2000 / 96 inch is 1500 points.
+    QTest::newRow("pdf 2000") << "big.pdf"
+                              << "2000"
+                              << "pdf 0 0 1500.000000 1500.000000";
+}
+
+void TestCli::chosenSize()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, size);
+    QFETCH(QString, expected);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString out = work.filePath(name);
+    QStringList args{ QStringLiteral("--export"), out, m_good };
+    if (!size.isEmpty())
+        args += { QStringLiteral("--size"), size };
+    const Run run = runProgram(args);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    const QByteArray bytes = readAll(out);
+    QString got;
+    if (name.endsWith(QLatin1String(".png"))) {
+        const auto word = [&bytes](int at) { return qFromBigEndian<quint32>(bytes.constData() + at); };
+        got = QStringLiteral("png %1 x %2").arg(word(16)).arg(word(20));
+    } else if (name.endsWith(QLatin1String(".svg"))) {
+        const QRegularExpressionMatch m = QRegularExpression(
+            QStringLiteral("<svg width=\"([^\"]*)\" height=\"([^\"]*)\"\\s+viewBox=\"([^\"]*)\""))
+                                              .match(QString::fromUtf8(bytes));
+        got = QStringLiteral("svg %1 x %2 in %3").arg(m.captured(1), m.captured(2), m.captured(3));
+    } else {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("/MediaBox \\[([^\\]]*)\\]"))
+                                              .match(QString::fromLatin1(bytes));
+        got = QStringLiteral("pdf ") + m.captured(1);
+    }
+    QCOMPARE(got, expected);
 }
 
 void TestCli::bmpEqualsTheDrawnPicture()

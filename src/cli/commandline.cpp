@@ -22,7 +22,19 @@ namespace velmorquin {
 
 namespace {
 
-enum class Option { Help, Version, Export, Report, Format, Threads, Targets, Table, NoPeers, RoundTable };
+enum class Option {
+    Help,
+    Version,
+    Export,
+    Report,
+    Format,
+    Threads,
+    Targets,
+    Table,
+    NoPeers,
+    RoundTable,
+    Size
+};
 
 // One option of the program: the parser reads it and --help lists it from this row.
 struct OptionRow
@@ -51,6 +63,8 @@ const QList<OptionRow> &optionTable()
             QStringLiteral("書き出す形式 (既定: OUT の拡張子、フォルダには bmp)。") },
         { Option::Threads, { QStringLiteral("threads") }, QStringLiteral("N"),
             QStringLiteral("書き出しに使うスレッド数 (既定: コア数)。") },
+        { Option::Size, { QStringLiteral("size") }, QStringLiteral("PX"),
+            QStringLiteral("--export で PNG, SVG, PDF を PX × PX ピクセルの大きさに描く (100 から 4000)。") },
         { Option::Targets, { QStringLiteral("targets") }, QStringLiteral("NAME|FILE"),
             QStringLiteral(
                 "--export と --report で比べる目標セット (既定: 標準)。/ を含むか .csv で終わるなら"
@@ -313,6 +327,16 @@ CommandLine exportCommand(const Given &given)
         if (!ok || request.threads < 1)
             return usageError(threadsNotCountMessage());
     }
+    if (given.has(Option::Size)) {
+        // Digits only: toInt() would take blanks and a sign.
+        const QString text = given.value(Option::Size);
+        bool ok = !text.isEmpty()
+            && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })
+            && text.size() <= 4;
+        request.side = ok ? text.toInt() : 0;
+        if (request.side < kLeastChartSide || request.side > kGreatestChartSide)
+            return usageError(sizeNotInRangeMessage());
+    }
     if (request.files.isEmpty())
         return usageError(exportNeedsFilesMessage());
     CommandLine result;
@@ -377,6 +401,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     // The line on standard error names the bytes as escapedText() writes them.
     if (const std::optional<QString> path = pathNotUtf8(given))
         return usageError(nameNotUtf8Message(*path));
+    if (given.has(Option::Size) && !given.has(Option::Export))
+        return usageError(sizeWithoutExportMessage());
     if (given.has(Option::Table))
         return given.has(Option::Targets) ? usageError(targetsWithoutOutputMessage()) : tableCommand(given);
     CommandLine result;

@@ -113,6 +113,23 @@ QString threadsNotCountMessage()
     return QStringLiteral("--threads: 1 以上の整数を指定してください");
 }
 
+QString sizeNotInRangeMessage()
+{
+    return QStringLiteral("--size には %1 から %2 までの整数を指定してください。")
+        .arg(kLeastChartSide)
+        .arg(kGreatestChartSide);
+}
+
+QString sizeNotForBmpMessage()
+{
+    return QStringLiteral("--size は BMP には使えません（BMP は 472 × 472 です）。");
+}
+
+QString sizeWithoutExportMessage()
+{
+    return QStringLiteral("--size は --export と一緒に使います");
+}
+
 QString exportNeedsFilesMessage()
 {
     return QStringLiteral("--export: データファイルを指定してください");
