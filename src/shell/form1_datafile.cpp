@@ -90,6 +90,7 @@ bool Form1::loadFile(const QString &path)
     setInputs(*read.content, read.graph2Read);
     m_lastDataFile = path;
     m_typedSinceLoad = false;
+    endStepping();
     return true;
 }
 
