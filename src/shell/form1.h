@@ -178,7 +178,10 @@ private:
     void drawBranch();
     void backBranch();
     // The save dialog for one kind of file, then the bytes `encode` makes written there.
-    void saveAs(ChartFormat format, const std::function<QByteArray()> &encode);
+    // `suggested` is the name the dialog opens with.
+    void saveAs(ChartFormat format, const std::function<QByteArray()> &encode, const QString &suggested);
+    // The name a save dialog suggests: the title, and graph 1's period for a table's herd.
+    QString suggestedName(const QString &suffix) const;
     // The chart saved in `format` through its save dialog.
     void saveChart(ChartFormat format);
     // The page the report items save or print: the inputs and the last data file.

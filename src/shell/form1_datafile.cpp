@@ -116,7 +116,8 @@ void Form1::mnuAveSave_Click()
         return;
     }
 
-    strDataFile = CommonDialog1.chooseFile(CommonDialog::FileDialog::Save, dataFileFilter());
+    strDataFile = CommonDialog1.chooseFile(
+        CommonDialog::FileDialog::Save, dataFileFilter(), suggestedName(QStringLiteral("dat")));
     if (strDataFile.isEmpty())
         return;
 
