@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Headless export figures: 1,000 herd files to BMP on one thread and on every core
 # (and that the charts come out the same), and one chart exported as a whole process
-# beside a bare Qt program.
+# beside a bare Qt program, and a chart as a PNG at two sizes.
 #
 #   bench/export_bench.sh BUILD_DIR [FILES]
 set -euo pipefail
@@ -56,4 +56,9 @@ echo "bare Qt program drawing one line of text:"
 for format in $("$program" --help | sed -n 's/.*--format <\([^>]*\)>.*/\1/p' | tr '|' ' '); do
   echo "one chart exported to $format:"
   "$build/bench/bench_process" 31 "$program" --export "$work/one.$format" "$work/herds/h1.dat"
+done
+# --size: a large PNG beside the picture's own size, one whole process each.
+for side in 472 2000; do
+  echo "one chart exported to a ${side}-pixel png:"
+  "$build/bench/bench_process" 31 "$program" --export "$work/one-$side.png" --size "$side" "$work/herds/h1.dat"
 done

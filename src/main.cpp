@@ -67,6 +67,8 @@ int runBatch(char *program, CommandLine commandLine)
         return runBatchExport(*commandLine.exportRequest, err);
     if (commandLine.tableRequest)
         return runBatchTable(*commandLine.tableRequest, err);
+    if (commandLine.roundTableRequest)
+        return runRoundTable(*commandLine.roundTableRequest, err);
     return runBatchReport(*commandLine.reportRequest, err);
 }
 
@@ -97,7 +99,8 @@ bool writesToStandardOutput(const CommandLine &commandLine)
     const QString dash = QStringLiteral("-");
     return (commandLine.exportRequest && commandLine.exportRequest->out == dash)
         || (commandLine.reportRequest && commandLine.reportRequest->out == dash)
-        || (commandLine.tableRequest && commandLine.tableRequest->out == dash);
+        || (commandLine.tableRequest && commandLine.tableRequest->out == dash)
+        || (commandLine.roundTableRequest && commandLine.roundTableRequest->out == dash);
 }
 
 // Started with standard output closed (`>&-`), the first file opened would become
@@ -137,6 +140,7 @@ int main(int argc, char *argv[])
     case CommandLine::Action::Export:
     case CommandLine::Action::Report:
     case CommandLine::Action::Table:
+    case CommandLine::Action::RoundTable:
         return runBatch(program, commandLine);
     default:
         return answer(program, commandLine);

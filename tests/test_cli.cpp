@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QtEndian>
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -378,6 +379,8 @@ private slots:
     void reportTargets();
     void oneFile_data();
     void oneFile();
+    void chosenSize_data();
+    void chosenSize();
     void bmpEqualsTheDrawnPicture();
     void folderWithABadFile();
     void refusedAndWarnedOnStandardError();
@@ -402,6 +405,8 @@ private slots:
     void herdTableReadOnce();
     void tableWithinTheReadersLimits_data();
     void tableWithinTheReadersLimits();
+    void roundAsTable_data();
+    void roundAsTable();
     void readsAtTheEdges_data();
     void readsAtTheEdges();
     void outOfMemory_data();
@@ -544,6 +549,33 @@ void TestCli::usageErrors_data()
     QTest::newRow("no peers alone") << QStringList{ "--no-peers" } << "--no-peers";
     QTest::newRow("no peers for a table of data files")
         << QStringList{ "--table", "x.csv", "--no-peers", "@good" } << "--no-peers は --table";
+    QTest::newRow("size below the least") << QStringList{ "--export", "x.png", "--size", "99", "@good" }
+                                          << "--size には 100 から 4000 までの整数";
+    QTest::newRow("size above the greatest") << QStringList{ "--export", "x.png", "--size", "4001", "@good" }
+                                             << "--size には 100 から 4000 までの整数";
+    QTest::newRow("size with a sign") << QStringList{ "--export", "x.png", "--size", "+500", "@good" }
+                                      << "--size には 100 から 4000 までの整数";
+    QTest::newRow("size not a number") << QStringList{ "--export", "x.png", "--size", "2k", "@good" }
+                                       << "--size には 100 から 4000 までの整数";
+    QTest::newRow("size for a bmp") << QStringList{ "--export", "x.bmp", "--size", "2000", "@good" }
+                                    << "--size は BMP には使えません";
+    QTest::newRow("size for a folder of bmp") << QStringList{ "--export", "x", "--size", "2000", "@good",
+        "@good" } << "--size は BMP には使えません";
+    QTest::newRow("size for a report") << QStringList{ "--report", "x.pdf", "--size", "2000", "@good" }
+                                       << "--size は --report と一緒に使えません";
+    QTest::newRow("size alone") << QStringList{ "--size", "2000" } << "--size は --export と";
+    QTest::newRow("no peers for the round's table")
+        << QStringList{ "--round-table", "x.csv", "--no-peers", "@table" } << "--no-peers";
+    QTest::newRow("round's table of a data file")
+        << QStringList{ "--round-table", "x.csv", "@good" } << "--round-table: 牛群一覧 (CSV) を1つ";
+    QTest::newRow("round's table of two tables") << QStringList{ "--round-table", "x.csv", "@table",
+        "@table" } << "--round-table: 牛群一覧 (CSV) を1つ";
+    QTest::newRow("round's table onto a data file") << QStringList{ "--round-table", "keep1.dat", "@table" }
+                                                    << "--round-table: 「keep1.dat」には書き出しません";
+    QTest::newRow("round's table with a report")
+        << QStringList{ "--round-table", "x.csv", "--report", "x.pdf", "@table" } << "--round-table";
+    QTest::newRow("round's table with a table")
+        << QStringList{ "--table", "x.csv", "--round-table", "y.csv", "@good" } << "--round-table";
 }
 
 // Each usage error is one line on standard error, told before anything is read or
@@ -680,10 +712,11 @@ void TestCli::optionsInTheirModes_data()
     QTest::addColumn<bool>("taken");
 
     using Action = CommandLine::Action;
-    const std::array<std::pair<Action, const char *>, 4> modes{ { { Action::Window, "window" },
-        { Action::Export, "export" }, { Action::Report, "report" }, { Action::Table, "table" } } };
+    const std::array<std::pair<Action, const char *>, 5> modes{ { { Action::Window, "window" },
+        { Action::Export, "export" }, { Action::Report, "report" }, { Action::Table, "table" },
+        { Action::RoundTable, "round-table" } } };
     const QStringList modeOptions{ QStringLiteral("export"), QStringLiteral("report"),
-        QStringLiteral("table") };
+        QStringLiteral("table"), QStringLiteral("round-table") };
     // Every option in every mode, as the option table has it...
     for (const OptionModes &option : optionModes()) {
         // Answered before any mode is looked at (versionAndHelp).
@@ -721,6 +754,11 @@ void TestCli::optionsInTheirModes_data()
     known("export", Action::Report, false);
     known("export", Action::Table, false);
     known("report", Action::Table, false);
+    known("no-peers", Action::RoundTable, false);
+    known("targets", Action::RoundTable, true);
+    known("size", Action::Export, true);
+    known("size", Action::Report, false);
+    known("round-table", Action::Report, false);
 }
 
 // An option outside its modes is a usage error that names it and the mode; inside them
@@ -731,9 +769,11 @@ void TestCli::optionsInTheirModes()
     QFETCH(int, mode);
     QFETCH(bool, taken);
 
-    const QMap<QString, QString> values{ { QStringLiteral("export"), QStringLiteral("x.bmp") },
+    const QMap<QString, QString> values{ { QStringLiteral("export"), QStringLiteral("x.png") },
         { QStringLiteral("report"), QStringLiteral("x.pdf") },
         { QStringLiteral("table"), QStringLiteral("x.csv") },
+        { QStringLiteral("round-table"), QStringLiteral("x.csv") },
+        { QStringLiteral("size"), QStringLiteral("500") },
         { QStringLiteral("format"), QStringLiteral("png") },
         { QStringLiteral("threads"), QStringLiteral("2") },
         { QStringLiteral("targets"), QStringLiteral("標準") } };
@@ -753,6 +793,9 @@ void TestCli::optionsInTheirModes()
         break;
     case CommandLine::Action::Table:
         modeOption = QStringLiteral("table");
+        break;
+    case CommandLine::Action::RoundTable:
+        modeOption = QStringLiteral("round-table");
         break;
     default:
         break;
@@ -1090,6 +1133,67 @@ void TestCli::oneFile()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
     QVERIFY(readAll(out).startsWith(magic));
+}
+
+void TestCli::chosenSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("size");
+    // What the file says of its size, read back from its bytes.
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("png 2000") << "big.png"
+                              << "2000"
+                              << "png 2000 x 2000";
+    QTest::newRow("png at the least") << "small.png"
+                                      << "100"
+                                      << "png 100 x 100";
+    QTest::newRow("png at the greatest") << "huge.png"
+                                         << "4000"
+                                         << "png 4000 x 4000";
+    QTest::newRow("png without a size") << "plain.png"
+                                        << ""
+                                        << "png 472 x 472";
+    // The view box stays the picture's: the drawing scales as a whole.
+    QTest::newRow("svg 2000") << "big.svg"
+                              << "2000"
+                              << "svg 2000 x 2000 in 0 0 472 472";
+    // 2000 / 96 inch is 1500 points.
+    QTest::newRow("pdf 2000") << "big.pdf"
+                              << "2000"
+                              << "pdf 0 0 1500.000000 1500.000000";
+}
+
+void TestCli::chosenSize()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, size);
+    QFETCH(QString, expected);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString out = work.filePath(name);
+    QStringList args{ QStringLiteral("--export"), out, m_good };
+    if (!size.isEmpty())
+        args += { QStringLiteral("--size"), size };
+    const Run run = runProgram(args);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    const QByteArray bytes = readAll(out);
+    QString got;
+    if (name.endsWith(QLatin1String(".png"))) {
+        const auto word = [&bytes](int at) { return qFromBigEndian<quint32>(bytes.constData() + at); };
+        got = QStringLiteral("png %1 x %2").arg(word(16)).arg(word(20));
+    } else if (name.endsWith(QLatin1String(".svg"))) {
+        const QRegularExpressionMatch m = QRegularExpression(
+            QStringLiteral("<svg width=\"([^\"]*)\" height=\"([^\"]*)\"\\s+viewBox=\"([^\"]*)\""))
+                                              .match(QString::fromUtf8(bytes));
+        got = QStringLiteral("svg %1 x %2 in %3").arg(m.captured(1), m.captured(2), m.captured(3));
+    } else {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("/MediaBox \\[([^\\]]*)\\]"))
+                                              .match(QString::fromLatin1(bytes));
+        got = QStringLiteral("pdf ") + m.captured(1);
+    }
+    QCOMPARE(got, expected);
 }
 
 void TestCli::bmpEqualsTheDrawnPicture()
@@ -1808,6 +1912,41 @@ void TestCli::tableWithinTheReadersLimits()
     const HerdTableRead read = loadHerdTable(table);
     QVERIFY2(read.complete(), qPrintable(read.status.message()));
     QCOMPARE(read.herds.size(), files);
+}
+
+void TestCli::roundAsTable_data()
+{
+    QTest::addColumn<QStringList>("targets");
+    QTest::addColumn<QString>("firstRow");
+    QTest::newRow("standard goals") << QStringList{} << "北牧場,2026,平均搾乳日数,175,,,,160,109.4,1,1,";
+    QTest::newRow("a target file") << QStringList{ "--targets", "own.csv" }
+                                   << "北牧場,2026,平均搾乳日数,175,,,,175,100.0,1,1,";
+}
+
+// The round's table of the one-herd table: its eight rows against the chosen goals.
+void TestCli::roundAsTable()
+{
+    QFETCH(QStringList, targets);
+    QFETCH(QString, firstRow);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    TargetSet own = standardSet();
+    own.name = QStringLiteral("自家基準");
+    own.items[1].goal = QStringLiteral("175");
+    QVERIFY(saveTargetFile(work.filePath(QStringLiteral("own.csv")), own).ok());
+    const Run run = runProgram(
+        QStringList{ QStringLiteral("--round-table"), QStringLiteral("out.csv"), m_table } + targets, true,
+        {}, work.path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    const QByteArray bytes = readAll(work.filePath(QStringLiteral("out.csv")));
+    QVERIFY(bytes.startsWith("\xef\xbb\xbf"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 1 + kItemCount + 1);
+    QCOMPARE(lines.first(),
+        QStringLiteral("牧場名,年度,項目,今期,前期,増減,評価,目標数値,目標比,順位,対象牧場数,印"));
+    QCOMPARE(lines[1], firstRow);
+    QCOMPARE(lines.last(), QString());
 }
 
 void TestCli::tableToStandardOutput()

@@ -86,6 +86,8 @@ class TestExport : public QObject
 private slots:
     void fileName_data();
     void fileName();
+    void suggestedName_data();
+    void suggestedName();
     void header_data();
     void header();
     void chartRoundTrip_data();
@@ -121,6 +123,63 @@ void TestExport::fileName_data()
     QTest::newRow("japanese") << QStringLiteral("牛群グラフ") << QStringLiteral("牛群グラフ.bmp");
     QTest::newRow("cancelled") << ""
                                << "";
+}
+
+void TestExport::suggestedName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("herd of a table") << "あおば牧場"
+                                     << "2025"
+                                     << "pdf"
+                                     << "あおば牧場_2025.pdf";
+    QTest::newRow("title alone") << "年間管理情報"
+                                 << ""
+                                 << "png"
+                                 << "年間管理情報.png";
+    QTest::newRow("slashes") << "東/西 牧場"
+                             << "R6/7"
+                             << "svg"
+                             << "東_西 牧場_R6_7.svg";
+    QTest::newRow("blanks stay") << " あおば  牧場 "
+                                 << ""
+                                 << "dat"
+                                 << " あおば  牧場 .dat";
+    QTest::newRow("control characters") << QStringLiteral("あ\tい\x7fう\r\n") << ""
+                                        << "bmp"
+                                        << "あ_い_う__.bmp";
+    QTest::newRow("leading dot") << ".hidden"
+                                 << ""
+                                 << "pdf"
+                                 << "_hidden.pdf";
+    QTest::newRow("a dot inside stays") << "a.b"
+                                        << ""
+                                        << "pdf"
+                                        << "a.b.pdf";
+    QTest::newRow("empty title") << ""
+                                 << "2025"
+                                 << "pdf"
+                                 << "";
+    // 300 characters of three bytes: 65 of them and ".pdf" make 199 bytes, 66 would be 202.
+    QTest::newRow("300 japanese characters") << QString(300, u'牧') << ""
+                                             << "pdf" << QString(65, u'牧') + ".pdf";
+    // Four-byte characters are cut whole: 49 and ".csv" are 200 bytes.
+    QTest::newRow("characters of two units") << QString("𠮷").repeated(60) << ""
+                                             << "csv" << QString("𠮷").repeated(49) + ".csv";
+}
+
+void TestExport::suggestedName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, period);
+    QFETCH(QString, suffix);
+    QFETCH(QString, expected);
+    const QString name = suggestedFileName(title, period, suffix);
+    QCOMPARE(name, expected);
+    QVERIFY(name.toUtf8().size() <= kLongestSuggestedName);
 }
 
 void TestExport::fileName()

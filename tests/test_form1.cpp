@@ -377,6 +377,9 @@ void TestForm1::menus()
         { "ﾌｧｲﾙ(&F)", "-", "", true, true },
         { "ﾌｧｲﾙ(&F)", "終了(&X)", "", true, true },
         { "ﾂｰﾙ(&T)", "牛群一覧を開く(&L)…", "", true, false },
+        // Only while a herd table's herd is up.
+        { "ﾂｰﾙ(&T)", "前の牧場(&B)", "PgUp", false, false },
+        { "ﾂｰﾙ(&T)", "次の牧場(&N)", "PgDown", false, false },
         { "ﾂｰﾙ(&T)", "-", "", true, true },
         { "ﾂｰﾙ(&T)", "牛群一覧からレポート(&M)…", "", true, true },
         { "ﾂｰﾙ(&T)", "-", "", true, true },

@@ -1,3 +1,4 @@
+#include "files/chartexport.h"
 #include "files/cp932.h"
 #include "files/datafile.h"
 #include "files/messages.h"
@@ -261,8 +262,12 @@ void TestForm1DataFile::roundTrip()
             QStringLiteral("All Files(*.*)|*.*|Data Files(*.dat)|*.dat|Output Files(*.out)|*.out|"
                            "Control FIles(*.ctl)|*.ctl"));
         QCOMPARE(d.filterIndex, 1);
-        QCOMPARE(d.fileName, QString());
     }
+    // The save dialog suggests the typed title as the name; the open dialog none.
+    QCOMPARE(
+        m_dialogs->fileDialogs[0].fileName, suggestedFileName(typed.title, QString(), QStringLiteral("dat")));
+    QVERIFY(!m_dialogs->fileDialogs[0].fileName.isEmpty());
+    QCOMPARE(m_dialogs->fileDialogs[1].fileName, QString());
     QVERIFY(m_dialogs->fileDialogs[0].save);
     QVERIFY(!m_dialogs->fileDialogs[1].save);
 }

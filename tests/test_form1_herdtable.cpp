@@ -120,9 +120,16 @@ private slots:
     void unsavedTyping_data();
     void unsavedTyping();
     void questionBoxDefaultsToNo();
+    void stepThroughHerds();
+    void steppingEnds_data();
+    void steppingEnds();
 
 private:
     QString writeTable(const QString &name);
+    // Three herds chosen at the first, its latest period, and drawn.
+    void startStepping();
+    // The herd on screen: title, legends and graph 1's and graph 2's first values.
+    QString shownHerd() const;
     // Picks herd and period rows in the chooser, then clicks 読み込む.
     void chooseWith(int herdRow, int periodRow);
     void drop(const QString &path);
@@ -488,6 +495,109 @@ void TestForm1HerdTable::questionBoxDefaultsToNo()
     QVERIFY(yes);
     const QStringList once{ "はい", "いいえ", "いいえ", "入力中の値は保存されていません。読み込みますか？" };
     QCOMPARE(seen, once + once);
+}
+
+void TestForm1HerdTable::startStepping()
+{
+    // The targets, but for 平均搾乳日数, which tells the periods apart: nothing to warn of.
+    const auto row = [](const char *herd, const char *period, int days) {
+        HerdTableRow r = tableRow(QString::fromUtf8(herd), QString::fromUtf8(period), 0);
+        for (int i = 0; i < kItemCount; ++i)
+            r.values[size_t(i)] = itemTarget(i);
+        r.values[1] = QString::number(days);
+        return r;
+    };
+    const QString path = m_dir->filePath(QStringLiteral("three.csv"));
+    writeAll(path,
+        encodeHerdTable(
+            { row("あおば牧場", "2024", 151), row("あおば牧場", "2025", 152), row("さくら牧場", "2025", 153),
+                row("かわせ牧場", "2024", 154), row("かわせ牧場", "2025", 155) })
+            .bytes);
+    m_dialogs->answers = QStringList{ path };
+    chooseWith(0, 0);
+    m_form->findChild<QAction *>(QStringLiteral("mnuHerdOpen"))->trigger();
+    // The keys go where the user's would: to the active window.
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    draw();
+}
+
+QString TestForm1HerdTable::shownHerd() const
+{
+    const Form1Controls &ui = *m_ui;
+    QString shown = ui.Text8->text() + u' ' + ui.Text3->text() + u' ' + ui.Text2[1]->text();
+    if (ui.Check2->isChecked())
+        shown += QStringLiteral(" / ") + ui.Text4->text() + u' ' + ui.Text7[1]->text();
+    return shown;
+}
+
+// Page Down and Page Up in the chart view, as the user presses them: each herd of the
+// table in its order, its latest period against the one before, drawn at once; a box
+// at either end, the herd on screen staying.
+void TestForm1HerdTable::stepThroughHerds()
+{
+    startStepping();
+    QCOMPARE(shownHerd(), QStringLiteral("あおば牧場 2025 152 / 2024 151"));
+    struct Step
+    {
+        Qt::Key key;
+        const char *shown;
+        const char *message; // empty for none
+    };
+    const Step steps[] = {
+        { Qt::Key_PageDown, "さくら牧場 2025 153", "" },
+        { Qt::Key_PageDown, "かわせ牧場 2025 155 / 2024 154", "" },
+        { Qt::Key_PageDown, "かわせ牧場 2025 155 / 2024 154", "最後の牧場です。" },
+        { Qt::Key_PageUp, "さくら牧場 2025 153", "" },
+        { Qt::Key_PageUp, "あおば牧場 2025 152 / 2024 151", "" },
+        { Qt::Key_PageUp, "あおば牧場 2025 152 / 2024 151", "最初の牧場です。" },
+    };
+    for (const Step &step : steps) {
+        m_dialogs->messages.clear();
+        m_ui->Picture1->setAccessibleDescription(QString());
+        QTest::keyClick(m_ui->Command2, step.key);
+        QCOMPARE(shownHerd(), QString::fromUtf8(step.shown));
+        QCOMPARE(m_form->view(), Form1::View::Chart);
+        QCOMPARE(m_ui->Command2->text(), Form1::backCaption());
+        QStringList messages;
+        for (const ScriptedDialogs::Message &m : m_dialogs->messages)
+            messages.append(m.text);
+        QCOMPARE(messages, *step.message ? QStringList{ QString::fromUtf8(step.message) } : QStringList{});
+        // Drawn afresh, unless the box said there was nowhere to go.
+        QCOMPARE(m_ui->Picture1->accessibleDescription().isEmpty(), *step.message != 0);
+    }
+}
+
+void TestForm1HerdTable::steppingEnds_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("typing in the input view") << "typing";
+    QTest::newRow("a data file loaded") << "data file";
+}
+
+// After either, Page Down does nothing and the step items are off.
+void TestForm1HerdTable::steppingEnds()
+{
+    QFETCH(QString, route);
+    startStepping();
+    QAction *next = m_form->findChild<QAction *>(QStringLiteral("mnuNextHerd"));
+    QVERIFY(next->isEnabled());
+    QTest::mouseClick(m_ui->Command2, Qt::LeftButton); // back to the input view
+    if (route == QLatin1String("typing")) {
+        QTest::keyClicks(m_ui->Text2[1], QStringLiteral("9"));
+    } else {
+        const QString dataFile = m_dir->filePath(QStringLiteral("herd.dat"));
+        QVERIFY(saveDataFile(dataFile, dataFileHerd()).ok());
+        m_dialogs->answers = QStringList{ dataFile };
+        m_form->findChild<QAction *>(QStringLiteral("mnuAveOpen"))->trigger();
+    }
+    draw();
+    m_dialogs->messages.clear(); // the chart's own warnings
+    const QString before = shownHerd();
+    QTest::keyClick(m_ui->Command2, Qt::Key_PageDown);
+    QCOMPARE(shownHerd(), before);
+    QVERIFY(!next->isEnabled());
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 QTEST_MAIN(TestForm1HerdTable)

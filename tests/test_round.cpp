@@ -1,4 +1,5 @@
 #include "report/round.h"
+#include "report/roundtable.h"
 #include "support/roundherds.h"
 
 #include <QTest>
@@ -72,6 +73,7 @@ private slots:
     void historyKeepsLastFive();
     void percentile_data();
     void percentile();
+    void figuresAsTable();
 };
 
 void TestRound::coverOrderAndCounts()
@@ -337,6 +339,51 @@ void TestRound::percentile()
     QFETCH(double, p);
     QFETCH(double, expected);
     QCOMPARE(percentileInc(sorted, p), expected);
+}
+
+// Three herds against levelSet(), every cell worked out by hand. さくら has one period,
+// five marks and no value for item 0; かわせ has no latest value for item 0 and ties
+// あおば on item 7; halves of the percentages round away from zero (93.75 to 93.8).
+void TestRound::figuresAsTable()
+{
+    const QList<HerdTableHerd> herds{
+        herd(QStringLiteral("あおば"),
+            { QStringLiteral("15,160,60,380,24,100,1.6,80"), QStringLiteral("16,150,60,400,24,90,1.9,80") }),
+        herd(QStringLiteral("さくら"), { QStringLiteral("0,170,38,450,21,210,2.1,90") }, 2025),
+        herd(QStringLiteral("かわせ"),
+            { QStringLiteral("14,180,45,390,22,120,1.7,90"), QStringLiteral(",190,45,380,25,120,1.8,80") }),
+    };
+    const QStringList lines{
+        QStringLiteral("牧場名,年度,項目,今期,前期,増減,評価,目標数値,目標比,順位,対象牧場数,印"),
+        QStringLiteral("さくら,2025,平均搾乳日数,170,,,,160,106.3,2,3,"),
+        QStringLiteral("さくら,2025,平均乾乳日数,38,,,,60,63.3,3,3,▽"),
+        QStringLiteral("さくら,2025,平均分娩間隔,450,,,,380,118.4,3,3,△"),
+        QStringLiteral("さくら,2025,平均初産月齢,21,,,,24,87.5,3,3,▽"),
+        QStringLiteral("さくら,2025,平均空胎日数,210,,,,100,210.0,3,3,▲"),
+        QStringLiteral("さくら,2025,受胎までに要した平均受精回数,2.1,,,,1.6,131.3,3,3,△"),
+        QStringLiteral("さくら,2025,分娩後初回受精平均日数,90,,,,80,112.5,3,3,"),
+        QStringLiteral("さくら,2025,未経産牛初回受精平均月齢,,,,,15,,,,"),
+        QStringLiteral("かわせ,2025,平均搾乳日数,190,180,10,悪化,160,118.8,3,3,△"),
+        QStringLiteral("かわせ,2025,平均乾乳日数,45,45,0,変化なし,60,75.0,2,3,"),
+        QStringLiteral("かわせ,2025,平均分娩間隔,380,390,-10,良化,380,100.0,1,3,"),
+        QStringLiteral("かわせ,2025,平均初産月齢,25,22,3,良化,24,104.2,2,3,"),
+        QStringLiteral("かわせ,2025,平均空胎日数,120,120,0,変化なし,100,120.0,2,3,"),
+        QStringLiteral("かわせ,2025,受胎までに要した平均受精回数,1.8,1.7,0.1,悪化,1.6,112.5,1,3,"),
+        QStringLiteral("かわせ,2025,分娩後初回受精平均日数,80,90,-10,良化,80,100.0,1,3,"),
+        QStringLiteral("かわせ,2025,未経産牛初回受精平均月齢,,14,,,15,,,,"),
+        QStringLiteral("あおば,2025,平均搾乳日数,150,160,-10,良化,160,93.8,1,3,"),
+        QStringLiteral("あおば,2025,平均乾乳日数,60,60,0,変化なし,60,100.0,1,3,"),
+        QStringLiteral("あおば,2025,平均分娩間隔,400,380,20,悪化,380,105.3,2,3,"),
+        QStringLiteral("あおば,2025,平均初産月齢,24,24,0,変化なし,24,100.0,1,3,"),
+        QStringLiteral("あおば,2025,平均空胎日数,90,100,-10,良化,100,90.0,1,3,"),
+        QStringLiteral("あおば,2025,受胎までに要した平均受精回数,1.9,1.6,0.3,悪化,1.6,118.8,2,3,"),
+        QStringLiteral("あおば,2025,分娩後初回受精平均日数,80,80,0,変化なし,80,100.0,1,3,"),
+        QStringLiteral("あおば,2025,未経産牛初回受精平均月齢,16,15,1,悪化,15,106.7,1,1,"),
+    };
+    const QByteArray expected = "\xef\xbb\xbf" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    const QByteArray got = encodeRoundTable(computeRound(herds, levelSet()), levelSet());
+    QCOMPARE(QString::fromUtf8(got), QString::fromUtf8(expected));
+    QCOMPARE(got, expected);
 }
 
 QTEST_GUILESS_MAIN(TestRound)

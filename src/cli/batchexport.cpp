@@ -21,6 +21,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -82,9 +83,24 @@ private:
     qsizetype m_refused = 0;
 };
 
-// `surface` is the worker's own picture, drawn afresh for every chart.
-void drawAndWrite(Job &job, const TargetSet &targetSet, RasterSurface &surface)
+// What every chart of one export is drawn with.
+struct Drawing
 {
+    const TargetSet &targetSet;
+    int side = 0; // ExportRequest::side
+
+    // The picture a worker draws on: the window's, enlarged as a whole to the side.
+    std::unique_ptr<RasterSurface> surface() const
+    {
+        const QSize picture = pictureInnerSize();
+        return std::make_unique<RasterSurface>(picture, side > 0 ? double(side) / picture.width() : 1.0);
+    }
+};
+
+// `surface` is the worker's own picture, drawn afresh for every chart.
+void drawAndWrite(Job &job, const Drawing &drawing, RasterSurface &surface)
+{
+    const TargetSet &targetSet = drawing.targetSet;
     const auto complain = [&job](const QString &text) { job.problems.append(fileProblem(job.source, text)); };
 
     const DataFileRead read = loadDataFile(job.source);
@@ -111,7 +127,7 @@ void drawAndWrite(Job &job, const TargetSet &targetSet, RasterSurface &surface)
             chart.DrawChart(surface, inputs, warn);
             return surface.image();
         },
-        warn };
+        warn, drawing.side };
     const QByteArray bytes = chartFormatRow(job.format).write(source);
     if (bytes.isEmpty()) {
         complain(chartNotWrittenMessage());
@@ -134,10 +150,10 @@ void drawAndWrite(Job &job, const TargetSet &targetSet, RasterSurface &surface)
 
 // A chart that runs out of memory is that chart's failure; what it held is given back as
 // the exception passes, so the other charts go on.
-void runJob(Job &job, const TargetSet &targetSet, RasterSurface &surface)
+void runJob(Job &job, const Drawing &drawing, RasterSurface &surface)
 {
     try {
-        drawAndWrite(job, targetSet, surface);
+        drawAndWrite(job, drawing, surface);
     } catch (const std::bad_alloc &) {
         job.written = false;
         job.problems.append(fileProblem(job.source, outOfMemoryMessage()));
@@ -174,10 +190,20 @@ std::vector<Job> planJobs(const ExportRequest &request, QTextStream &err, int &s
             status = 2;
             return {};
         }
+        if (request.side > 0 && *format == ChartFormat::Bmp) {
+            writeErrorLine(err, sizeNotForBmpMessage());
+            status = 2;
+            return {};
+        }
         return { Job{ request.files.first(), request.out, *format, {}, false, false } };
     }
 
     const ChartFormat format = request.format.value_or(ChartFormat::Bmp);
+    if (request.side > 0 && format == ChartFormat::Bmp) {
+        writeErrorLine(err, sizeNotForBmpMessage());
+        status = 2;
+        return {};
+    }
     if (!QDir().mkpath(request.out)) {
         writeErrorLine(err, folderNotMadeMessage(request.out));
         status = 1;
@@ -217,36 +243,36 @@ void refuseOutputsThatAreInputs(std::vector<Job> &jobs, const RunInputs &inputs)
 
 // Runs the jobs on up to `threads` threads, the calling one included; each thread draws
 // on a picture of its own. A thread that cannot be created leaves its share to the others.
-void runJobs(std::vector<Job> &jobs, const TargetSet &targetSet, int threads, Reporter &reporter)
+void runJobs(std::vector<Job> &jobs, const Drawing &drawing, int threads, Reporter &reporter)
 {
     std::atomic<size_t> next{ 0 };
-    const auto work = [&jobs, &targetSet, &next, &reporter](RasterSurface &surface, bool untilOneIsWritten) {
+    const auto work = [&jobs, &drawing, &next, &reporter](RasterSurface &surface, bool untilOneIsWritten) {
         for (size_t i = next++; i < jobs.size(); i = next++) {
             if (!jobs[i].target.isEmpty())
-                runJob(jobs[i], targetSet, surface);
+                runJob(jobs[i], drawing, surface);
             reporter.finished(i);
             if (untilOneIsWritten && jobs[i].written)
                 return;
         }
     };
-    RasterSurface own(pictureInnerSize());
+    const std::unique_ptr<RasterSurface> own = drawing.surface();
     // The first chart is drawn alone: it loads the fonts and draws the labels that all
     // charts share, which the other threads then take over instead of queuing to do
     // the same at once.
     if (threads > 1)
-        work(own, true);
+        work(*own, true);
     std::vector<std::jthread> pool;
     for (int t = 1; t < threads && next < jobs.size(); ++t) {
         try {
-            pool.emplace_back([&work] {
-                RasterSurface surface(pictureInnerSize());
-                work(surface, false);
+            pool.emplace_back([&work, &drawing] {
+                const std::unique_ptr<RasterSurface> surface = drawing.surface();
+                work(*surface, false);
             });
         } catch (const std::system_error &) {
             break;
         }
     }
-    work(own, false);
+    work(*own, false);
 }
 
 } // namespace
@@ -268,7 +294,8 @@ int runBatchExport(const ExportRequest &request, QTextStream &err)
     ProgressLine progress(
         err, qsizetype(jobs.size()), ProgressLine::standardErrorIsTerminal(), exportProgressText);
     Reporter reporter(jobs, err, progress);
-    runJobs(jobs, request.targetSet, std::clamp(threads, 1, int(jobs.size())), reporter);
+    runJobs(
+        jobs, Drawing{ request.targetSet, request.side }, std::clamp(threads, 1, int(jobs.size())), reporter);
     progress.clear();
 
     const bool allWritten = std::all_of(jobs.begin(), jobs.end(), [](const Job &job) { return job.written; });

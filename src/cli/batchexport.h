@@ -21,6 +21,7 @@ struct ExportRequest
     QStringList files;
     std::optional<ChartFormat> format; // for a folder; a single file follows its extension
     int threads = 0; // 0: one per core
+    int side = 0; // --size: a PNG, SVG or PDF this many pixels square; 0 for the picture's
     TargetSet targetSet = standardSet(); // what every chart is measured against
     QString targetsFile{}; // the file targetSet was read from; empty for a built-in set
 };

@@ -11,6 +11,7 @@
 #include "report/report.h"
 #include "report/round.h"
 #include "report/roundreport.h"
+#include "report/roundtable.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QTextStream>
 
 #include <new>
+#include <optional>
 
 namespace velmorquin {
 
@@ -59,23 +61,33 @@ QList<ReportPage> readPages(
     return pages;
 }
 
-// The round over one herd table: its left-out rows named as the reader names them. Its
-// pages go into the output as they are drawn, the progress line counting the herds.
-int runTableReport(const ReportRequest &request, const ReadResult &file, QTextStream &err)
+// The herd table read for a round against `set`, from the bytes that told it a table,
+// its left-out rows named as the reader names them; nothing when it cannot be read.
+std::optional<HerdTableRead> readRoundTable(
+    const QString &path, const ReadResult &file, const TargetSet &set, QTextStream &err)
 {
-    const QString &path = request.files.first();
-    HerdTableRead read = loadHerdTable(file, drawCheckAgainst(request.targetSet));
+    HerdTableRead read = loadHerdTable(file, drawCheckAgainst(set));
     if (!read.status.ok()) {
         writeErrorLine(err, read.status.message());
         err.flush();
-        return 1;
+        return std::nullopt;
     }
     for (const HerdTableLeftOut &row : read.leftOut)
         writeErrorLine(err, fileProblem(path, row.message()));
-    Round round = computeRound(read.herds, request.targetSet);
+    return read;
+}
+
+// The round over one herd table. Its pages go into the output as they are drawn, the
+// progress line counting the herds.
+int runTableReport(const ReportRequest &request, const ReadResult &file, QTextStream &err)
+{
+    std::optional<HerdTableRead> read = readRoundTable(request.files.first(), file, request.targetSet, err);
+    if (!read)
+        return 1;
+    Round round = computeRound(read->herds, request.targetSet);
     // The pages draw only the round's last periods of each herd; the rest of the table
     // need not stay while they are drawn.
-    read.herds.clear();
+    read->herds.clear();
     if (!request.peers)
         round.band.reset();
     if (round.herds.isEmpty()) {
@@ -94,10 +106,28 @@ int runTableReport(const ReportRequest &request, const ReadResult &file, QTextSt
             return writeRoundReport(out, round, request.targetSet, today,
                 [&progress](qsizetype drawn, qsizetype) { progress.update(drawn, drawn, 0); });
         },
-        read.complete(), err);
+        read->complete(), err);
 }
 
 } // namespace
+
+int runRoundTable(const RoundTableRequest &request, QTextStream &err)
+{
+    if (refusedAsInput(request.out, RunInputs({ request.table }, request.targetsFile), err))
+        return 1;
+    const HerdTableProbe probe = request.probe ? *request.probe : probeHerdTable(request.table);
+    const std::optional<HerdTableRead> read
+        = readRoundTable(request.table, probe.file, request.targetSet, err);
+    if (!read)
+        return 1;
+    const Round round = computeRound(read->herds, request.targetSet);
+    if (round.herds.isEmpty()) {
+        writeErrorLine(err, noRowsForTableMessage(request.out));
+        err.flush();
+        return 1;
+    }
+    return writeRunOutput(request.out, encodeRoundTable(round, request.targetSet), read->complete(), err);
+}
 
 int runBatchReport(const ReportRequest &request, QTextStream &err)
 {

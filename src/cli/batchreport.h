@@ -33,4 +33,18 @@ struct ReportRequest
 // when every file or row has its page.
 int runBatchReport(const ReportRequest &request, QTextStream &err);
 
+// The figures of the round over one herd table, as a CSV file for a spreadsheet.
+struct RoundTableRequest
+{
+    QString out;
+    QString table;
+    TargetSet targetSet = standardSet();
+    QString targetsFile{};
+    std::optional<HerdTableProbe> probe = std::nullopt; // the table as the command line read it
+};
+
+// Writes the round's table; the rows the herd table leaves out are named on `err`.
+// Returns the exit status: 0 when every row of the herd table was taken.
+int runRoundTable(const RoundTableRequest &request, QTextStream &err);
+
 } // namespace velmorquin

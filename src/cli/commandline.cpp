@@ -24,7 +24,19 @@ namespace velmorquin {
 
 namespace {
 
-enum class Option { Help, Version, Export, Report, Format, Threads, Targets, Table, NoPeers };
+enum class Option {
+    Help,
+    Version,
+    Export,
+    Report,
+    Format,
+    Threads,
+    Targets,
+    Table,
+    NoPeers,
+    RoundTable,
+    Size
+};
 
 using Action = CommandLine::Action;
 
@@ -59,8 +71,10 @@ const QList<OptionRow> &optionTable()
             { Action::Export }, QStringLiteral("書き出す形式 (既定: OUT の拡張子、フォルダには bmp)。") },
         { Option::Threads, { QStringLiteral("threads") }, QStringLiteral("N"), { Action::Export },
             QStringLiteral("書き出しに使うスレッド数 (既定: コア数)。") },
+        { Option::Size, { QStringLiteral("size") }, QStringLiteral("PX"), { Action::Export },
+            QStringLiteral("--export で PNG, SVG, PDF を PX × PX ピクセルの大きさに描く (100 から 4000)。") },
         { Option::Targets, { QStringLiteral("targets") }, QStringLiteral("NAME|FILE"),
-            { Action::Export, Action::Report },
+            { Action::Export, Action::Report, Action::RoundTable },
             QStringLiteral(
                 "--export と --report で比べる目標セット (既定: 標準)。/ を含むか .csv で終わるなら"
                 "目標ファイル、それ以外は組み込みか利用者の目標セットの名前。") },
@@ -70,6 +84,10 @@ const QList<OptionRow> &optionTable()
                 "牧場名はファイル名、年度はグラフの説明。") },
         { Option::NoPeers, { QStringLiteral("no-peers") }, {}, { Action::Report },
             QStringLiteral("牛群一覧のレポートで、他の牧場の中央50%の帯を描かない。") },
+        { Option::RoundTable, { QStringLiteral("round-table") }, QStringLiteral("OUT"),
+            { Action::RoundTable },
+            QStringLiteral("ウィンドウを開かずに、牛群一覧 (CSV) 1つの巡回の数値を、牧場と項目ごとに1行の"
+                           "CSV ファイル OUT に書き出す。") },
     };
     return table;
 }
@@ -283,6 +301,27 @@ CommandLine tableCommand(const Given &given)
     return result;
 }
 
+CommandLine roundTableCommand(const Given &given)
+{
+    const QString out = given.value(Option::RoundTable);
+    if (!targetAccepted(out, QStringLiteral("csv")))
+        return usageError(roundTableTargetRefusedMessage(out));
+    if (given.files.size() != 1)
+        return usageError(roundTableNeedsOneTableMessage());
+    // Read here once and kept for the run; a table that cannot be read is the reader's to
+    // name, a file that is no table a usage error.
+    HerdTableProbe probe = probeHerdTable(given.files.first());
+    if (probe.kind == HerdTableProbe::Kind::NotTable && QFile::exists(given.files.first()))
+        return usageError(roundTableNeedsOneTableMessage());
+    CommandLine result;
+    result.action = CommandLine::Action::RoundTable;
+    result.roundTableRequest.emplace();
+    result.roundTableRequest->out = out;
+    result.roundTableRequest->table = given.files.first();
+    result.roundTableRequest->probe = std::move(probe);
+    return result;
+}
+
 CommandLine exportCommand(const Given &given)
 {
     ExportRequest request;
@@ -298,6 +337,16 @@ CommandLine exportCommand(const Given &given)
         request.threads = given.value(Option::Threads).toInt(&ok);
         if (!ok || request.threads < 1)
             return usageError(threadsNotCountMessage());
+    }
+    if (given.has(Option::Size)) {
+        // Digits only: toInt() would take blanks and a sign.
+        const QString text = given.value(Option::Size);
+        bool ok = !text.isEmpty()
+            && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })
+            && text.size() <= 4;
+        request.side = ok ? text.toInt() : 0;
+        if (request.side < kLeastChartSide || request.side > kGreatestChartSide)
+            return usageError(sizeNotInRangeMessage());
     }
     if (request.files.isEmpty())
         return usageError(exportNeedsFilesMessage());
@@ -323,7 +372,8 @@ CommandLine windowCommand(const Given &given)
 std::optional<QString> pathNotUtf8(const Given &given)
 {
     QStringList paths;
-    for (const Option option : { Option::Export, Option::Report, Option::Table, Option::Targets }) {
+    for (const Option option :
+        { Option::Export, Option::Report, Option::Table, Option::RoundTable, Option::Targets }) {
         if (given.has(option))
             paths.append(given.value(option));
     }
@@ -338,6 +388,7 @@ std::optional<QString> pathNotUtf8(const Given &given)
 // The options that choose a mode, the first one given winning.
 constexpr std::array kModeOptions{
     std::pair{ Action::Table, Option::Table },
+    std::pair{ Action::RoundTable, Option::RoundTable },
     std::pair{ Action::Report, Option::Report },
     std::pair{ Action::Export, Option::Export },
 };
@@ -421,6 +472,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
     switch (mode) {
     case Action::Table:
         return tableCommand(given);
+    case Action::RoundTable:
+        result = roundTableCommand(given);
+        break;
     case Action::Report:
         result = reportCommand(given);
         break;
@@ -453,6 +507,10 @@ QString readChosenTargetSet(CommandLine &commandLine)
     if (commandLine.reportRequest) {
         commandLine.reportRequest->targetSet = *read.set;
         commandLine.reportRequest->targetsFile = file;
+    }
+    if (commandLine.roundTableRequest) {
+        commandLine.roundTableRequest->targetSet = *read.set;
+        commandLine.roundTableRequest->targetsFile = file;
     }
     return QString();
 }

@@ -15,12 +15,13 @@ namespace velmorquin {
 // What the command line asks for. With no arguments the program opens the window.
 struct CommandLine
 {
-    enum class Action { Window, Export, Report, Table, Help, Version, UsageError };
+    enum class Action { Window, Export, Report, Table, RoundTable, Help, Version, UsageError };
 
     Action action = Action::Window;
     std::optional<ExportRequest> exportRequest; // --export OUT FILE...
     std::optional<ReportRequest> reportRequest; // --report OUT FILE...
     std::optional<TableRequest> tableRequest; // --table OUT FILE...
+    std::optional<RoundTableRequest> roundTableRequest; // --round-table OUT TABLE
     QString fileToLoad; // velmorquin FILE
     QString error; // a usage error, for standard error
     std::optional<QString> targets; // --targets NAME|FILE, for the export or the report

@@ -64,6 +64,18 @@ QString tableNeedsFilesMessage()
     return QStringLiteral("--table: データファイルを指定してください");
 }
 
+QString roundTableTargetRefusedMessage(const QString &target)
+{
+    return QStringLiteral("--round-table: 「%1」には書き出しません。出力先は .csv で終わる名前か、"
+                          "標準出力なら - にしてください")
+        .arg(target);
+}
+
+QString roundTableNeedsOneTableMessage()
+{
+    return QStringLiteral("--round-table: 牛群一覧 (CSV) を1つ指定してください");
+}
+
 QString reportTargetRefusedMessage(const QString &target)
 {
     return QStringLiteral("--report: 「%1」には書き出しません。出力先は .pdf で終わる名前か、"
@@ -85,6 +97,18 @@ QString formatNotKnownMessage()
 QString threadsNotCountMessage()
 {
     return QStringLiteral("--threads: 1 以上の整数を指定してください");
+}
+
+QString sizeNotInRangeMessage()
+{
+    return QStringLiteral("--size には %1 から %2 までの整数を指定してください。")
+        .arg(kLeastChartSide)
+        .arg(kGreatestChartSide);
+}
+
+QString sizeNotForBmpMessage()
+{
+    return QStringLiteral("--size は BMP には使えません（BMP は 472 × 472 です）。");
 }
 
 QString exportNeedsFilesMessage()

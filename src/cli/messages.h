@@ -27,9 +27,13 @@ QString tableReportMixedMessage();
 QString noPeersWithoutTableMessage();
 QString tableTargetRefusedMessage(const QString &target);
 QString tableNeedsFilesMessage();
+QString roundTableTargetRefusedMessage(const QString &target);
+QString roundTableNeedsOneTableMessage();
 QString reportNeedsFilesMessage();
 QString formatNotKnownMessage();
 QString threadsNotCountMessage();
+QString sizeNotInRangeMessage();
+QString sizeNotForBmpMessage();
 QString exportNeedsFilesMessage();
 QString windowTakesOneFileMessage();
 

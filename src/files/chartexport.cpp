@@ -77,6 +77,32 @@ QString fileNameWithSuffix(const QString &chosen, const QString &suffix)
     return chosen + extension;
 }
 
+QString suggestedFileName(const QString &title, const QString &period, const QString &suffix)
+{
+    if (title.isEmpty())
+        return QString();
+    const QString base = period.isEmpty() ? title : title + QLatin1Char('_') + period;
+    const QString extension = QLatin1Char('.') + suffix;
+    qsizetype room = kLongestSuggestedName - extension.toUtf8().size();
+    QString name;
+    for (qsizetype i = 0; i < base.size(); ++i) {
+        // A character of two code units is taken whole; a lone surrogate is no character.
+        const bool pair = base[i].isHighSurrogate() && i + 1 < base.size() && base[i + 1].isLowSurrogate();
+        QString character = pair ? base.mid(i, 2) : QString(base[i]);
+        const char32_t c = pair ? QChar::surrogateToUcs4(base[i], base[i + 1]) : base[i].unicode();
+        if (c == u'/' || QChar::category(c) == QChar::Other_Control || (!pair && base[i].isSurrogate())
+            || (name.isEmpty() && c == u'.'))
+            character = QStringLiteral("_");
+        const qsizetype bytes = character.toUtf8().size();
+        if (bytes > room)
+            break;
+        room -= bytes;
+        name += character;
+        i += pair ? 1 : 0;
+    }
+    return name + extension;
+}
+
 QByteArray encodeBmp(const QImage &image)
 {
     if (image.isNull())

@@ -17,6 +17,16 @@ inline QString bmpFileName(const QString &chosen)
     return fileNameWithSuffix(chosen, QStringLiteral("bmp"));
 }
 
+// The longest name a save dialog suggests, extension included, in UTF-8 bytes: well
+// inside the 255 bytes a Linux file system allows.
+inline constexpr qsizetype kLongestSuggestedName = 200;
+
+// The name a save dialog suggests for the chart's `title` and, for a herd of a table,
+// graph 1's `period` ("あおば牧場_2025.pdf"): "/" and control characters become "_", and
+// so does a leading "."; blanks stay. Cut at a character's boundary so that the name
+// with ".suffix" is at most kLongestSuggestedName bytes. Empty for an empty title.
+QString suggestedFileName(const QString &title, const QString &period, const QString &suffix);
+
 // A Windows bitmap of the image at its pixel size: BITMAPFILEHEADER and
 // BITMAPINFOHEADER, 24 bits a pixel, uncompressed, rows bottom-up and padded to four
 // bytes, the resolution taken from the image's dots per metre. Empty for a null image.

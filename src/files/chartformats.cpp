@@ -114,12 +114,30 @@ QString escapedXmlText(const QString &text)
     return escaped;
 }
 
+// The writer gives the root's width and height in millimetres; a chosen size is pixels,
+// the view box staying the picture's own, so that the drawing scales as a whole.
+void sizeSvgInPixels(QByteArray &svg, int side)
+{
+    const qsizetype root = svg.indexOf("<svg ");
+    if (root < 0)
+        return;
+    const qsizetype end = svg.indexOf('>', root);
+    for (const QByteArrayView attribute : { QByteArrayView(" width=\""), QByteArrayView(" height=\"") }) {
+        const qsizetype from = svg.indexOf(attribute, root);
+        const qsizetype value = from + attribute.size();
+        const qsizetype to = from < 0 ? -1 : svg.indexOf('"', value);
+        if (from < 0 || to < 0 || to > end)
+            continue;
+        svg.replace(value, to - value, QByteArray::number(side));
+    }
+}
+
 // Draws the chart again on a vector device.
 void drawOnDevice(QPaintDevice &device, const ChartInputs &inputs, QSize logicalSize, double logicalDpi,
-    const RadarChart::Warn &warn)
+    const RadarChart::Warn &warn, double enlarged = 1.0)
 {
     QPainter painter(&device);
-    const double scale = device.logicalDpiX() / logicalDpi;
+    const double scale = device.logicalDpiX() / logicalDpi * enlarged;
     painter.scale(scale, scale);
     DeviceSurface surface(painter, QSizeF(logicalSize), logicalDpi);
     RadarChart chart;
@@ -137,9 +155,13 @@ std::span<const ChartFormatRow> chartFormats()
         { ChartFormat::Png, "png", "PNG Files(*.png)|*.png|All Files(*.*)|*.*",
             [](const ChartSource &s) { return encodePng(s.image()); } },
         { ChartFormat::Svg, "svg", "SVG Files(*.svg)|*.svg|All Files(*.*)|*.*",
-            [](const ChartSource &s) { return renderSvg(s.inputs, s.logicalSize, s.logicalDpi, s.warn); } },
+            [](const ChartSource &s) {
+                return renderSvg(s.inputs, s.logicalSize, s.logicalDpi, s.warn, s.side);
+            } },
         { ChartFormat::Pdf, "pdf", "PDF Files(*.pdf)|*.pdf|All Files(*.*)|*.*",
-            [](const ChartSource &s) { return renderPdf(s.inputs, s.logicalSize, s.logicalDpi, s.warn); } },
+            [](const ChartSource &s) {
+                return renderPdf(s.inputs, s.logicalSize, s.logicalDpi, s.warn, s.side);
+            } },
     } };
     return rows;
 }
@@ -218,7 +240,7 @@ QByteArray encodePng(const QImage &image)
 }
 
 QByteArray renderSvg(
-    const ChartInputs &inputs, QSize logicalSize, double logicalDpi, const RadarChart::Warn &warn)
+    const ChartInputs &inputs, QSize logicalSize, double logicalDpi, const RadarChart::Warn &warn, int side)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -235,17 +257,21 @@ QByteArray renderSvg(
     for (DataSetSlot &set : drawn.dataSets)
         set.legend = xmlCharacters(set.legend);
     drawOnDevice(generator, drawn, logicalSize, logicalDpi, warn);
+    if (side > 0)
+        sizeSvgInPixels(bytes, side);
     return bytes;
 }
 
 QByteArray renderPdf(
-    const ChartInputs &inputs, QSize logicalSize, double logicalDpi, const RadarChart::Warn &warn)
+    const ChartInputs &inputs, QSize logicalSize, double logicalDpi, const RadarChart::Warn &warn, int side)
 {
-    const QSizeF points(logicalSize.width() * 72.0 / logicalDpi, logicalSize.height() * 72.0 / logicalDpi);
+    const double enlarged = side > 0 ? double(side) / logicalSize.width() : 1.0;
+    const QSizeF points(logicalSize.width() * enlarged * 72.0 / logicalDpi,
+        logicalSize.height() * enlarged * 72.0 / logicalDpi);
     const QPageLayout page(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     return pdfDocument(documentTitle(inputs.title), int(logicalDpi), page,
-        [&](QPdfWriter &writer) { drawOnDevice(writer, inputs, logicalSize, logicalDpi, warn); });
+        [&](QPdfWriter &writer) { drawOnDevice(writer, inputs, logicalSize, logicalDpi, warn, enlarged); });
 }
 
 } // namespace velmorquin

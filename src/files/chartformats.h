@@ -51,6 +51,9 @@ struct ChartSource
     double logicalDpi = 96.0;
     std::function<QImage()> image;
     RadarChart::Warn warn; // the drawing's problem warnings, if wanted
+    // The side of a PNG, SVG or PDF in pixels, the chart scaled to it as a whole; 0 for
+    // the logical size. A BMP is always the picture's image.
+    int side = 0;
 };
 
 // One format as every caller sees it: the command line, its help, the window's save
@@ -80,10 +83,16 @@ QString chartFormatNames(const QString &separator);
 QByteArray encodePng(const QImage &image);
 
 // The chart drawn onto an SVG or PDF page of the picture's logical size, as vectors.
-// `warn` receives the problem warnings of the drawing, if wanted.
+// `warn` receives the problem warnings of the drawing, if wanted. With a `side`, the
+// drawing is scaled as a whole to an SVG `side` pixels wide and high, or to a PDF page
+// side / logicalDpi inches square.
 QByteArray renderSvg(const ChartInputs &inputs, QSize logicalSize, double logicalDpi = 96.0,
-    const RadarChart::Warn &warn = {});
+    const RadarChart::Warn &warn = {}, int side = 0);
 QByteArray renderPdf(const ChartInputs &inputs, QSize logicalSize, double logicalDpi = 96.0,
-    const RadarChart::Warn &warn = {});
+    const RadarChart::Warn &warn = {}, int side = 0);
+
+// The sides --size accepts, in pixels.
+inline constexpr int kLeastChartSide = 100;
+inline constexpr int kGreatestChartSide = 4000;
 
 } // namespace velmorquin

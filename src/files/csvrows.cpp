@@ -175,4 +175,16 @@ QString formulaUnmarked(const QString &text)
     return text.startsWith(u'\'') && marksFormula(QStringView(text).mid(1)) ? text.mid(1) : text;
 }
 
+QByteArray csvLine(const QStringList &cells)
+{
+    QByteArray line;
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        if (c > 0)
+            line += ',';
+        line += csvCell(cells[c]).toUtf8();
+    }
+    line += "\r\n";
+    return line;
+}
+
 } // namespace velmorquin

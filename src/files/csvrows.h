@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <functional>
@@ -77,5 +78,8 @@ QString csvCell(const QString &text);
 // added. The readers of the herd table and the target files take the one apostrophe away.
 QString formulaMarked(const QString &text);
 QString formulaUnmarked(const QString &text);
+
+// One row of cells, each through csvCell(), in UTF-8 and ended by CR LF.
+QByteArray csvLine(const QStringList &cells);
 
 } // namespace velmorquin

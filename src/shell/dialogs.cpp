@@ -164,10 +164,11 @@ void CommonDialog::ShowSave()
     FileName = dialogBackend().saveFileName(m_parent, Filter, FilterIndex, FileName);
 }
 
-QString CommonDialog::chooseFile(FileDialog dialog, const QString &filter)
+QString CommonDialog::chooseFile(FileDialog dialog, const QString &filter, const QString &suggested)
 {
     Filter = filter;
     FilterIndex = 1;
+    FileName = suggested;
     if (dialog == FileDialog::Open)
         ShowOpen();
     else

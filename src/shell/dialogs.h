@@ -68,9 +68,9 @@ public:
 
     // What each file command runs: `filter` with its first entry preselected, the open or
     // save dialog, then the chosen name, empty after a cancel. FileName is cleared for
-    // the next dialog.
+    // the next dialog; `suggested` is the name the dialog opens with.
     enum class FileDialog { Open, Save };
-    QString chooseFile(FileDialog dialog, const QString &filter);
+    QString chooseFile(FileDialog dialog, const QString &filter, const QString &suggested = {});
 
 private:
     QWidget *m_parent;

@@ -234,6 +234,19 @@ std::span<const Form1::MenuRow> Form1::menuRows()
             .caption = "牛群一覧を開く(&L)…",
             .only = View::Input,
             .handler = &Form1::mnuHerdOpen_Click },
+        // The chart view only, and only while a herd table's herd is up (enableStepping).
+        { .name = "mnuPrevHerd",
+            .caption = "前の牧場(&B)",
+            .shortcut = "PgUp",
+            .only = View::Chart,
+            .member = &Form1::mnuPrevHerd,
+            .handler = &Form1::mnuPrevHerd_Click },
+        { .name = "mnuNextHerd",
+            .caption = "次の牧場(&N)",
+            .shortcut = "PgDown",
+            .only = View::Chart,
+            .member = &Form1::mnuNextHerd,
+            .handler = &Form1::mnuNextHerd_Click },
         { .kind = Separator, .name = "mnuSeparator4" },
         // Either view: the round's report does not depend on the chart drawn.
         { .name = "mnuRoundReport",
@@ -532,6 +545,7 @@ void Form1::setView(View view)
     m_view = view;
     Command2->setText(view == View::Input ? drawCaption() : backCaption());
     enableMenus(view);
+    enableStepping();
     // A screen reader reads what the button does now; the tooltip stays as it is.
     Command2->setAccessibleDescription(
         view == View::Input ? QStringLiteral("グラフを描画する") : QStringLiteral("入力画面に戻る"));

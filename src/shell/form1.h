@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "files/chartformats.h"
 #include "files/datafile.h"
+#include "files/herdtable.h"
 #include "items/itemtable.h"
 #include "picturebox.h"
 #include "programprinter.h"
@@ -36,8 +37,6 @@ class QRadioButton;
 class QStyle;
 
 namespace velmorquin {
-
-struct HerdTableHerd;
 
 // The main window. It owns every control and all chart state for the whole run; the
 // input boxes are the store of the values, read when a command runs. Two views: the
@@ -129,6 +128,8 @@ public slots:
     void mnuAveOpen_Click();
     void mnuAveSave_Click();
     void mnuHerdOpen_Click();
+    void mnuPrevHerd_Click();
+    void mnuNextHerd_Click();
     void mnuPicSave_Click();
     void mnuPicPrint_Click();
     void mnuPicPreview_Click();
@@ -177,7 +178,10 @@ private:
     void drawBranch();
     void backBranch();
     // The save dialog for one kind of file, then the bytes `encode` makes written there.
-    void saveAs(ChartFormat format, const std::function<QByteArray()> &encode);
+    // `suggested` is the name the dialog opens with.
+    void saveAs(ChartFormat format, const std::function<QByteArray()> &encode, const QString &suggested);
+    // The name a save dialog suggests: the title, and graph 1's period for a table's herd.
+    QString suggestedName(const QString &suffix) const;
     // The chart saved in `format` through its save dialog.
     void saveChart(ChartFormat format);
     // The page the report items save or print: the inputs and the last data file.
@@ -206,6 +210,12 @@ private:
     bool typingMayBeReplaced();
     // One herd's period into graph 1 and the one before into graph 2.
     bool loadHerd(const HerdTableHerd &herd, qsizetype period);
+    // The herd `by` places on in the table last chosen from, its latest period against
+    // the one before, drawn at once; a box at either end.
+    void stepHerd(int by);
+    // The step items on in the chart view while a table's herd is up.
+    void enableStepping();
+    void endStepping();
 
     // The longest text a box takes from a file. A box lays out its whole text whenever
     // it changes, so this is what keeps a load under half a second and a few megabytes
@@ -265,6 +275,8 @@ private:
     QAction *mnuReportPdf = nullptr;
     QAction *mnuReportPrint = nullptr;
     QAction *mnuTargets = nullptr;
+    QAction *mnuPrevHerd = nullptr;
+    QAction *mnuNextHerd = nullptr;
     // Every item and separator, in the order of menuRows().
     QList<QAction *> m_menuActions;
 
@@ -290,6 +302,14 @@ private:
     TargetSet m_targetSet = standardSet();
     // velmorquin.conf that is not a regular file is said once a start.
     bool m_choiceFileNotRegularSaid = false;
+    // The herd table the herd on screen came from, and where in it: what Page Down and
+    // Page Up step through. Nothing once a data file is loaded or the user types.
+    struct HerdSteps
+    {
+        QList<HerdTableHerd> herds;
+        qsizetype at = 0;
+    };
+    std::optional<HerdSteps> m_steps;
 };
 
 } // namespace velmorquin

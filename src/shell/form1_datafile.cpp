@@ -90,6 +90,7 @@ bool Form1::loadFile(const QString &path)
     setInputs(*read.content, read.graph2Read);
     m_lastDataFile = path;
     m_typedSinceLoad = false;
+    endStepping();
     return true;
 }
 
@@ -115,7 +116,8 @@ void Form1::mnuAveSave_Click()
         return;
     }
 
-    strDataFile = CommonDialog1.chooseFile(CommonDialog::FileDialog::Save, dataFileFilter());
+    strDataFile = CommonDialog1.chooseFile(
+        CommonDialog::FileDialog::Save, dataFileFilter(), suggestedName(QStringLiteral("dat")));
     if (strDataFile.isEmpty())
         return;
 

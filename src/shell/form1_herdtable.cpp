@@ -36,7 +36,10 @@ void Form1::watchTyping()
         boxes << Text2[i] << Text7[i];
     // textEdited, unlike textChanged, comes from the user only, never from a load.
     for (QLineEdit *box : boxes)
-        connect(box, &QLineEdit::textEdited, this, [this] { m_typedSinceLoad = true; });
+        connect(box, &QLineEdit::textEdited, this, [this] {
+            m_typedSinceLoad = true;
+            endStepping();
+        });
 }
 
 bool Form1::typingMayBeReplaced()
@@ -66,7 +69,57 @@ void Form1::openHerdTable(const ReadResult &file)
     const std::optional<HerdChooser::Choice> choice = chooser.choice();
     if (!choice || !typingMayBeReplaced())
         return;
-    loadHerd(read.herds[choice->herd], choice->period);
+    if (loadHerd(read.herds[choice->herd], choice->period)) {
+        m_steps = HerdSteps{ read.herds, choice->herd };
+        enableStepping();
+    }
+}
+
+void Form1::mnuPrevHerd_Click()
+{
+    stepHerd(-1);
+}
+
+void Form1::mnuNextHerd_Click()
+{
+    stepHerd(1);
+}
+
+void Form1::stepHerd(int by)
+{
+    if (!m_steps || m_view != View::Chart)
+        return;
+    qsizetype next = m_steps->at + by;
+    // A herd without a period has nothing to draw: passed over.
+    while (next >= 0 && next < m_steps->herds.size() && m_steps->herds[next].periods.isEmpty())
+        next += by;
+    if (next < 0 || next >= m_steps->herds.size()) {
+        showMessage(this, by > 0 ? lastHerdMessage() : firstHerdMessage());
+        return;
+    }
+    if (!typingMayBeReplaced())
+        return;
+    const HerdTableHerd &herd = m_steps->herds[next];
+    // Back to the boxes for the new herd, then drawn as 次へ draws: a value missing
+    // leaves the input view up with its box to fix.
+    backBranch();
+    const bool loaded = loadHerd(herd, herd.periods.size() - 1);
+    if (loaded)
+        m_steps->at = next;
+    drawBranch();
+}
+
+void Form1::enableStepping()
+{
+    const bool on = m_steps && m_view == View::Chart;
+    mnuPrevHerd->setEnabled(on);
+    mnuNextHerd->setEnabled(on);
+}
+
+void Form1::endStepping()
+{
+    m_steps.reset();
+    enableStepping();
 }
 
 bool Form1::loadHerd(const HerdTableHerd &herd, qsizetype period)

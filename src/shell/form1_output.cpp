@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPrintPreviewDialog>
@@ -66,11 +67,16 @@ void Form1::mnuPicPrint_Click()
 
 // The save dialog for one format, then the bytes that `encode` makes, written under
 // the chosen name with the format's extension added as for BMP files.
-void Form1::saveAs(ChartFormat format, const std::function<QByteArray()> &encode)
+QString Form1::suggestedName(const QString &suffix) const
+{
+    return suggestedFileName(Text8->text(), m_steps ? Text3->text() : QString(), suffix);
+}
+
+void Form1::saveAs(ChartFormat format, const std::function<QByteArray()> &encode, const QString &suggested)
 {
     const ChartFormatRow &row = chartFormatRow(format);
-    const QString chosen
-        = CommonDialog1.chooseFile(CommonDialog::FileDialog::Save, QString::fromLatin1(row.filter));
+    const QString chosen = CommonDialog1.chooseFile(
+        CommonDialog::FileDialog::Save, QString::fromLatin1(row.filter), suggested);
     if (chosen.isEmpty())
         return;
     const SaveResult saved
@@ -81,12 +87,15 @@ void Form1::saveAs(ChartFormat format, const std::function<QByteArray()> &encode
 
 void Form1::saveChart(ChartFormat format)
 {
-    saveAs(format, [this, format] {
-        const ChartInputs inputs = chartInputs();
-        const ChartSource source{ inputs, innerLogicalSize(*Picture1), double(Picture1->logicalDpiY()),
-            [this] { return logicalImage(*this, *Picture1); }, {} };
-        return chartFormatRow(format).write(source);
-    });
+    saveAs(
+        format,
+        [this, format] {
+            const ChartInputs inputs = chartInputs();
+            const ChartSource source{ inputs, innerLogicalSize(*Picture1), double(Picture1->logicalDpiY()),
+                [this] { return logicalImage(*this, *Picture1); }, {} };
+            return chartFormatRow(format).write(source);
+        },
+        suggestedName(chartFormatSuffix(format)));
 }
 
 void Form1::mnuPicPreview_Click()

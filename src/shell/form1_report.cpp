@@ -22,7 +22,9 @@ void Form1::mnuReportPdf_Click()
 {
     if (!mnuReportPdf->isEnabled())
         return;
-    saveAs(ChartFormat::Pdf, [this] { return renderReport({ reportPage() }, QDate::currentDate()); });
+    saveAs(
+        ChartFormat::Pdf, [this] { return renderReport({ reportPage() }, QDate::currentDate()); },
+        suggestedName(chartFormatSuffix(ChartFormat::Pdf)));
 }
 
 void Form1::mnuReportPrint_Click()

@@ -34,7 +34,8 @@ void Form1::mnuRoundReport_Click()
         showMessage(this, noHerdsForRoundMessage(), DialogBackend::Icon::Exclamation);
         return;
     }
-    saveAs(ChartFormat::Pdf, [&] { return renderRoundReport(round, set, QDate::currentDate()); });
+    saveAs(
+        ChartFormat::Pdf, [&] { return renderRoundReport(round, set, QDate::currentDate()); }, QString());
 }
 
 } // namespace velmorquin

@@ -67,6 +67,16 @@ QString herdTableFilter()
     return QStringLiteral("牛群一覧 (*.csv)|*.csv|すべてのファイル (*.*)|*.*");
 }
 
+QString lastHerdMessage()
+{
+    return QStringLiteral("最後の牧場です。");
+}
+
+QString firstHerdMessage()
+{
+    return QStringLiteral("最初の牧場です。");
+}
+
 QString unsavedTypingQuestion()
 {
     return QStringLiteral("入力中の値は保存されていません。読み込みますか？");

@@ -36,6 +36,9 @@ QString helpNotOpenedMessage(const QString &path);
 // The herd table and a load over unsaved typing.
 QString herdTableFilter();
 QString unsavedTypingQuestion();
+// Page Down at the table's last herd, Page Up at its first.
+QString lastHerdMessage();
+QString firstHerdMessage();
 QString herdTextTooLongMessage(int line);
 // The target set remembered from the last run; `reason` is the loader's message.
 QString targetSetMissingMessage(const QString &name);
