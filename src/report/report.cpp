@@ -146,7 +146,8 @@ void paintReportChart(QPainter &painter, const Sheet &sheet, const ChartInputs &
     painter.scale(square.width() / logical.width(), square.height() / logical.height());
     DeviceSurface surface(painter, QSizeF(logical), kDefaultDpi);
     RadarChart chart;
-    chart.DrawChart(surface, inputs, {}, RadarChart::Options{ .reportLabels = true, .band = band });
+    chart.DrawChart(surface, inputs, {},
+        RadarChart::Options{ .separateLabels = true, .reportFrame = true, .band = band });
     painter.restore();
 }
 
