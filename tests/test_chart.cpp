@@ -1587,6 +1587,12 @@ void TestChart::keptApartInWindowLeavesFrame()
     Drawn apart;
     apart.chart.DrawChart(apart.surface, in, {}, RadarChart::Options{ .separateLabels = true });
     QCOMPARE(notValueLabel(apart.surface), notValueLabel(plain.surface));
+    // The window's inputs carry the option to every drawing of them.
+    ChartInputs asked = in;
+    asked.separateLabels = true;
+    Drawn fromInputs;
+    draw(fromInputs, asked);
+    QCOMPARE(fromInputs.surface.ops, apart.surface.ops);
     // Graph 2's 1.7 would have stood on graph 1's 1.6 on the bottom spoke.
     QVERIFY(apart.surface.ops != plain.surface.ops);
     const QList<Op> red = opsInColor(apart.surface, Op::Print, palette::kRed);

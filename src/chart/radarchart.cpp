@@ -201,6 +201,7 @@ void RadarChart::DrawChart(
     Surface &picture, const ChartInputs &inputs, const Warn &warn, const Options &options)
 {
     m_options = options;
+    m_options.separateLabels = options.separateLabels || inputs.separateLabels;
     m_obstacles.clear();
     picture.clear();
     picture.setFillStyle(Surface::FillTransparent);
@@ -218,7 +219,7 @@ void RadarChart::DrawChart(
     const double maxVar = state.intMaxVar;
     picture.setScale(toSingle(-maxVar), toSingle(maxVar), toSingle(maxVar), toSingle(-maxVar));
 
-    if (options.separateLabels)
+    if (m_options.separateLabels)
         FindEdgeArrows(inputs);
     DrawTitle(picture, inputs);
     if (!options.reportFrame)

@@ -27,6 +27,8 @@ struct ChartInputs : HerdInputs
 {
     TargetSet targetSet; // its goals are Text1's texts
     QStringList itemHeaders; // vntItem
+    // The window's option: value labels kept apart as the report keeps them.
+    bool separateLabels = false;
 
     friend bool operator==(const ChartInputs &, const ChartInputs &) = default;
 

@@ -82,7 +82,7 @@ private:
 };
 
 // `surface` is the worker's own picture, drawn afresh for every chart.
-void drawAndWrite(Job &job, const TargetSet &targetSet, RasterSurface &surface)
+void drawAndWrite(Job &job, const ExportRequest &request, RasterSurface &surface)
 {
     const auto complain = [&job](const QString &text) { job.problems.append(fileProblem(job.source, text)); };
 
@@ -91,7 +91,8 @@ void drawAndWrite(Job &job, const TargetSet &targetSet, RasterSurface &surface)
         complain(read.status.lineText());
         return;
     }
-    const ChartInputs inputs = ChartInputs::of(*read.content, targetSet);
+    ChartInputs inputs = ChartInputs::of(*read.content, request.targetSet);
+    inputs.separateLabels = request.separateLabels;
     if (!chartInputsComplete(inputs)) {
         complain(missingValueMessage());
         return;
@@ -131,10 +132,10 @@ void drawAndWrite(Job &job, const TargetSet &targetSet, RasterSurface &surface)
 
 // A chart that runs out of memory is that chart's failure; what it held is given back as
 // the exception passes, so the other charts go on.
-void runJob(Job &job, const TargetSet &targetSet, RasterSurface &surface)
+void runJob(Job &job, const ExportRequest &request, RasterSurface &surface)
 {
     try {
-        drawAndWrite(job, targetSet, surface);
+        drawAndWrite(job, request, surface);
     } catch (const std::bad_alloc &) {
         job.written = false;
         job.problems.append(fileProblem(job.source, outOfMemoryMessage()));
@@ -215,13 +216,13 @@ void refuseOutputsThatAreInputs(std::vector<Job> &jobs, const QStringList &files
 
 // Runs the jobs on up to `threads` threads, the calling one included; each thread draws
 // on a picture of its own. A thread that cannot be created leaves its share to the others.
-void runJobs(std::vector<Job> &jobs, const TargetSet &targetSet, int threads, Reporter &reporter)
+void runJobs(std::vector<Job> &jobs, const ExportRequest &request, int threads, Reporter &reporter)
 {
     std::atomic<size_t> next{ 0 };
-    const auto work = [&jobs, &targetSet, &next, &reporter](RasterSurface &surface, bool untilOneIsWritten) {
+    const auto work = [&jobs, &request, &next, &reporter](RasterSurface &surface, bool untilOneIsWritten) {
         for (size_t i = next++; i < jobs.size(); i = next++) {
             if (!jobs[i].target.isEmpty())
-                runJob(jobs[i], targetSet, surface);
+                runJob(jobs[i], request, surface);
             reporter.finished(i);
             if (untilOneIsWritten && jobs[i].written)
                 return;
@@ -266,7 +267,7 @@ int runBatchExport(const ExportRequest &request, QTextStream &err)
     ProgressLine progress(
         err, qsizetype(jobs.size()), ProgressLine::standardErrorIsTerminal(), exportProgressText);
     Reporter reporter(jobs, err, progress);
-    runJobs(jobs, request.targetSet, std::clamp(threads, 1, int(jobs.size())), reporter);
+    runJobs(jobs, request, std::clamp(threads, 1, int(jobs.size())), reporter);
     progress.clear();
 
     const bool allWritten = std::all_of(jobs.begin(), jobs.end(), [](const Job &job) { return job.written; });

@@ -22,6 +22,7 @@ struct ExportRequest
     std::optional<ChartFormat> format; // for a folder; a single file follows its extension
     int threads = 0; // 0: one per core
     TargetSet targetSet = standardSet(); // what every chart is measured against
+    bool separateLabels = false; // value labels kept apart, as the window's option does
 };
 
 // Writes every chart it can; problems go to `err`, one line each, naming the data

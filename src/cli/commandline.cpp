@@ -19,7 +19,7 @@ namespace velmorquin {
 
 namespace {
 
-enum class Option { Help, Version, Export, Report, Format, Threads, Targets, Table, NoPeers };
+enum class Option { Help, Version, Export, Report, Format, Threads, Targets, Table, NoPeers, SeparateLabels };
 
 // One option of the program: the parser reads it and --help lists it from this row.
 struct OptionRow
@@ -58,6 +58,10 @@ const QList<OptionRow> &optionTable()
                 "牧場名はファイル名、年度はグラフの説明。") },
         { Option::NoPeers, { QStringLiteral("no-peers") }, {},
             QStringLiteral("牛群一覧のレポートで、他の牧場の中央50%の帯を描かない。") },
+        { Option::SeparateLabels, { QStringLiteral("separate-labels") }, {},
+            QStringLiteral(
+                "--export で、数値ラベルを重ならないように配置する (ウィンドウの「数値ラベルを重ならない"
+                "ように配置」と同じ)。") },
     };
     return table;
 }
@@ -234,6 +238,9 @@ CommandLine reportCommand(const Given &given)
 {
     if (given.has(Option::Export) || given.has(Option::Format) || given.has(Option::Threads))
         return usageError(reportWithExportOptionsMessage());
+    // The report keeps its labels apart always.
+    if (given.has(Option::SeparateLabels))
+        return usageError(separateLabelsWithoutExportMessage());
     const QString out = given.value(Option::Report);
     if (!targetAccepted(out, chartFormatSuffix(ChartFormat::Pdf)))
         return usageError(reportTargetRefusedMessage(out));
@@ -257,6 +264,8 @@ CommandLine tableCommand(const Given &given)
     if (given.has(Option::Export) || given.has(Option::Report) || given.has(Option::Format)
         || given.has(Option::Threads))
         return usageError(tableWithOtherModesMessage());
+    if (given.has(Option::SeparateLabels))
+        return usageError(separateLabelsWithoutExportMessage());
     const QString out = given.value(Option::Table);
     if (!targetAccepted(out, QStringLiteral("csv")))
         return usageError(tableTargetRefusedMessage(out));
@@ -275,6 +284,7 @@ CommandLine exportCommand(const Given &given)
     ExportRequest request;
     request.out = given.value(Option::Export);
     request.files = given.files;
+    request.separateLabels = given.has(Option::SeparateLabels);
     if (given.has(Option::Format)) {
         request.format = chartFormatFromName(given.value(Option::Format));
         if (!request.format)
@@ -302,6 +312,9 @@ CommandLine windowCommand(const Given &given)
         return usageError(targetsWithoutOutputMessage());
     if (given.has(Option::NoPeers))
         return usageError(noPeersWithoutReportMessage());
+    // The window has its own item for it, remembered between runs.
+    if (given.has(Option::SeparateLabels))
+        return usageError(separateLabelsWithoutExportMessage());
     if (given.files.size() > 1)
         return usageError(windowTakesOneFileMessage());
     CommandLine result;

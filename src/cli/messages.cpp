@@ -49,6 +49,11 @@ QString noPeersWithoutTableMessage()
     return QStringLiteral("--no-peers は牛群一覧のレポートで使います");
 }
 
+QString separateLabelsWithoutExportMessage()
+{
+    return QStringLiteral("--separate-labels は --export と一緒に使います");
+}
+
 QString noPeersWithoutReportMessage()
 {
     return QStringLiteral("--no-peers は --report と一緒に使います");

@@ -23,6 +23,7 @@ QString reportTargetRefusedMessage(const QString &target);
 QString tableReportMixedMessage();
 QString noPeersWithoutTableMessage();
 QString noPeersWithoutReportMessage();
+QString separateLabelsWithoutExportMessage();
 QString tableWithOtherModesMessage();
 QString tableTargetRefusedMessage(const QString &target);
 QString tableNeedsFilesMessage();

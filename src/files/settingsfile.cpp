@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -195,6 +196,30 @@ WindowPosition checkedPosition(WindowPosition actual, QSizeF screen)
     if (checked.left < 0 || checked.left > screen.width())
         checked.left = 0;
     return checked;
+}
+
+namespace {
+
+const QString kSeparateLabelsKey = QStringLiteral("chart/separateLabels");
+
+} // namespace
+
+bool readSeparateLabels(const QString &file)
+{
+    if (file.isEmpty())
+        return false;
+    const QSettings settings(file, QSettings::IniFormat);
+    return settings.value(kSeparateLabelsKey).toString() == QLatin1String("true");
+}
+
+bool writeSeparateLabels(const QString &file, bool on)
+{
+    if (file.isEmpty())
+        return false;
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(kSeparateLabelsKey, on ? QStringLiteral("true") : QStringLiteral("false"));
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 } // namespace velmorquin

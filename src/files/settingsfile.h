@@ -83,4 +83,11 @@ QString saveWindowPosition(const SettingsLocations &locations, WindowPosition po
 // exactly on the screen's right or bottom edge stays.
 WindowPosition checkedPosition(WindowPosition actual, QSizeF screen);
 
+// The window's option to keep value labels apart, kept in the INI file `file` (the
+// user's velmorquin.conf) under chart/separateLabels: on only for the value "true", off
+// for any other value and when the key or the file is missing.
+bool readSeparateLabels(const QString &file);
+// Returns false when the file could not be written.
+bool writeSeparateLabels(const QString &file, bool on);
+
 } // namespace velmorquin

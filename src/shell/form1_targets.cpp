@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "files/settingsfile.h"
 #include "files/targetfile.h"
 #include "messages.h"
 #include "targetsdialog.h"
@@ -86,6 +87,20 @@ void Form1::mnuTargets_Click()
             return;
     }
     showMessage(this, targetChoiceNotKeptMessage(targetChoiceFile()), DialogBackend::Icon::Exclamation);
+}
+
+bool Form1::separateLabels() const
+{
+    return mnuSeparateLabels && mnuSeparateLabels->isChecked();
+}
+
+void Form1::mnuSeparateLabels_Click()
+{
+    // The slot can be called with the item disabled; the check then stays as it was.
+    if (!mnuSeparateLabels->isEnabled())
+        return;
+    if (!writeSeparateLabels(targetChoiceFile(), mnuSeparateLabels->isChecked()))
+        showMessage(this, settingNotKeptMessage(targetChoiceFile()), DialogBackend::Icon::Exclamation);
 }
 
 } // namespace velmorquin

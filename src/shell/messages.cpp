@@ -87,6 +87,14 @@ QString targetSetUnreadableMessage(const QString &name, const QString &reason)
         .arg(name, reason);
 }
 
+QString settingNotKeptMessage(const QString &path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("数値ラベルの配置の設定を次回のために保存できませんでした。");
+    return QStringLiteral("数値ラベルの配置の設定を次回のために「%1」に保存できませんでした。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QString targetChoiceNotKeptMessage(const QString &path)
 {
     if (path.isEmpty())

@@ -42,5 +42,7 @@ QString targetSetMissingMessage(const QString &name);
 QString targetSetUnreadableMessage(const QString &name, const QString &reason);
 // The choice of a set could not be remembered for the next run.
 QString targetChoiceNotKeptMessage(const QString &path);
+// The option to keep value labels apart could not be written for the next run.
+QString settingNotKeptMessage(const QString &path);
 
 } // namespace velmorquin
