@@ -103,7 +103,7 @@ int sharedDecimals(const QString &goal, const QList<double> &values)
 
 QString decimalForm(double value, int decimals)
 {
-    const QString plain = plainForm(value);
+    QString plain = plainForm(value);
     if (decimals < 0 || plain.contains(QLatin1Char('E')) || !std::isfinite(value))
         return plain;
     const bool negative = plain.startsWith(QLatin1Char('-'));
