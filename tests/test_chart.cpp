@@ -2,6 +2,7 @@
 #include "chart/levelwarning.h"
 #include "chart/paintersurface.h"
 #include "chart/radarchart.h"
+#include "items/messages.h"
 #include "items/numbertext.h"
 #include "items/palette.h"
 #include "recordingsurface.h"
@@ -10,12 +11,14 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -132,7 +135,7 @@ void drawForReport(Drawn &d, const ChartInputs &inputs, const PeerBand *band = n
 {
     d.chart.DrawChart(
         d.surface, inputs, [&d](const QString &text) { d.warnings.append(text); },
-        RadarChart::Options{ .reportLabels = true, .band = band });
+        RadarChart::Options{ .separateLabels = true, .reportFrame = true, .band = band });
 }
 
 // Graph 1 at the goals and graph 2 at one and a half times them, apart enough that no
@@ -172,9 +175,53 @@ void compareNear(const QList<QPointF> &actual, const QList<QPointF> &expected)
         qPrintable(pointsText(actual) + QStringLiteral(" vs ") + pointsText(expected)));
 }
 
+// A recorded text's line box, as the recording surface measures it.
+RadarChart::LabelBox boxOf(const Op &op)
+{
+    const double width = 0.1 * double(op.text.size()) * op.fontSize / 12.0;
+    const double height = 0.25 * op.fontSize / 12.0;
+    return { op.x1, op.y1, op.x1 + width, op.y1 - height };
+}
+
+bool boxesOverlap(const RadarChart::LabelBox &a, const RadarChart::LabelBox &b)
+{
+    constexpr double kTouch = 1e-5; // boxes that only touch are apart
+    return std::min(a.right, b.right) - std::max(a.left, b.left) > kTouch
+        && std::min(a.top, b.top) - std::max(a.bottom, b.bottom) > kTouch;
+}
+
+QString boxText(const RadarChart::LabelBox &b)
+{
+    return QStringLiteral("[%1, %2]x[%3, %4]").arg(b.left).arg(b.right).arg(b.bottom).arg(b.top);
+}
+
+// Both data sets on with legends, item labels on, a title and a band: what a round's
+// herd page draws.
+ChartInputs crowdedInputs()
+{
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.title = QStringLiteral("北見第一牧場");
+    in.dataSets[0].legend = QStringLiteral("2026年4月");
+    in.dataSets[1].legend = QStringLiteral("2025年4月");
+    in.dataSets[1].on = true;
+    for (int i = 0; i < kItemCount; ++i) {
+        in.dataSets[0].values[i] = itemTarget(i);
+        in.dataSets[1].values[i] = itemTarget(i);
+    }
+    return in;
+}
+
+PeerBand wideBand()
+{
+    PeerBand band;
+    for (auto &q : band)
+        q = PeerQuartiles{ 0.8, 1, 1.3 };
+    return band;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Segment)
+Q_DECLARE_METATYPE(ChartInputs)
 Q_DECLARE_METATYPE(TargetSet)
 
 class TestChart : public QObject
@@ -221,6 +268,12 @@ private slots:
     void edgeArrows();
     void reportOptionsChangeNothingElse();
     void peerBand();
+    void reportTextsNeverCollide_data();
+    void reportTextsNeverCollide();
+    void reportTitleFits_data();
+    void reportTitleFits();
+    void reportLegendOverFrame();
+    void keptApartInWindowLeavesFrame();
     void polygonOnRaster();
     void sharedTextsKeepTheirScale();
 };
@@ -1204,8 +1257,9 @@ void TestChart::edgeArrows_data()
     QTest::newRow("item 4 negative") << 4 << "-60"
                                      << QList<QPointF>{ { 4, 0 }, { 3.85, 0.05 }, { 3.85, -0.05 } }
                                      << QPointF(3.6, 0.35);
-    // Radius 5 on a diagonal is (3.54, 3.54), still inside: no arrow, the usual label.
-    QTest::newRow("item 1 inside") << 1 << "400" << QList<QPointF>{} << QPointF(3.535534, 3.885534);
+    // Radius 5 on a diagonal is (3.54, 3.54), still inside: no arrow; its label would
+    // end past the right edge at 4.04, so it steps inward once along the spoke.
+    QTest::newRow("item 1 inside") << 1 << "400" << QList<QPointF>{} << QPointF(3.464823, 3.814823);
 }
 
 void TestChart::edgeArrows()
@@ -1280,16 +1334,16 @@ void TestChart::peerBand()
     drawForReport(d, in, &band);
 
     const QList<Op> polygons = opsInColor(d.surface, Op::Polygon, 0x00808080);
-    QCOMPARE(polygons.size(), 2); // the legend's swatch, then the band
+    QCOMPARE(polygons.size(), 2); // the band, then the legend's swatch over it
     for (const Op &op : polygons)
         QVERIFY(op.opacity > 0.1 && op.opacity < 0.5); // what lies under it shows through
     // Third quartiles at radius 2q around, back to the first spoke, then the first
     // quartiles the other way round to the first spoke again.
-    compareNear(polygons[1].points,
+    compareNear(polygons[0].points,
         { { 3, 0 }, { 0, 2.5 }, { -2, 0 }, { 0, -3 }, { 3, 0 }, { 1, 0 }, { 0, -2 }, { -1, 0 }, { 0, 1.5 },
             { 1, 0 } });
     // The swatch 0.25 below graph 2's entry at 4 - 0.7.
-    compareNear(polygons[0].points, { { 1.25, 3.11 }, { 1.75, 3.11 }, { 1.75, 2.99 }, { 1.25, 2.99 } });
+    compareNear(polygons[1].points, { { 1.25, 3.11 }, { 1.75, 3.11 }, { 1.75, 2.99 }, { 1.25, 2.99 } });
     const QList<Op> entry = printsWithText(d.surface, QStringLiteral("他牧場（中央50%）"));
     QCOMPARE(entry.size(), 1);
     QVERIFY(near(QPointF(entry[0].x1, entry[0].y1), QPointF(1.8, 3.1)));
@@ -1305,7 +1359,7 @@ void TestChart::peerBand()
     const auto index = [&d](auto pred) {
         return std::find_if(d.surface.ops.cbegin(), d.surface.ops.cend(), pred) - d.surface.ops.cbegin();
     };
-    const auto bandAt = index([&](const Op &op) { return op == polygons[1]; });
+    const auto bandAt = index([&](const Op &op) { return op == polygons[0]; });
     const auto lastAxis = d.surface.ops.crend()
         - std::find_if(d.surface.ops.crbegin(), d.surface.ops.crend(),
             [](const Op &op) { return op.kind == Op::Line && op.color == palette::kBlack; })
@@ -1314,6 +1368,237 @@ void TestChart::peerBand()
         = index([](const Op &op) { return op.kind == Op::Print && op.text == QStringLiteral(" 15 "); });
     QVERIFY(lastAxis < bandAt);
     QVERIFY(bandAt < firstGraph);
+}
+
+void TestChart::reportTextsNeverCollide_data()
+{
+    QTest::addColumn<ChartInputs>("inputs");
+    QTest::addColumn<bool>("band");
+
+    const auto both = [](const std::function<void(ChartInputs &, int)> &change) {
+        ChartInputs in = crowdedInputs();
+        for (int i = 0; i < kItemCount; ++i)
+            change(in, i);
+        return in;
+    };
+    const auto times
+        = [](int item, double factor) { return QString::number(itemTarget(item).toDouble() * factor); };
+    constexpr int kInseminations = 6; // 受胎までに要した平均受精回数, on the bottom spoke
+    for (const char *value : { "2.5", "3.0", "3.2" }) {
+        ChartInputs in = crowdedInputs();
+        in.dataSets[0].values[kInseminations] = QString::fromLatin1(value);
+        in.dataSets[1].values[kInseminations] = QString::fromLatin1(value);
+        QTest::addRow("inseminations %s in both", value) << in << true;
+    }
+    for (const double factor : { 2.5, 3.0 }) {
+        ChartInputs in = crowdedInputs();
+        in.dataSets[0].values[kInseminations] = times(kInseminations, factor);
+        in.dataSets[1].values[kInseminations] = times(kInseminations, factor);
+        QTest::addRow("inseminations %g times the goal", factor) << in << false;
+    }
+    for (const double factor : { 0.2, 5.0 }) {
+        const ChartInputs in = both([&](ChartInputs &c, int i) {
+            c.dataSets[0].values[i] = times(i, factor);
+            c.dataSets[1].values[i] = times(i, factor);
+        });
+        QTest::addRow("every spoke at %g times the goal", factor) << in << true;
+        QTest::addRow("every spoke at %g times the goal, no band", factor) << in << false;
+    }
+    const ChartInputs apart = both([&](ChartInputs &c, int i) {
+        c.dataSets[1].values[i] = QString::number(itemTarget(i).toDouble() + 1);
+    });
+    QTest::newRow("two periods one unit apart") << apart << true;
+    for (const int length : { 26, 60, 100 }) {
+        ChartInputs in = crowdedInputs();
+        in.title = QString(length, QChar(0x725B)); // 牛
+        QTest::addRow("a %d-character title", length) << in << true;
+    }
+}
+
+// No text leaves the picture, and no value label, title or legend text meets another
+// text or an edge arrow; the item labels stand as their table puts them.
+void TestChart::reportTextsNeverCollide()
+{
+    QFETCH(ChartInputs, inputs);
+    QFETCH(bool, band);
+    const PeerBand peers = wideBand();
+    Drawn d;
+    drawForReport(d, inputs, band ? &peers : nullptr);
+
+    struct Text
+    {
+        RadarChart::LabelBox box;
+        QString text;
+        bool itemLabel;
+        bool valueLabel;
+    };
+    QList<Text> texts;
+    int valueLabels = 0;
+    for (const Op &op : d.surface.ofKind(Op::Print)) {
+        const bool itemLabel = op.color == palette::kBlack && !op.underline;
+        const bool valueLabel = !op.underline && op.fontSize == 12;
+        texts.append({ boxOf(op), op.text, itemLabel, valueLabel });
+        valueLabels += valueLabel ? 1 : 0;
+    }
+    QList<RadarChart::LabelBox> arrows;
+    for (const Op &op : d.surface.ofKind(Op::Polygon)) {
+        if (op.color != palette::kBlue && op.color != palette::kRed)
+            continue;
+        QPolygonF triangle(op.points);
+        const QRectF r = triangle.boundingRect();
+        arrows.append({ r.left(), r.bottom(), r.right(), r.top() });
+    }
+    QVERIFY(texts.size() > 2 * kItemCount);
+
+    constexpr double kEdge = 4 + 1e-5;
+    for (const Text &t : texts) {
+        QVERIFY2(t.box.left >= -kEdge && t.box.right <= kEdge && t.box.bottom >= -kEdge && t.box.top <= kEdge,
+            qPrintable(t.text + QStringLiteral(" leaves the picture: ") + boxText(t.box)));
+    }
+    for (qsizetype a = 0; a < texts.size(); ++a) {
+        for (qsizetype b = a + 1; b < texts.size(); ++b) {
+            if (texts[a].itemLabel && texts[b].itemLabel)
+                continue;
+            QVERIFY2(!boxesOverlap(texts[a].box, texts[b].box),
+                qPrintable(texts[a].text + boxText(texts[a].box) + QStringLiteral(" meets ") + texts[b].text
+                    + boxText(texts[b].box)));
+        }
+        for (const RadarChart::LabelBox &arrow : arrows) {
+            QVERIFY2(!texts[a].valueLabel || !boxesOverlap(texts[a].box, arrow),
+                qPrintable(texts[a].text + QStringLiteral(" meets an arrow at ") + boxText(arrow)));
+        }
+    }
+    // Every value label is drawn: each data set writes one for each of its eight items.
+    QCOMPARE(valueLabels, 2 * kItemCount);
+    // The title ends before the legend's first line.
+    const QList<Op> title = printsWithText(d.surface, d.surface.ofKind(Op::Print).first().text);
+    QVERIFY(title.first().underline);
+    QVERIFY2(boxOf(title.first()).right < 1.25, qPrintable(boxText(boxOf(title.first()))));
+}
+
+// The recording surface writes a character 0.1 wide at 12 points, in proportion at
+// other sizes; the room from the title's start at -3.9 to 0.1 before the legend's line
+// at 1.25 is 5.05, or the picture's edge less 0.1 without a legend.
+void TestChart::reportTitleFits_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("legend");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<int>("kept"); // characters before "…", or -1 for the whole title
+
+    QTest::newRow("fits at 12 points") << 50 << true << 12.0 << -1;
+    // 60 characters would be 6.0 wide: 12 × 5.05 / 6.0 = 10.1, to the half point below.
+    QTest::newRow("smaller") << 60 << true << 10.0 << -1;
+    // 5.05 holds 75.75 characters at 8 points: 74 and "…".
+    QTest::newRow("cut at the least size") << 100 << true << 8.0 << 74;
+    // Without a legend the room is 7.8: 100 characters fit at 9 points (7.5 wide).
+    QTest::newRow("no legend to stop at") << 100 << false << 9.0 << -1;
+}
+
+void TestChart::reportTitleFits()
+{
+    QFETCH(int, length);
+    QFETCH(bool, legend);
+    QFETCH(double, size);
+    QFETCH(int, kept);
+    ChartInputs in = crowdedInputs();
+    QString title;
+    for (int k = 0; k < length; ++k)
+        title.append(QChar(u'A' + k % 26));
+    in.title = title;
+    if (!legend)
+        in.dataSets[0].legend.clear();
+    Drawn d;
+    drawForReport(d, in);
+    const QList<Op> prints = d.surface.ofKind(Op::Print);
+    QVERIFY(prints.first().underline);
+    QCOMPARE(prints.first().fontSize, size);
+    QCOMPARE(prints.first().text, kept < 0 ? title : title.left(kept) + QChar(0x2026));
+    // The value labels after it are at their own size again.
+    QCOMPARE(opsInColor(d.surface, Op::Print, palette::kBlue).last().fontSize, 12.0);
+
+    // The window draws the whole title at its usual size.
+    Drawn window;
+    draw(window, in);
+    QCOMPARE(window.surface.ofKind(Op::Print).first().text, title);
+}
+
+// On a white backing, after the axes, the band and the levels and before the data sets.
+void TestChart::reportLegendOverFrame()
+{
+    ChartInputs in = crowdedInputs();
+    in.targetSet = wrappedLowerLimits();
+    const PeerBand band = wideBand();
+    Drawn d;
+    drawForReport(d, in, &band);
+    const QList<Op> &ops = d.surface.ops;
+    const auto first = [&](auto pred) { return std::find_if(ops.cbegin(), ops.cend(), pred) - ops.cbegin(); };
+    const auto last
+        = [&](auto pred) { return ops.crend() - std::find_if(ops.crbegin(), ops.crend(), pred) - 1; };
+    const auto backing
+        = first([](const Op &op) { return op.kind == Op::Polygon && op.color == palette::kWhite; });
+    QVERIFY(backing < ops.size());
+    const Op &white = ops[backing];
+    QCOMPARE(white.opacity, 1.0);
+    const auto axis = last([](const Op &op) { return op.kind == Op::Line && op.color == palette::kBlack; });
+    const auto bandAt = first([](const Op &op) { return op.kind == Op::Polygon && op.color == 0x00808080; });
+    const auto level
+        = first([](const Op &op) { return op.kind == Op::Line && op.color == palette::kOrange; });
+    const auto goalEntry = printsWithText(d.surface, goalWord());
+    QCOMPARE(goalEntry.size(), 1);
+    const auto legendAt = first([&](const Op &op) { return op == goalEntry[0]; });
+    // The data sets start with graph 1's first value label.
+    const auto graph
+        = first([](const Op &op) { return op.kind == Op::Print && op.fontSize == 12 && !op.underline; });
+    QVERIFY(axis < backing && bandAt < backing && level < backing);
+    QVERIFY(backing < legendAt && legendAt < graph);
+
+    // Every legend text on the backing.
+    const QPolygonF area(white.points);
+    const QRectF r = area.boundingRect();
+    int onBacking = 0;
+    for (qsizetype k = backing + 1; k < graph; ++k) {
+        if (ops[k].kind != Op::Print)
+            continue;
+        const RadarChart::LabelBox b = boxOf(ops[k]);
+        QVERIFY2(b.left >= r.left() && b.right <= r.right() && b.bottom >= r.top() && b.top <= r.bottom(),
+            qPrintable(ops[k].text + boxText(b)));
+        ++onBacking;
+    }
+    QCOMPARE(onBacking, 5); // 目標, both data sets, 要注意 and the band
+}
+
+// The window's option moves value labels only: everything else is drawn as the window
+// always drew it, and a chart without far points or crowding is drawn alike.
+void TestChart::keptApartInWindowLeavesFrame()
+{
+    ChartInputs in = crowdedInputs();
+    in.dataSets[1].values[6] = QStringLiteral("1.7");
+    const auto notValueLabel = [](const RecordingSurface &s) {
+        QList<Op> out;
+        for (const Op &op : s.ops) {
+            if (op.kind != Op::Print || op.underline || op.fontSize != 12)
+                out.append(op);
+        }
+        return out;
+    };
+    Drawn plain;
+    draw(plain, in);
+    Drawn apart;
+    apart.chart.DrawChart(apart.surface, in, {}, RadarChart::Options{ .separateLabels = true });
+    QCOMPARE(notValueLabel(apart.surface), notValueLabel(plain.surface));
+    // The window's inputs carry the option to every drawing of them.
+    ChartInputs asked = in;
+    asked.separateLabels = true;
+    Drawn fromInputs;
+    draw(fromInputs, asked);
+    QCOMPARE(fromInputs.surface.ops, apart.surface.ops);
+    // Graph 2's 1.7 would have stood on graph 1's 1.6 on the bottom spoke.
+    QVERIFY(apart.surface.ops != plain.surface.ops);
+    const QList<Op> red = opsInColor(apart.surface, Op::Print, palette::kRed);
+    const QList<Op> blue = opsInColor(apart.surface, Op::Print, palette::kBlue);
+    for (const Op &b : blue)
+        QVERIFY2(!boxesOverlap(boxOf(red[6]), boxOf(b)), qPrintable(b.text));
 }
 
 // The fill reaches the picture even when a vertex lies far beyond it, and nothing else

@@ -360,6 +360,7 @@ private slots:
     void initTestCase();
     void versionAndHelp();
     void manualPageInACLocale();
+    void separateLabelsForExport();
     void usageErrors_data();
     void usageErrors();
     void outsideTextEscaped_data();
@@ -576,6 +577,27 @@ void TestCli::usageErrors_data()
         << QStringList{ "--round-table", "x.csv", "--report", "x.pdf", "@table" } << "--round-table";
     QTest::newRow("round's table with a table")
         << QStringList{ "--table", "x.csv", "--round-table", "y.csv", "@good" } << "--round-table";
+    // The report keeps its labels apart always; the window has its menu item.
+    QTest::newRow("separate labels for a report")
+        << QStringList{ "--report", "x.pdf", "--separate-labels", "@good" } << "--separate-labels";
+    QTest::newRow("separate labels for a table")
+        << QStringList{ "--table", "x.csv", "--separate-labels", "@good" } << "--separate-labels";
+    QTest::newRow("separate labels alone")
+        << QStringList{ "--separate-labels", "@good" } << "--separate-labels";
+}
+
+// The export asks the chart for value labels kept apart only when told.
+void TestCli::separateLabelsForExport()
+{
+    for (const bool on : { false, true }) {
+        QStringList args{ QStringLiteral("--export"), QStringLiteral("x.png"), QStringLiteral("a.dat") };
+        if (on)
+            args.insert(2, QStringLiteral("--separate-labels"));
+        const CommandLine line = parseCommandLine(args);
+        QCOMPARE(int(line.action), int(CommandLine::Action::Export));
+        QVERIFY(line.exportRequest);
+        QCOMPARE(line.exportRequest->separateLabels, on);
+    }
 }
 
 // Each usage error is one line on standard error, told before anything is read or

@@ -1,5 +1,6 @@
 #include "chart/messages.h"
 #include "chart/picturesize.h"
+#include "files/settingsfile.h"
 #include "items/itemtable.h"
 #include "items/leadingnumber.h"
 #include "items/twips.h"
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -70,6 +72,7 @@ class TestForm1 : public QObject
 private slots:
     void init();
     void cleanup();
+    void separateLabelsOption();
 
     void startupLayout();
     void drawCommandChecks_data();
@@ -348,6 +351,32 @@ void TestForm1::legendLimit()
     QCOMPARE(edit->text(), expected);
 }
 
+// Off until checked; checked, the chart is drawn from inputs that keep its labels apart,
+// and the choice is kept in velmorquin.conf for the next run.
+void TestForm1::separateLabelsOption()
+{
+    QTemporaryDir config;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    auto *item = m_form->findChild<QAction *>(QStringLiteral("mnuSeparateLabels"));
+    QVERIFY(item);
+    QVERIFY(item->isCheckable());
+    QVERIFY(!item->isChecked());
+    QVERIFY(!m_form->chartInputs().separateLabels);
+    item->trigger();
+    QVERIFY(item->isChecked());
+    QVERIFY(m_form->chartInputs().separateLabels);
+    QVERIFY(readSeparateLabels(Form1::targetChoiceFile()));
+    item->trigger();
+    QVERIFY(!m_form->chartInputs().separateLabels);
+    QVERIFY(QFile::exists(Form1::targetChoiceFile()));
+    QVERIFY(!readSeparateLabels(Form1::targetChoiceFile()));
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
 // Every menu of the bar and every item, in order, with its shortcut and whether it can
 // be used in the input view and in the chart view.
 void TestForm1::menus()
@@ -384,6 +413,7 @@ void TestForm1::menus()
         { "ﾂｰﾙ(&T)", "牛群一覧からレポート(&M)…", "", true, true },
         { "ﾂｰﾙ(&T)", "-", "", true, true },
         { "ﾂｰﾙ(&T)", "目標値の設定(&K)…", "", true, false },
+        { "ﾂｰﾙ(&T)", "数値ラベルを重ならないように配置(&W)", "", true, false },
         { "ﾍﾙﾌﾟ(&H)", "ヘルプ(&C)", "", true, true },
         { "ﾍﾙﾌﾟ(&H)", "ﾊﾞｰｼﾞｮﾝ情報(&A)", "", true, true },
     };

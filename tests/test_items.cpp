@@ -27,6 +27,10 @@ private slots:
     void plainForm();
     void shortText_data();
     void shortText();
+    void decimalForm_data();
+    void decimalForm();
+    void sharedDecimals_data();
+    void sharedDecimals();
 };
 
 void TestItems::itemTableOrder()
@@ -198,6 +202,53 @@ void TestItems::shortText()
     QCOMPARE(cut, shown);
     QVERIFY(cut.size() <= longest);
     QVERIFY(cut.isValidUtf16());
+}
+
+void TestItems::decimalForm_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a decimal added") << 2.0 << 1 << "2.0";
+    QTest::newRow("whole stays whole") << 412.0 << 0 << "412";
+    QTest::newRow("rounded down") << double(1.234F) << 2 << "1.23";
+    // From the digits shown: 1.235 in single precision is 1.2350000143, shown as 1.235.
+    QTest::newRow("half away from zero") << double(1.235F) << 2 << "1.24";
+    QTest::newRow("negative half away from zero") << -2.5 << 0 << "-3";
+    QTest::newRow("carry into the whole") << 9.996 << 2 << "10.00";
+    QTest::newRow("negative rounding to zero") << -0.004 << 2 << "0.00";
+    QTest::newRow("below 1") << 0.5 << 2 << "0.50";
+    QTest::newRow("exponent form as it is") << 12345678.0 << 2 << "1.234568E+07";
+}
+
+void TestItems::decimalForm()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QCOMPARE(velmorquin::decimalForm(value, decimals), text);
+}
+
+void TestItems::sharedDecimals_data()
+{
+    QTest::addColumn<QString>("goal");
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<int>("decimals");
+
+    QTest::newRow("the goal's") << "1.6" << QList<double>{ 2, double(1.9F) } << 1;
+    QTest::newRow("all whole") << "380" << QList<double>{ 412 } << 0;
+    QTest::newRow("a value's, at most 2") << "1.6" << QList<double>{ double(1.234F) } << 2;
+    QTest::newRow("a value's over a whole goal") << "24" << QList<double>{ double(23.7F), 25 } << 1;
+    QTest::newRow("no values") << "15" << QList<double>{} << 0;
+}
+
+void TestItems::sharedDecimals()
+{
+    QFETCH(QString, goal);
+    QFETCH(QList<double>, values);
+    QFETCH(int, decimals);
+    QCOMPARE(velmorquin::sharedDecimals(goal, values), decimals);
 }
 
 QTEST_GUILESS_MAIN(TestItems)

@@ -150,6 +150,8 @@ private slots:
 
     void rowsFollowTheWarningRule_data();
     void rowsFollowTheWarningRule();
+    void rowDecimals_data();
+    void rowDecimals();
     void rowOrderAndDate();
     void marksFollowTheLevels_data();
     void marksFollowTheLevels();
@@ -259,6 +261,52 @@ void TestReport::rowsFollowTheWarningRule()
     const std::array<QString, 2> warnings = reportWarnings(in);
     QCOMPARE(warnings[0].startsWith(QStringLiteral("[平均搾乳日数]\r")), beyond);
     QCOMPARE(warnings[1], warnings[0]);
+}
+
+// A row's values share its decimals: the goal's or any value's, at most 2.
+void TestReport::rowDecimals_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("firstShown");
+    QTest::addColumn<QString>("secondShown");
+
+    QTest::newRow("goal 1.6") << 6 << "2"
+                              << "1.9"
+                              << "2.0"
+                              << "1.9";
+    QTest::newRow("goal 380") << 3 << "412"
+                              << "380"
+                              << "412"
+                              << "380";
+    QTest::newRow("two decimals at most") << 6 << "1.234"
+                                          << "2"
+                                          << "1.23"
+                                          << "2.00";
+    QTest::newRow("a value's decimal") << 4 << "23.7"
+                                       << "25"
+                                       << "23.7"
+                                       << "25.0";
+}
+
+void TestReport::rowDecimals()
+{
+    QFETCH(int, item);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, firstShown);
+    QFETCH(QString, secondShown);
+    ChartInputs in = ChartInputs::startupDefaults();
+    in.dataSets[1].on = true;
+    in.dataSets[0].values[item] = first;
+    in.dataSets[1].values[item] = second;
+    for (const ReportRow &row : reportRows(in)) {
+        if (row.item != item)
+            continue;
+        QCOMPARE(row.cells[0].value, firstShown);
+        QCOMPARE(row.cells[1].value, secondShown);
+    }
 }
 
 void TestReport::rowOrderAndDate()

@@ -174,7 +174,8 @@ void TestRoundReport::coverAndHerdPages()
             QStringLiteral("△ 平均分娩間隔 380 440 450 430 +20 △118.4% 6/6"),
             QStringLiteral("▽ 平均初産月齢 24 26 22 21 23 -2 ▽87.5% 5/6"),
             QStringLiteral("▲ 平均空胎日数 100 160 210 150 +60 ▲210.0% 6/6"),
-            QStringLiteral("△ 受胎までに要した平均受精回数 1.6 2.0 2.1 2 +0.1 △131.3% 6/6"),
+            // Her previous 2 has the decimal of the goal and of the latest 2.1.
+            QStringLiteral("△ 受胎までに要した平均受精回数 1.6 2.0 2.1 2.0 +0.1 △131.3% 6/6"),
             QStringLiteral("分娩後初回受精平均日数 80 100 90 90 0 112.5% 4/6"),
             QStringLiteral("未経産牛初回受精平均月齢 15 16 16 0 106.7% 3/4"),
             QStringLiteral("▲：目標数値の2倍を超えている項目"),
@@ -186,7 +187,7 @@ void TestRoundReport::coverAndHerdPages()
         { QStringLiteral("さくら 推移"), QStringLiteral("項目 目標数値 2024 2025 2026"),
             QStringLiteral("平均搾乳日数 160 165 165 170"), QStringLiteral("平均分娩間隔 380 430 430 450"),
             QStringLiteral("平均空胎日数 100 150 150 210"),
-            QStringLiteral("受胎までに要した平均受精回数 1.6 2 2 2.1"),
+            QStringLiteral("受胎までに要した平均受精回数 1.6 2.0 2.0 2.1"),
             QStringLiteral("未経産牛初回受精平均月齢 15 16 16 16"), QStringLiteral("3/13") });
     // Every small chart names its item, its goal and levels, and every period.
     const QString text = history.join(QLatin1Char('\n'));

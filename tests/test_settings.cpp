@@ -142,6 +142,8 @@ private slots:
     void targetChoiceFile();
     void oneKeyWritten_data();
     void oneKeyWritten();
+    void separateLabels_data();
+    void separateLabels();
 };
 
 void TestSettings::filePath_data()
@@ -636,6 +638,43 @@ void TestSettings::oneKeyWritten()
     QCOMPARE(readConfFile(path).file.value(section, key), written);
     QSettings qt(path, QSettings::IniFormat);
     QCOMPARE(qt.value(section + QLatin1Char('/') + key).toString(), value);
+}
+
+void TestSettings::separateLabels_data()
+{
+    QTest::addColumn<QByteArray>("file"); // empty: no file
+    QTest::addColumn<bool>("on");
+
+    QTest::newRow("no file") << QByteArray() << false;
+    QTest::newRow("no key") << QByteArray("[targets]\nchosen=標準\n") << false;
+    QTest::newRow("true") << QByteArray("[chart]\nseparateLabels=true\n") << true;
+    QTest::newRow("false") << QByteArray("[chart]\nseparateLabels=false\n") << false;
+    QTest::newRow("other case") << QByteArray("[chart]\nseparateLabels=TRUE\n") << false;
+    QTest::newRow("a number") << QByteArray("[chart]\nseparateLabels=1\n") << false;
+    QTest::newRow("empty") << QByteArray("[chart]\nseparateLabels=\n") << false;
+}
+
+// On for "true" alone; writing keeps the file's other keys.
+void TestSettings::separateLabels()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, on);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmorquin.conf"));
+    if (!file.isEmpty()) {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+    }
+    QCOMPARE(readSeparateLabels(path), on);
+    QVERIFY(writeSeparateLabels(path, !on));
+    QCOMPARE(readSeparateLabels(path), !on);
+    if (file.contains("chosen")) {
+        QFile in(path);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QVERIFY(in.readAll().contains("chosen="));
+    }
+    QVERIFY(!writeSeparateLabels(QString(), true));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -659,17 +659,20 @@ void TestTargetsDialog::menuItem()
     Form1 form;
     QVERIFY(openInputView(form));
     const Form1Controls ui(form);
-    // Last in the Tools menu, after a separator.
+    // In the Tools menu, after a separator (test_form1's menus table pins the whole order).
     const auto *tools = form.findChild<QMenu *>(QStringLiteral("mnuTools"));
     QVERIFY(tools);
     const QList<QAction *> actions = tools->actions();
-    QCOMPARE(actions.last()->objectName(), QStringLiteral("mnuTargets"));
-    QCOMPARE(actions.last()->text(), QStringLiteral("目標値の設定(&K)…"));
-    QVERIFY(actions.at(actions.size() - 2)->isSeparator());
-    QVERIFY(actions.last()->isEnabled());
+    const qsizetype at = std::find_if(actions.begin(), actions.end(), [](const QAction *a) {
+        return a->objectName() == QLatin1String("mnuTargets");
+    }) - actions.begin();
+    QVERIFY(at > 0 && at < actions.size());
+    QCOMPARE(actions.at(at)->text(), QStringLiteral("目標値の設定(&K)…"));
+    QVERIFY(actions.at(at - 1)->isSeparator());
+    QVERIFY(actions.at(at)->isEnabled());
 
     QTest::mouseClick(ui.Command2, Qt::LeftButton);
-    QVERIFY(!actions.last()->isEnabled());
+    QVERIFY(!actions.at(at)->isEnabled());
     // Not even a direct call opens the dialog in the chart view.
     bool opened = false;
     QTimer::singleShot(0, &form, [&] {
@@ -682,7 +685,7 @@ void TestTargetsDialog::menuItem()
     QCoreApplication::processEvents();
     QVERIFY(!opened);
     QTest::mouseClick(ui.Command2, Qt::LeftButton);
-    QVERIFY(actions.last()->isEnabled());
+    QVERIFY(actions.at(at)->isEnabled());
 }
 
 void TestTargetsDialog::standardUnchanged()

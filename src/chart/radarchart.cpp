@@ -13,6 +13,9 @@
 #include <numbers>
 #include <optional>
 #include <tuple>
+#include <vector>
+
+#include <QTextBoundaryFinder>
 
 namespace velmorquin {
 
@@ -29,6 +32,10 @@ constexpr std::int16_t kGraphWidth = 1;
 constexpr int kSmallFontSize = 8; // legend and item labels
 constexpr int kValueFontSize = 12; // value labels
 
+// The legend's sample lines run between these x, in chart units.
+constexpr float kLegendLineLeft = 1.25F;
+constexpr float kLegendLineRight = 1.75F;
+
 // A level's tick is this long across its spoke, in chart units, and one pixel wide.
 constexpr double kLevelTick = 0.2;
 constexpr int kLevelWidth = 1;
@@ -44,8 +51,12 @@ constexpr double kBandOpacity = 0.28;
 constexpr quint32 kBandMedian = 0x00909090; // and the legend's text
 // The swatch of the band's legend entry reaches this far above and below its line.
 constexpr double kBandSwatchHalf = 0.06;
-// However a label is shaped, graph 2's stops stepping after this many steps.
-constexpr int kMostLabelSteps = 1000;
+// A kept-apart label's box counts as inside the picture this near its edge.
+constexpr double kOnEdge = 1e-6;
+// The legend's white backing reaches this far beyond its lines and texts.
+constexpr double kLegendMargin = 0.05;
+// The report's title shrinks by this many points at a time until it fits.
+constexpr double kTitleSizeStep = 0.5;
 
 float toSingle(double v)
 {
@@ -100,6 +111,45 @@ constexpr ItemLabel kItemLabels[] = {
     { "受精平均日数", 0.3, -0.1, 0.2, -0.2, true },
 };
 
+// The longest start of `text`, whole characters and "…", that is no wider than `room`
+// in the picture's current font; the text itself when it fits.
+QString cutToWidth(Surface &picture, const QString &text, double room)
+{
+    if (picture.textSize(text).width() <= room)
+        return text;
+    const QString ellipsis(QChar(0x2026));
+    QString best = ellipsis;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype end = finder.toNextBoundary(); end > 0 && end < text.size();
+         end = finder.toNextBoundary()) {
+        const QString candidate = text.left(end) + ellipsis;
+        if (picture.textSize(candidate).width() > room)
+            break;
+        best = candidate;
+    }
+    return best;
+}
+
+// The title no wider than `room`: at the value labels' size when it fits, else as much
+// smaller as it needs down to the least title size, and cut there. Leaves the picture's
+// font at the size it is drawn in.
+QString fittedTitle(Surface &picture, const QString &title, double room)
+{
+    double size = kValueFontSize;
+    picture.setFontSize(size);
+    const double width = picture.textSize(title).width();
+    if (width <= room)
+        return title;
+    constexpr double kLeast = RadarChart::kLeastTitleSize;
+    size = std::max(kLeast, std::floor(size * room / width / kTitleSizeStep) * kTitleSizeStep);
+    picture.setFontSize(size);
+    while (size > kLeast && picture.textSize(title).width() > room) {
+        size = std::max(kLeast, size - kTitleSizeStep);
+        picture.setFontSize(size);
+    }
+    return cutToWidth(picture, title, room);
+}
+
 } // namespace
 
 ChartInputs ChartInputs::of(const HerdInputs &herd, const TargetSet &set)
@@ -152,7 +202,8 @@ void RadarChart::DrawChart(
     Surface &picture, const ChartInputs &inputs, const Warn &warn, const Options &options)
 {
     m_options = options;
-    m_firstLabels = {};
+    m_options.separateLabels = options.separateLabels || inputs.separateLabels;
+    m_obstacles.clear();
     picture.clear();
     picture.setFillStyle(Surface::FillTransparent);
     picture.setLineStyle(Surface::Solid);
@@ -169,14 +220,22 @@ void RadarChart::DrawChart(
     const double maxVar = state.intMaxVar;
     picture.setScale(toSingle(-maxVar), toSingle(maxVar), toSingle(maxVar), toSingle(-maxVar));
 
+    if (m_options.separateLabels)
+        FindEdgeArrows(inputs);
     DrawTitle(picture, inputs);
-    DrawLegend(picture, inputs, options.band != nullptr);
+    if (!options.reportFrame)
+        DrawLegend(picture, inputs, options.band != nullptr);
     if (inputs.itemLabels)
         DrawItemLabels(picture);
     DrawAxes(picture);
     if (options.band)
         DrawPeerBand(picture, *options.band);
     DrawLevels(picture, inputs);
+    if (options.reportFrame) {
+        // Over the axes, the band and the levels, so that none of them crosses a text.
+        DrawLegend(picture, inputs, options.band != nullptr);
+        picture.setFontSize(kValueFontSize);
+    }
     DrawDataSets(picture, inputs, warn);
 }
 
@@ -185,11 +244,22 @@ void RadarChart::DrawTitle(Surface &picture, const ChartInputs &inputs)
     if (inputs.title.isEmpty())
         return;
     const double maxVar = state.intMaxVar;
-    picture.setCurrentPoint(toSingle(0.1 - maxVar), toSingle(maxVar - 0.1));
+    const float x = toSingle(0.1 - maxVar);
+    const float y = toSingle(maxVar - 0.1);
+    QString text = shortText(inputs.title, kLongestNameText);
+    if (m_options.reportFrame) {
+        const bool legend = !inputs.dataSets[0].legend.isEmpty();
+        const double end = legend ? double(kLegendLineLeft) : maxVar;
+        text = fittedTitle(picture, text, end - kTitleGap - double(x));
+    }
+    picture.setCurrentPoint(x, y);
     picture.setFontUnderline(true);
     picture.setTextColor(state.lngTitleColor);
-    picture.print(shortText(inputs.title, kLongestNameText));
+    NoteText(picture, x, y, text);
+    picture.print(text);
     picture.setFontUnderline(false);
+    if (m_options.reportFrame)
+        picture.setFontSize(kValueFontSize);
 }
 
 // The target's line, then a line with a dot for each data set that is on and has a
@@ -199,47 +269,84 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs, bool ba
     if (inputs.dataSets[0].legend.isEmpty())
         return;
     const double maxVar = state.intMaxVar;
-    picture.setFillStyle(Surface::FillSolid);
-    picture.setFontSize(kSmallFontSize);
-    const float dotRadius = toSingle(double(state.intR) / 40.0);
-    const auto entry = [&](double height, quint32 color, const QString &text, bool dot) {
-        const float y = toSingle(height);
-        picture.line(1.25F, y, 1.75F, y, color);
-        picture.setCurrentPoint(
-            toSingle(double(picture.currentX()) + 0.05), toSingle(double(picture.currentY()) + 0.05));
-        picture.setTextColor(color);
-        picture.print(text);
-        if (dot) {
-            picture.setFillColor(color);
-            picture.circle(1.5F, y, dotRadius, color);
-        }
+    struct Entry
+    {
+        double height;
+        quint32 color;
+        QString text;
+        bool dot;
+        std::optional<int> lineStyle; // set before the entry's line
+        bool swatch; // the band's, under the line
     };
+    std::vector<Entry> entries;
     double lastDrop = 0.2;
-    entry(maxVar - lastDrop, state.lngCircleColor, goalWord(), false);
+    entries.push_back({ maxVar - lastDrop, state.lngCircleColor, goalWord(), false, std::nullopt, false });
     for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
         const DataSetSlot &set = inputs.dataSets[k];
         if (!set.on || set.legend.isEmpty())
             continue;
         const DataSetStyle &style = kDataSetStyles[k];
-        picture.setLineStyle(style.lineStyle);
-        entry(maxVar - style.legendDrop, style.color, shortText(set.legend, kLongestPeriodText), true);
+        entries.push_back({ maxVar - style.legendDrop, style.color, shortText(set.legend, kLongestPeriodText),
+            true, style.lineStyle, false });
         lastDrop = style.legendDrop;
     }
     if (inputs.targetSet.hasLevels()) {
         const DataSetSlot &graph2 = inputs.dataSets[1];
         const bool graph2Shown = graph2.on && !graph2.legend.isEmpty();
         lastDrop = graph2Shown ? kLevelLegendDropBelowGraph2 : kLevelLegendDrop;
-        picture.setLineStyle(Surface::Dashed);
-        entry(maxVar - lastDrop, palette::kOrange, interventionWord(), false);
+        entries.push_back(
+            { maxVar - lastDrop, palette::kOrange, interventionWord(), false, Surface::Dashed, false });
     }
     if (bandEntry) {
-        // A swatch of the band with its median across it.
-        const double y = maxVar - (lastDrop + kBandLegendStep);
-        picture.fillPolygon({ { 1.25, y + kBandSwatchHalf }, { 1.75, y + kBandSwatchHalf },
-                                { 1.75, y - kBandSwatchHalf }, { 1.25, y - kBandSwatchHalf } },
-            kBandFill, kBandOpacity);
-        picture.setLineStyle(Surface::Solid);
-        entry(y, kBandMedian, QStringLiteral("他牧場（中央50%）"), false);
+        entries.push_back({ maxVar - (lastDrop + kBandLegendStep), kBandMedian,
+            QStringLiteral("他牧場（中央50%）"), false, Surface::Solid, true });
+    }
+
+    picture.setFillStyle(Surface::FillSolid);
+    picture.setFontSize(kSmallFontSize);
+    const float dotRadius = toSingle(double(state.intR) / 40.0);
+    const float textX = toSingle(double(kLegendLineRight) + 0.05);
+    const auto textY = [](double height) { return toSingle(double(toSingle(height)) + 0.05); };
+    if (m_options.reportFrame) {
+        // Texts stop at the picture's edge, and a white backing under the whole legend.
+        double right = kLegendLineRight;
+        double bottom = maxVar;
+        for (Entry &e : entries) {
+            e.text = cutToWidth(picture, e.text, maxVar - double(textX));
+            const QSizeF size = picture.textSize(e.text);
+            right = std::max(right, double(textX) + size.width());
+            bottom
+                = std::min({ bottom, double(textY(e.height)) - size.height(), e.height - kBandSwatchHalf });
+        }
+        const double left = double(kLegendLineLeft) - kLegendMargin;
+        const double top = std::min(maxVar, double(textY(entries.front().height)) + kLegendMargin);
+        right = std::min(maxVar, right + kLegendMargin);
+        bottom -= kLegendMargin;
+        picture.fillPolygon(
+            { { left, top }, { right, top }, { right, bottom }, { left, bottom } }, palette::kWhite, 1.0);
+    }
+    for (const Entry &e : entries) {
+        const float y = toSingle(e.height);
+        if (e.swatch) {
+            // A swatch of the band with its median across it.
+            picture.fillPolygon({ { kLegendLineLeft, e.height + kBandSwatchHalf },
+                                    { kLegendLineRight, e.height + kBandSwatchHalf },
+                                    { kLegendLineRight, e.height - kBandSwatchHalf },
+                                    { kLegendLineLeft, e.height - kBandSwatchHalf } },
+                kBandFill, kBandOpacity);
+        }
+        if (e.lineStyle)
+            picture.setLineStyle(*e.lineStyle);
+        picture.line(kLegendLineLeft, y, kLegendLineRight, y, e.color);
+        picture.setCurrentPoint(
+            toSingle(double(picture.currentX()) + 0.05), toSingle(double(picture.currentY()) + 0.05));
+        picture.setTextColor(e.color);
+        NoteText(picture, picture.currentX(), picture.currentY(), e.text);
+        picture.print(e.text);
+        if (e.dot) {
+            picture.setFillColor(e.color);
+            picture.circle(1.5F, y, dotRadius, e.color);
+        }
     }
 }
 
@@ -356,7 +463,7 @@ void RadarChart::DrawDataSets(Surface &picture, const ChartInputs &inputs, const
         state.lngGraphColor = kDataSetStyles[k].color;
         const Assessment assessment = inputs.assessment(k);
         sngValue = assessment.numbers();
-        DrawGraph(picture, inputs, warn, k, assessment);
+        DrawGraph(picture, inputs, warn, assessment);
     }
 }
 
@@ -368,19 +475,21 @@ void RadarChart::DrawItemLabels(Surface &picture)
         const QString text = QString::fromUtf8(label.text);
         if (!label.perCharacter) {
             picture.setCurrentPoint(toSingle(label.x), toSingle(label.y));
+            NoteText(picture, picture.currentX(), picture.currentY(), text);
             picture.print(text);
             continue;
         }
         for (qsizetype k = 0; k < text.size(); ++k) {
             picture.setCurrentPoint(
                 toSingle(label.x + label.dx * double(k)), toSingle(label.y + label.dy * double(k)));
+            NoteText(picture, picture.currentX(), picture.currentY(), text.mid(k, 1));
             picture.print(text.mid(k, 1));
         }
     }
 }
 
 void RadarChart::DrawGraph(
-    Surface &picture, const ChartInputs &inputs, const Warn &warn, size_t set, const Assessment &assessment)
+    Surface &picture, const ChartInputs &inputs, const Warn &warn, const Assessment &assessment)
 {
     const quint32 color = state.lngGraphColor;
     picture.setLineWidth(state.intGraphWidth);
@@ -400,7 +509,7 @@ void RadarChart::DrawGraph(
 
     const float r0 = sngRadius[0];
     if (r0 != 0) {
-        DrawValueLabel(picture, inputs.valueLabels, set, 0, r0, 0);
+        DrawValueLabel(picture, inputs.valueLabels, 0, r0, 0);
         picture.circle(r0, 0, markerRadius, color);
     } else {
         picture.setCurrentPoint(x[1], y[1]);
@@ -408,7 +517,7 @@ void RadarChart::DrawGraph(
 
     for (int i = 1; i < kItemCount; ++i) {
         picture.lineTo(x[i], y[i], color);
-        DrawValueLabel(picture, inputs.valueLabels, set, i, x[i], y[i]);
+        DrawValueLabel(picture, inputs.valueLabels, i, x[i], y[i]);
         picture.circle(x[i], y[i], markerRadius, color);
     }
 
@@ -436,7 +545,22 @@ struct EdgeArrow
     double maxX() const { return std::max({ tip.x(), left.x(), right.x() }); }
     double minY() const { return std::min({ tip.y(), left.y(), right.y() }); }
     double maxY() const { return std::max({ tip.y(), left.y(), right.y() }); }
+    LabelBox bounds() const { return { minX(), maxY(), maxX(), minY() }; }
 };
+
+// Outward along item i's spoke, towards its point (x, y): a value below 0 lies on the
+// far side of the centre.
+QPointF outwardOf(int item, float x, float y)
+{
+    const double theta = RadarChart::spokeAngle(item);
+    const double sign = double(x) * std::cos(theta) + double(y) * std::sin(theta) < 0 ? -1.0 : 1.0;
+    return { sign * std::cos(theta), sign * std::sin(theta) };
+}
+
+bool beyondPicture(float x, float y, double maxVar)
+{
+    return std::fabs(x) > maxVar || std::fabs(y) > maxVar;
+}
 
 EdgeArrow edgeArrow(double c, double s, double maxVar)
 {
@@ -450,10 +574,9 @@ EdgeArrow edgeArrow(double c, double s, double maxVar)
 // The label of an edge arrow: flush with the edge the tip is on, beside the arrow
 // towards the middle of that edge (right of it, or above it, at the middle itself); a
 // corner counts as the top or bottom edge. `step` becomes the way along the edge it
-// steps on, as outward would leave the picture.
+// steps on, as its spoke leaves the picture there.
 LabelBox edgeLabelBox(const EdgeArrow &arrow, double c, double s, double maxVar, QSizeF size, QPointF &step)
 {
-    constexpr double kOnEdge = 1e-6;
     constexpr double kStep = RadarChart::kLabelStep;
     constexpr double kGap = RadarChart::kArrowLabelGap;
     LabelBox box;
@@ -471,29 +594,109 @@ LabelBox edgeLabelBox(const EdgeArrow &arrow, double c, double s, double maxVar,
     return box;
 }
 
-bool overlaps(const LabelBox &a, const LabelBox &b)
+double overlapArea(const LabelBox &a, const LabelBox &b)
 {
-    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+    const double width = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const double height = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
+    return width > 0 && height > 0 ? width * height : 0;
 }
 
-// `box` moved on by whole steps until it no longer overlaps `fixed`.
-LabelBox steppedClear(const LabelBox &box, const LabelBox &fixed, QPointF step)
+bool insidePicture(const LabelBox &box, double maxVar)
 {
-    LabelBox moved = box;
-    for (int n = 1; n <= kMostLabelSteps && overlaps(moved, fixed); ++n) {
-        moved.left = box.left + n * step.x();
-        moved.right = box.right + n * step.x();
-        moved.top = box.top + n * step.y();
-        moved.bottom = box.bottom + n * step.y();
+    const double edge = maxVar + kOnEdge;
+    return box.left >= -edge && box.right <= edge && box.top <= edge && box.bottom >= -edge;
+}
+
+LabelBox shifted(const LabelBox &box, QPointF step, int n)
+{
+    const double dx = n * step.x();
+    const double dy = n * step.y();
+    return { box.left + dx, box.top + dy, box.right + dx, box.bottom + dy };
+}
+
+// `box` moved by whole steps into the picture, for a text no place along its spoke holds.
+LabelBox clampedInto(LabelBox box, double maxVar)
+{
+    const double dx = std::max(0.0, -maxVar - box.left) - std::max(0.0, box.right - maxVar);
+    const double dy = std::max(0.0, -maxVar - box.bottom) - std::max(0.0, box.top - maxVar);
+    return { box.left + dx, box.top + dy, box.right + dx, box.bottom + dy };
+}
+
+// A label's place: its own, else the first one step after another outward that is
+// clear of every obstacle, until it would leave the picture, then inward; where none is
+// clear, the one of the least overlap inside the picture.
+LabelBox placedLabel(const LabelBox &own, QPointF step, const std::vector<LabelBox> &obstacles, double maxVar)
+{
+    // Enough steps to cross the picture from corner to corner.
+    const int mostSteps = int(std::ceil(4 * maxVar / RadarChart::kLabelStep)) + 1;
+    std::optional<LabelBox> best;
+    double least = 0;
+    const auto clear = [&](const LabelBox &box) {
+        double overlap = 0;
+        for (const LabelBox &obstacle : obstacles)
+            overlap += overlapArea(box, obstacle);
+        if (!best || overlap < least) {
+            best = box;
+            least = overlap;
+        }
+        return overlap == 0;
+    };
+    if (insidePicture(own, maxVar) && clear(own))
+        return own;
+    for (int n = 1; n <= mostSteps; ++n) {
+        const LabelBox box = shifted(own, step, n);
+        if (!insidePicture(box, maxVar))
+            break;
+        if (clear(box))
+            return box;
     }
-    return moved;
+    bool entered = insidePicture(own, maxVar);
+    for (int n = 1; n <= mostSteps; ++n) {
+        const LabelBox box = shifted(own, step, -n);
+        if (!insidePicture(box, maxVar)) {
+            if (entered)
+                break;
+            continue;
+        }
+        entered = true;
+        if (clear(box))
+            return box;
+    }
+    return best ? *best : clampedInto(own, maxVar);
 }
 
 } // namespace
 
-void RadarChart::DrawValueLabel(Surface &picture, bool valueLabels, size_t set, int item, float x, float y)
+void RadarChart::NoteText(Surface &picture, float x, float y, const QString &text)
 {
-    if (!m_options.reportLabels) {
+    if (!m_options.separateLabels)
+        return;
+    const QSizeF size = picture.textSize(text);
+    m_obstacles.push_back({ double(x), double(y), double(x) + size.width(), double(y) - size.height() });
+}
+
+void RadarChart::FindEdgeArrows(const ChartInputs &inputs)
+{
+    const double maxVar = state.intMaxVar;
+    for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
+        if (!inputs.dataSets[k].on)
+            continue;
+        const std::array<float, kItemCount> radii = inputs.assessment(k).radii();
+        for (int i = 0; i < kItemCount; ++i) {
+            if (i == 0 && radii[0] == 0)
+                continue; // no point, no arrow
+            const auto [x, y] = i == 0 ? std::pair{ radii[0], 0.0F } : spokePoint(i, radii[size_t(i)]);
+            if (!beyondPicture(x, y, maxVar))
+                continue;
+            const QPointF out = outwardOf(i, x, y);
+            m_obstacles.push_back(edgeArrow(out.x(), out.y(), maxVar).bounds());
+        }
+    }
+}
+
+void RadarChart::DrawValueLabel(Surface &picture, bool valueLabels, int item, float x, float y)
+{
+    if (!m_options.separateLabels) {
         if (valueLabels) {
             picture.setCurrentPoint(
                 toSingle(double(x) + dblLabelX[item]), toSingle(double(y) + dblLabelY[item]));
@@ -502,12 +705,10 @@ void RadarChart::DrawValueLabel(Surface &picture, bool valueLabels, size_t set, 
         return;
     }
     const double maxVar = state.intMaxVar;
-    const bool beyond = std::fabs(x) > maxVar || std::fabs(y) > maxVar;
-    const double theta = spokeAngle(item);
-    // Outward is towards the point: a value below 0 lies on the far side of the centre.
-    const double outward = double(x) * std::cos(theta) + double(y) * std::sin(theta) < 0 ? -1.0 : 1.0;
-    const double c = outward * std::cos(theta);
-    const double s = outward * std::sin(theta);
+    const bool beyond = beyondPicture(x, y, maxVar);
+    const QPointF out = outwardOf(item, x, y);
+    const double c = out.x();
+    const double s = out.y();
     const EdgeArrow arrow = edgeArrow(c, s, maxVar);
     if (beyond)
         picture.fillPolygon({ arrow.tip, arrow.left, arrow.right }, state.lngGraphColor, 1.0);
@@ -516,7 +717,7 @@ void RadarChart::DrawValueLabel(Surface &picture, bool valueLabels, size_t set, 
 
     const QString text = printForm(sngValue[item]);
     const QSizeF size = picture.textSize(text);
-    QPointF step(kLabelStep * c, kLabelStep * s); // outward along the spoke
+    QPointF step(kLabelStep * c, kLabelStep * s);
     LabelBox box;
     if (beyond) {
         box = edgeLabelBox(arrow, c, s, maxVar, size, step);
@@ -526,10 +727,8 @@ void RadarChart::DrawValueLabel(Surface &picture, bool valueLabels, size_t set, 
     }
     box.right = box.left + size.width();
     box.bottom = box.top - size.height();
-    if (set == 1 && m_firstLabels[item])
-        box = steppedClear(box, *m_firstLabels[item], step);
-    if (set == 0)
-        m_firstLabels[item] = box;
+    box = placedLabel(box, step, m_obstacles, maxVar);
+    m_obstacles.push_back(box);
     picture.setCurrentPoint(toSingle(box.left), toSingle(box.top));
     picture.print(text);
 }

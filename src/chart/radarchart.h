@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace velmorquin {
 
@@ -26,6 +27,8 @@ struct ChartInputs : HerdInputs
 {
     TargetSet targetSet; // its goals are Text1's texts
     QStringList itemHeaders; // vntItem
+    // The window's option: value labels kept apart as the report keeps them.
+    bool separateLabels = false;
 
     friend bool operator==(const ChartInputs &, const ChartInputs &) = default;
 
@@ -85,13 +88,18 @@ struct ChartState
 inline constexpr std::array<double, kItemCount> dblLabelX{ 0.15, 0, -0.15, -0.4, -0.45, -0.4, -0.15, 0.1 };
 inline constexpr std::array<double, kItemCount> dblLabelY{ 0.3, 0.35, 0.4, 0.4, 0.3, -0.1, -0.15, -0.1 };
 
-// What only the printed report asks of the chart; the defaults draw it as the
-// window and the image files do.
+// What the printed report, or the window's option to keep labels apart, asks of the
+// chart; the defaults draw it as the window and the image files always have.
 struct RadarChartOptions
 {
-    // Graph 2's value label steps clear of graph 1's on the same item, and a point
-    // beyond the picture gets an arrow on the picture's edge with its label beside it.
-    bool reportLabels = false;
+    // Every value label lies inside the picture, clear of the other value labels, the
+    // item labels, the title, the legend's texts and the edge arrows, moving along its
+    // spoke where it must; a point beyond the picture gets an arrow on the picture's
+    // edge with its label beside it.
+    bool separateLabels = false;
+    // The title ends before the legend, drawn smaller or cut where it must; the legend,
+    // on a white backing, is drawn over the axes, the band and the levels.
+    bool reportFrame = false;
     // The other herds' middle half and median behind the data sets, with a legend entry.
     const PeerBand *band = nullptr;
 };
@@ -122,13 +130,16 @@ public:
     // The point at `radius` on item i's spoke, each coordinate in single precision.
     static std::pair<float, float> spokePoint(int item, float radius);
 
-    // The report's value labels: graph 2's label steps this far at a time until it
-    // clears graph 1's; an edge arrow is this long and this wide at its base, and its
-    // label stands this far from it.
+    // Kept-apart value labels move this far along their spoke at a time; an edge arrow
+    // is this long and this wide at its base, and its label stands this far from it.
     static constexpr double kLabelStep = 0.1;
     static constexpr double kArrowLength = 0.15;
     static constexpr double kArrowWidth = 0.1;
     static constexpr double kArrowLabelGap = 0.05;
+    // The report's title ends this far before the legend, and shrinks no smaller than
+    // this before it is cut.
+    static constexpr double kTitleGap = 0.1;
+    static constexpr double kLeastTitleSize = 8;
     // The peer band's legend entry stands this far below the legend's last entry.
     static constexpr double kBandLegendStep = 0.25;
 
@@ -156,14 +167,19 @@ private:
     void DrawLevels(Surface &picture, const ChartInputs &inputs);
     // Each data set that is on, in its own colour and line style, in slot order.
     void DrawDataSets(Surface &picture, const ChartInputs &inputs, const Warn &warn);
-    void DrawGraph(Surface &picture, const ChartInputs &inputs, const Warn &warn, size_t set,
-        const Assessment &assessment);
-    // Item i's value label for the point (x, y): as it always stood, or the report's.
-    void DrawValueLabel(Surface &picture, bool valueLabels, size_t set, int item, float x, float y);
+    void DrawGraph(
+        Surface &picture, const ChartInputs &inputs, const Warn &warn, const Assessment &assessment);
+    // Item i's value label for the point (x, y): by its fixed offset, or kept apart.
+    void DrawValueLabel(Surface &picture, bool valueLabels, int item, float x, float y);
+    // The edge arrows of every data set that is on, for the labels to keep clear of.
+    void FindEdgeArrows(const ChartInputs &inputs);
+    // Records a text's box for the kept-apart labels to keep clear of.
+    void NoteText(Surface &picture, float x, float y, const QString &text);
 
     Options m_options;
-    // Graph 1's report labels by item, for graph 2's to keep clear of.
-    std::array<std::optional<LabelBox>, kItemCount> m_firstLabels{};
+    // What kept-apart value labels keep clear of: the title's, the legend's and the
+    // item labels' boxes, the edge arrows' bounds and the value labels placed so far.
+    std::vector<LabelBox> m_obstacles;
 };
 
 } // namespace velmorquin

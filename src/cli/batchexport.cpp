@@ -88,6 +88,7 @@ struct Drawing
 {
     const TargetSet &targetSet;
     int side = 0; // ExportRequest::side
+    bool separateLabels = false; // ExportRequest::separateLabels
 
     // The picture a worker draws on: the window's, enlarged as a whole to the side.
     std::unique_ptr<RasterSurface> surface() const
@@ -110,7 +111,8 @@ void drawAndWrite(Job &job, const Drawing &drawing, RasterSurface &surface)
         complain(table ? herdTableNotForExportMessage(job.source) : read.status.lineText());
         return;
     }
-    const ChartInputs inputs = ChartInputs::of(*read.content, targetSet);
+    ChartInputs inputs = ChartInputs::of(*read.content, targetSet);
+    inputs.separateLabels = drawing.separateLabels;
     if (!chartInputsComplete(inputs)) {
         complain(missingValueMessage());
         return;
@@ -294,8 +296,8 @@ int runBatchExport(const ExportRequest &request, QTextStream &err)
     ProgressLine progress(
         err, qsizetype(jobs.size()), ProgressLine::standardErrorIsTerminal(), exportProgressText);
     Reporter reporter(jobs, err, progress);
-    runJobs(
-        jobs, Drawing{ request.targetSet, request.side }, std::clamp(threads, 1, int(jobs.size())), reporter);
+    runJobs(jobs, Drawing{ request.targetSet, request.side, request.separateLabels },
+        std::clamp(threads, 1, int(jobs.size())), reporter);
     progress.clear();
 
     const bool allWritten = std::all_of(jobs.begin(), jobs.end(), [](const Job &job) { return job.written; });

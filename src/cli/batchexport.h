@@ -24,6 +24,7 @@ struct ExportRequest
     int side = 0; // --size: a PNG, SVG or PDF this many pixels square; 0 for the picture's
     TargetSet targetSet = standardSet(); // what every chart is measured against
     QString targetsFile{}; // the file targetSet was read from; empty for a built-in set
+    bool separateLabels = false; // value labels kept apart, as the window's option does
 };
 
 // Writes every chart it can; problems go to `err`, one line each, naming the data

@@ -35,7 +35,8 @@ enum class Option {
     Table,
     NoPeers,
     RoundTable,
-    Size
+    Size,
+    SeparateLabels
 };
 
 using Action = CommandLine::Action;
@@ -88,6 +89,10 @@ const QList<OptionRow> &optionTable()
             { Action::RoundTable },
             QStringLiteral("ウィンドウを開かずに、牛群一覧 (CSV) 1つの巡回の数値を、牧場と項目ごとに1行の"
                            "CSV ファイル OUT に書き出す。") },
+        { Option::SeparateLabels, { QStringLiteral("separate-labels") }, {}, { Action::Export },
+            QStringLiteral(
+                "--export で、数値ラベルを重ならないように配置する (ウィンドウの「数値ラベルを重ならない"
+                "ように配置」と同じ)。") },
     };
     return table;
 }
@@ -327,6 +332,7 @@ CommandLine exportCommand(const Given &given)
     ExportRequest request;
     request.out = given.value(Option::Export);
     request.files = given.files;
+    request.separateLabels = given.has(Option::SeparateLabels);
     if (given.has(Option::Format)) {
         request.format = chartFormatFromName(given.value(Option::Format));
         if (!request.format)

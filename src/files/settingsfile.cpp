@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -463,6 +464,22 @@ TargetChoiceRead readTargetChoice(const QString &path)
 bool writeTargetChoice(const QString &path, const std::optional<QString> &chosen)
 {
     return writeConfValue(path, kChoiceSection, kChoiceKey, chosen);
+}
+
+bool readSeparateLabels(const QString &file)
+{
+    if (file.isEmpty())
+        return false;
+    return readConfFile(file).file.value(QStringLiteral("chart"), QStringLiteral("separateLabels"))
+        == QLatin1String("true");
+}
+
+bool writeSeparateLabels(const QString &file, bool on)
+{
+    if (file.isEmpty())
+        return false;
+    return writeConfValue(file, QStringLiteral("chart"), QStringLiteral("separateLabels"),
+        on ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 } // namespace velmorquin

@@ -149,4 +149,10 @@ QByteArray targetChoiceBytes(const std::optional<QString> &chosen);
 std::optional<QString> parseTargetChoice(QByteArrayView bytes);
 bool writeTargetChoice(const QString &path, const std::optional<QString> &chosen);
 
+// The window's option to keep value labels apart: chart/separateLabels, on only for the
+// value "true", off for any other value and when the key or the file is missing.
+bool readSeparateLabels(const QString &file);
+// Returns false when the file could not be written.
+bool writeSeparateLabels(const QString &file, bool on);
+
 } // namespace velmorquin

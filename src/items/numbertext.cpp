@@ -1,5 +1,6 @@
 #include "numbertext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -66,6 +67,73 @@ QString printForm(double value)
 {
     const std::string text = magnitudeText(std::fabs(value));
     return QString::fromLatin1((value < 0 ? "-" : " ") + text + " ");
+}
+
+} // namespace velmorquin
+
+namespace velmorquin {
+
+namespace {
+
+constexpr int kMostTableDecimals = 2;
+
+// Decimals written after the full stop of a number's text; none for the exponent form.
+int decimalsIn(const QString &text)
+{
+    if (text.contains(QLatin1Char('E')))
+        return 0;
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return 0;
+    int n = 0;
+    for (qsizetype k = point + 1; k < text.size() && text[k].isDigit(); ++k)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+int sharedDecimals(const QString &goal, const QList<double> &values)
+{
+    int decimals = decimalsIn(goal.trimmed());
+    for (const double v : values)
+        decimals = std::max(decimals, decimalsIn(plainForm(v)));
+    return std::min(decimals, kMostTableDecimals);
+}
+
+QString decimalForm(double value, int decimals)
+{
+    QString plain = plainForm(value);
+    if (decimals < 0 || plain.contains(QLatin1Char('E')) || !std::isfinite(value))
+        return plain;
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    const QString magnitude = negative ? plain.mid(1) : plain;
+    const qsizetype point = magnitude.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? magnitude : magnitude.left(point);
+    QString fraction = point < 0 ? QString() : magnitude.mid(point + 1);
+    if (fraction.size() <= decimals) {
+        fraction = fraction.leftJustified(decimals, QLatin1Char('0'));
+    } else {
+        const bool up = fraction[decimals] >= QLatin1Char('5');
+        QString digits = whole + fraction.left(decimals);
+        if (up) {
+            qsizetype k = digits.size() - 1;
+            for (; k >= 0 && digits[k] == QLatin1Char('9'); --k)
+                digits[k] = QLatin1Char('0');
+            if (k < 0)
+                digits.prepend(QLatin1Char('1'));
+            else
+                digits[k] = QChar(digits[k].unicode() + 1);
+        }
+        whole = digits.left(digits.size() - decimals);
+        fraction = digits.right(decimals);
+    }
+    QString text = decimals > 0 ? whole + QLatin1Char('.') + fraction : whole;
+    const bool zero = std::all_of(
+        text.cbegin(), text.cend(), [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); });
+    if (negative && !zero)
+        text.prepend(QLatin1Char('-'));
+    return text;
 }
 
 } // namespace velmorquin

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace velmorquin {
 
@@ -147,7 +148,8 @@ void paintReportChart(QPainter &painter, const Sheet &sheet, const ChartInputs &
     painter.scale(square.width() / logical.width(), square.height() / logical.height());
     DeviceSurface surface(painter, QSizeF(logical), kDefaultDpi);
     RadarChart chart;
-    chart.DrawChart(surface, inputs, {}, RadarChart::Options{ .reportLabels = true, .band = band });
+    chart.DrawChart(surface, inputs, {},
+        RadarChart::Options{ .separateLabels = true, .reportFrame = true, .band = band });
     painter.restore();
 }
 
@@ -218,14 +220,27 @@ std::array<ReportRow, kItemCount> reportRows(const ChartInputs &inputs)
         row.intervention = inputs.targetSet.items[i].intervention;
         row.lower = inputs.targetSet.items[i].lower;
     }
+    std::array<std::optional<Assessment>, kDataSetCount> assessments;
     for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
-        const DataSetSlot &set = inputs.dataSets[k];
-        if (!set.on)
-            continue;
-        const Assessment assessment = inputs.assessment(k);
-        for (ReportRow &row : rows) {
-            const ItemAssessment &item = assessment.items[size_t(row.item)];
-            row.cells[k] = { plainForm(double(item.number)), percentOf(item.ratio), item.mark };
+        if (inputs.dataSets[k].on)
+            assessments[k] = inputs.assessment(k);
+    }
+    for (ReportRow &row : rows) {
+        // The row's values with one number of decimals, so that 2.0 stands beside 1.9.
+        QList<double> values;
+        for (const auto &a : assessments) {
+            if (a && a->items[size_t(row.item)].present)
+                values.append(double(a->items[size_t(row.item)].number));
+        }
+        const int decimals = sharedDecimals(row.target, values);
+        for (size_t k = 0; k < assessments.size(); ++k) {
+            if (!assessments[k])
+                continue;
+            const ItemAssessment &item = assessments[k]->items[size_t(row.item)];
+            // An item without a value keeps its bare 0.
+            const QString value
+                = item.present ? decimalForm(double(item.number), decimals) : plainForm(double(item.number));
+            row.cells[k] = { value, percentOf(item.ratio), item.mark };
         }
     }
     return rows;

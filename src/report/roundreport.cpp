@@ -82,9 +82,23 @@ QString changeText(float latest, float previous)
     return change > 0 ? QLatin1Char('+') + text : text;
 }
 
-QString valueText(const std::optional<float> &value)
+QString valueText(const std::optional<float> &value, int decimals)
 {
-    return value ? plainForm(double(*value)) : QString();
+    return value ? decimalForm(double(*value), decimals) : QString();
+}
+
+// The decimals one item of a herd is shown with on its pages: its goal's, or those of
+// any of its values, whichever are most (at most 2), so that its numbers line up.
+int itemDecimals(const RoundItem &item, const QString &goal)
+{
+    QList<double> values;
+    for (const std::optional<float> &value : { item.latest, item.previous })
+        if (value)
+            values.append(double(*value));
+    for (const auto &value : item.history)
+        if (value)
+            values.append(double(*value));
+    return sharedDecimals(goal, values);
 }
 
 // The text shrunk to fit the box when it is wider, as far as kLeastCellPoints.
@@ -302,6 +316,7 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, co
     const auto yOf = [&](double v) { return plot.bottom() - (v - low) / (high - low) * plot.height(); };
     const qsizetype n = item.history.size();
     const double step = plot.width() / double(n);
+    const int decimals = itemDecimals(item, targets.goal);
     const auto xOf = [&](qsizetype k) { return plot.left() + step * (double(k) + 0.5); };
 
     const double perMm = sheet.rect(QRectF(0, 0, 1, 1)).width();
@@ -342,7 +357,7 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, co
         painter.drawEllipse(at, 0.6 * perMm, 0.6 * perMm);
         last = at;
         fittedText(sheet, QRectF(xOf(k) - step / 2, at.y() / perMm - 4.5, step, 3.5),
-            plainForm(double(*value)), 6, false, palette::kBlue, Qt::AlignHCenter);
+            decimalForm(double(*value), decimals), 6, false, palette::kBlue, Qt::AlignHCenter);
     }
     painter.setBrush(Qt::NoBrush);
 }
@@ -380,8 +395,9 @@ void paintHistoryTable(Sheet &sheet, const RoundHerd &herd, const TargetSet &set
     for (int r = 0; r < kItemCount; ++r) {
         const int i = itemInRow(r + 1);
         QStringList values;
+        const int decimals = itemDecimals(herd.items[size_t(i)], set.items[size_t(i)].goal);
         for (const auto &value : herd.items[size_t(i)].history)
-            values.append(value ? plainForm(double(*value)) : QStringLiteral("-"));
+            values.append(value ? decimalForm(double(*value), decimals) : QStringLiteral("-"));
         row(withoutColon(itemCaption(i)), set.items[size_t(i)].goal, values, false, palette::kGreen);
         top += kHistoryRowHeight;
         sheet.hline(left, left + width, top, 0.1, kRuleColor);
@@ -428,8 +444,9 @@ std::array<HerdPageRow, kItemCount> herdPageRows(const RoundHerd &herd, const Ta
         row.goal = targets.goal;
         row.intervention = targets.intervention;
         row.lower = targets.lower;
-        row.latest = valueText(item.latest);
-        row.previous = valueText(item.previous);
+        const int decimals = itemDecimals(item, targets.goal);
+        row.latest = valueText(item.latest, decimals);
+        row.previous = valueText(item.previous, decimals);
         if (item.latest && item.previous)
             row.change = changeText(*item.latest, *item.previous);
         if (item.latest) {

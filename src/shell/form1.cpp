@@ -258,6 +258,13 @@ std::span<const Form1::MenuRow> Form1::menuRows()
             .only = View::Input,
             .member = &Form1::mnuTargets,
             .handler = &Form1::mnuTargets_Click },
+        // Between drawings only, so that the chart shown, saved and printed is one.
+        { .name = "mnuSeparateLabels",
+            .caption = "数値ラベルを重ならないように配置(&W)",
+            .only = View::Input,
+            .member = &Form1::mnuSeparateLabels,
+            .handler = &Form1::mnuSeparateLabels_Click,
+            .checkable = true },
 
         { .kind = Menu, .name = "mnuHelp", .caption = "ﾍﾙﾌﾟ(&H)" },
         { .name = "mnuShowHelp", .caption = "ヘルプ(&C)", .handler = &Form1::mnuShowHelp_Click },
@@ -303,6 +310,7 @@ void Form1::buildMenus()
         QAction *action = row.kind == MenuRow::Separator ? menu->addSeparator()
                                                          : menu->addAction(QString::fromUtf8(row.caption));
         action->setObjectName(name);
+        action->setCheckable(row.checkable);
         m_menuActions.append(action);
         if (row.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
@@ -537,6 +545,7 @@ ChartInputs Form1::chartInputs() const
 {
     ChartInputs inputs = ChartInputs::of(this->inputs(), m_targetSet);
     inputs.itemHeaders = vntItem;
+    inputs.separateLabels = separateLabels();
     return inputs;
 }
 

@@ -94,8 +94,11 @@ public:
     // Puts the set remembered from the last run in use, if there is one; when it is gone
     // or cannot be read, 標準 is used and a message says so. Start-up runs it last.
     void restoreTargetSet();
-    // Where the chosen set's name is remembered between runs.
+    // Where the chosen set's name is remembered between runs, and the option to keep
+    // value labels apart.
     static QString targetChoiceFile();
+    // Whether the chart keeps its value labels apart, as the report does.
+    bool separateLabels() const;
 
     // Which of the two views is up. It changes only together with Command2's caption.
     enum class View { Input, Chart };
@@ -141,6 +144,8 @@ public slots:
     void mnuShowHelp_Click();
     void mnuShowAbout_Click();
     void mnuTargets_Click();
+    // Turns the option to keep value labels apart on or off, and remembers it.
+    void mnuSeparateLabels_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -169,6 +174,7 @@ private:
         QAction *Form1::*member = nullptr; // where the item is kept, if it is
         void (Form1::*handler)() = nullptr;
         std::optional<ChartFormat> saves = std::nullopt; // the item saves the chart in this format
+        bool checkable = false; // an option the item turns on and off
     };
     static std::span<const MenuRow> menuRows();
     void buildMenus();
@@ -277,6 +283,7 @@ private:
     QAction *mnuTargets = nullptr;
     QAction *mnuPrevHerd = nullptr;
     QAction *mnuNextHerd = nullptr;
+    QAction *mnuSeparateLabels = nullptr;
     // Every item and separator, in the order of menuRows().
     QList<QAction *> m_menuActions;
 

@@ -64,6 +64,7 @@ void Form1::Form_Load(const QString &programFolder, HoldClock &splashClock)
     connect(qApp, &QGuiApplication::commitDataRequest, this, &QWidget::close);
 
     show();
+    mnuSeparateLabels->setChecked(readSeparateLabels(targetChoiceFile()));
     restoreTargetSet();
 }
 

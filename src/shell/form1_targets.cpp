@@ -98,4 +98,18 @@ void Form1::mnuTargets_Click()
     showMessage(this, targetChoiceNotKeptMessage(targetChoiceFile()), DialogBackend::Icon::Exclamation);
 }
 
+bool Form1::separateLabels() const
+{
+    return mnuSeparateLabels && mnuSeparateLabels->isChecked();
+}
+
+void Form1::mnuSeparateLabels_Click()
+{
+    // The slot can be called with the item disabled; the check then stays as it was.
+    if (!mnuSeparateLabels->isEnabled())
+        return;
+    if (!writeSeparateLabels(targetChoiceFile(), mnuSeparateLabels->isChecked()))
+        showMessage(this, settingNotKeptMessage(targetChoiceFile()), DialogBackend::Icon::Exclamation);
+}
+
 } // namespace velmorquin

@@ -104,6 +104,14 @@ QString choiceFileNotRegularMessage()
     return QStringLiteral("「velmorquin.conf」は通常のファイルではないため、既定の設定を使います。");
 }
 
+QString settingNotKeptMessage(const QString &path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("数値ラベルの配置の設定を次回のために保存できませんでした。");
+    return QStringLiteral("数値ラベルの配置の設定を次回のために「%1」に保存できませんでした。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QString targetChoiceNotKeptMessage(const QString &path)
 {
     if (path.isEmpty())

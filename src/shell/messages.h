@@ -46,5 +46,7 @@ QString targetSetUnreadableMessage(const QString &name, const QString &reason);
 // The choice of a set could not be remembered for the next run.
 QString choiceFileNotRegularMessage();
 QString targetChoiceNotKeptMessage(const QString &path);
+// The option to keep value labels apart could not be written for the next run.
+QString settingNotKeptMessage(const QString &path);
 
 } // namespace velmorquin
