@@ -72,7 +72,7 @@ int runTableReport(const ReportRequest &request, QTextStream &err)
         writeErrorLine(err, fileProblem(path, row.message()));
     Round round = computeRound(read.herds, request.targetSet);
     if (!request.peers)
-        round.band.reset();
+        round.dropBands();
     if (round.herds.isEmpty()) {
         writeErrorLine(err, noPagesForReportMessage(request.out));
         err.flush();

@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "items/targetset.h"
+
 #include <cerrno>
 
 namespace velmorquin {
@@ -253,6 +255,14 @@ QString targetDuplicateItemMessage(const QString &where, int line, const QString
 QString targetBadValueMessage(const QString &where, int line, const QString &problem)
 {
     return QStringLiteral("%1の%2行目：%3").arg(where).arg(line).arg(problem);
+}
+
+QString targetBadDirectionMessage(const QString &where, int line, const QString &text)
+{
+    return QStringLiteral("%1の%2行目の向き「%3」は「%4」か「%5」にしてください。")
+        .arg(where)
+        .arg(line)
+        .arg(text, directionWord(ItemDirection::LowerIsBetter), directionWord(ItemDirection::NearerIsBetter));
 }
 
 QString targetMissingItemMessage(const QString &where, const QString &item)

@@ -185,6 +185,7 @@ QList<ReportColumn> herdColumns(const TargetSet &set)
     columns << ReportColumn{ Kind::Value, QStringLiteral("今期"), 0 }
             << ReportColumn{ Kind::Value, QStringLiteral("前期"), 1 }
             << ReportColumn{ Kind::Change, QStringLiteral("増減") }
+            << ReportColumn{ Kind::Judgement, QStringLiteral("評価") }
             << ReportColumn{ Kind::Percent, QStringLiteral("目標比"), 0 }
             << ReportColumn{ Kind::Rank, QStringLiteral("順位") };
     return columns;
@@ -242,7 +243,10 @@ void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const
     paintReportTop(painter, sheet, ReportPage{ inputs, QString() }, date, band);
     sheet.text(reportFileLineMm(), periodsLine(herd), kTextPoints);
     const double bottom = paintHerdTable(sheet, set, herdPageRows(herd, set));
-    paintReportWarnings(sheet, inputs, bottom + kReportNoteGap);
+    const HerdTableRow *previous = herd.previous();
+    paintReportWarnings(sheet, inputs, bottom + kReportNoteGap,
+        { periodWarningHeading(true, herd.latest().period),
+            previous ? periodWarningHeading(false, previous->period) : QString() });
 }
 
 // A herd's history page.
@@ -424,6 +428,7 @@ std::array<HerdPageRow, kItemCount> herdPageRows(const RoundHerd &herd, const Ta
         row.previous = valueText(item.previous);
         if (item.latest && item.previous)
             row.change = changeText(*item.latest, *item.previous);
+        row.judgement = changeWord(item.change);
         if (item.latest) {
             const QString percent = percentOf(*item.ratio);
             row.percent = item.mark == ItemMark::None ? percent : markSymbol(item.mark) + percent;
@@ -462,6 +467,8 @@ QString herdTableCell(const ReportColumn &column, const HerdPageRow &row)
         return column.dataSet == 0 ? row.latest : row.previous;
     case Kind::Change:
         return row.change;
+    case Kind::Judgement:
+        return row.judgement;
     case Kind::Percent:
         return row.percent;
     case Kind::Rank:
@@ -590,7 +597,7 @@ QByteArray renderRoundReport(const Round &round, const TargetSet &set, QDate dat
         }
         for (const RoundHerd &herd : round.herds) {
             next();
-            paintHerdPage(painter, sheet, herd, set, date, round.band ? &*round.band : nullptr);
+            paintHerdPage(painter, sheet, herd, set, date, herd.band ? &*herd.band : nullptr);
             footer();
             next();
             paintHistoryPage(painter, sheet, herd, set);
