@@ -269,16 +269,16 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, co
 
     struct Level
     {
-        bool goal; // the goal's line is solid, the others dashed
+        Qt::PenStyle style; // the goal's line is solid, the levels' as the radar chart draws them
         QString name;
         QString text;
         quint32 color;
     };
-    QList<Level> levels{ { true, goalWord(), targets.goal, palette::kGreen } };
+    QList<Level> levels{ { Qt::SolidLine, goalWord(), targets.goal, palette::kGreen } };
     if (!targets.intervention.isEmpty())
-        levels.append({ false, interventionWord(), targets.intervention, palette::kOrange });
+        levels.append({ Qt::DashLine, interventionWord(), targets.intervention, palette::kOrange });
     if (!targets.lower.isEmpty())
-        levels.append({ false, lowerWord(), targets.lower, palette::kTeal });
+        levels.append({ Qt::DashDotLine, lowerWord(), targets.lower, palette::kOrange });
 
     double low = std::numeric_limits<double>::infinity();
     double high = -std::numeric_limits<double>::infinity();
@@ -311,7 +311,7 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, co
         const double y = yOf(leadingNumberValue(level.text));
         QPen pen(palette::toQColor(level.color));
         pen.setWidthF(0.25 * perMm);
-        pen.setStyle(level.goal ? Qt::SolidLine : Qt::DashLine);
+        pen.setStyle(level.style);
         painter.setPen(pen);
         painter.drawLine(QPointF(plot.left() * perMm, y * perMm), QPointF(plot.right() * perMm, y * perMm));
         fittedText(sheet, QRectF(plot.right() + 0.5, y - 2, 16, 4),
