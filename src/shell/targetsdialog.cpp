@@ -261,7 +261,7 @@ void TargetsDialog::showCurrent()
             m_cells[i][c]->setText(valueOf(values, c));
             m_cells[i][c]->setReadOnly(!editable);
         }
-        const auto at = std::find(kDirections.begin(), kDirections.end(), values.direction);
+        const auto *const at = std::find(kDirections.begin(), kDirections.end(), values.direction);
         m_directions[i]->setCurrentIndex(int(at - kDirections.begin()));
         // A combo box cannot be read-only; a built-in set's shows its choice greyed.
         m_directions[i]->setEnabled(editable);
