@@ -9,10 +9,14 @@
 #include "support/testfiles.h"
 #include "support/tooloutput.h"
 
+#include <QColor>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#include <cstdlib>
 
 using namespace velmorquin;
 
@@ -86,6 +90,7 @@ private slots:
     void noPeers();
     void bandOnTheChart_data();
     void bandOnTheChart();
+    void historyLevelsInOrange();
     void tableCellsFitTheirBoxes_data();
     void tableCellsFitTheirBoxes();
 
@@ -286,6 +291,36 @@ void TestRoundReport::bandOnTheChart()
     // Page 2 is the first herd's chart page.
     const QString text = pageLines(pdf, 2).join(QLatin1Char('\n'));
     QCOMPARE(text.contains(QStringLiteral("他牧場（中央50%）")), band);
+}
+
+// The history page's small charts draw the lower limit in the levels' orange, as the radar
+// chart does: no line there is teal, blue-green with hardly any red.
+void TestRoundReport::historyLevelsInOrange()
+{
+    const QString table = m_dir.filePath(QStringLiteral("history.csv"));
+    QVERIFY(saveHerdTable(table, sixHerdRows()).ok());
+    const QString pdf = m_dir.filePath(QStringLiteral("history.pdf"));
+    QCOMPARE(report(pdf, table).status, 0);
+    const QString stem = m_dir.filePath(QStringLiteral("history-page"));
+    tool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-f"), QStringLiteral("3"), QStringLiteral("-l"), QStringLiteral("3"),
+            QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+            QStringLiteral("-singlefile"), pdf, stem });
+    const QImage page(stem + QStringLiteral(".png"));
+    QVERIFY(!page.isNull());
+    int teal = 0;
+    int orange = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            teal += c.red() < 60 && c.green() > 90 && c.blue() > 90 && std::abs(c.green() - c.blue()) < 40
+                ? 1
+                : 0;
+            orange += c.red() > 200 && c.green() > 90 && c.green() < 170 && c.blue() < 60 ? 1 : 0;
+        }
+    }
+    QCOMPARE(teal, 0);
+    QVERIFY(orange > 0);
 }
 
 void TestRoundReport::tableCellsFitTheirBoxes_data()
