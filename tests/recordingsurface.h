@@ -18,7 +18,7 @@ public:
         QString text;
         QList<QPointF> points; // polygon vertices
         double opacity = 1; // polygon fill
-        int lineStyle = 0; // Surface::LineStyle: Solid, Dashed or Dotted
+        int lineStyle = 0; // Surface::LineStyle: Solid, Dashed, Dotted or DashDot
         int lineWidth = 0;
         int fillStyle = 0;
         quint32 fillColor = 0;
@@ -34,8 +34,8 @@ public:
     void setLineStyle(int style) override
     {
         // A style the painter surface has no pen for would draw as solid there unseen.
-        if (style != Solid && style != Dashed && style != Dotted)
-            qFatal("line style %d is none of solid, dashed and dotted", style);
+        if (style != Solid && style != Dashed && style != Dotted && style != DashDot)
+            qFatal("line style %d is none of solid, dashed, dotted and dash-dot", style);
         m_lineStyle = style;
     }
     void setFillStyle(int style) override { m_fillStyle = style; }

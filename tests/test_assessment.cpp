@@ -42,7 +42,9 @@ private slots:
 
 // Every figure below is worked out by hand from the item's goal: the number in single
 // precision, the radius as number ÷ goal × 2 in single precision, the measure in double
-// precision (number ÷ goal, or |number − goal| for an item with a lower limit).
+// precision: number ÷ goal for an item where lower is better (1 + (lower limit − number)
+// ÷ goal below its lower limit), |number − goal| ÷ goal for one better near its goal. In
+// both built-in sets items 1 and 2 are better near their goals.
 void TestAssessment::assessment_data()
 {
     QTest::addColumn<TargetSet>("set");
@@ -59,7 +61,7 @@ void TestAssessment::assessment_data()
                                    << QStringList{ "15", "160", "60", "380", "24", "100", "1.5", "80" }
                                    << Numbers{ 15, 160, 60, 380, 24, 100, 1.5, 80 }
                                    << Numbers{ 2, 2, 2, 2, 2, 2, 1.875, 2 }
-                                   << Numbers{ 1, 1, 1, 1, 1, 1, 0.9375, 1 } << "--------"
+                                   << Numbers{ 1, 0, 0, 1, 1, 1, 0.9375, 1 } << "--------"
                                    << "11111111" << -1 << "";
 
     // 760 is exactly twice 380: not beyond. 3.3 in single precision is 3.2999999523,
@@ -68,17 +70,17 @@ void TestAssessment::assessment_data()
                                   << QStringList{ "15", "160", "60", "760", "24", "201", "3.3", "80" }
                                   << Numbers{ 15, 160, 60, 760, 24, 201, 3.2999999523162842, 80 }
                                   << Numbers{ 2, 2, 2, 4, 2, 4.02, 4.125, 2 }
-                                  << Numbers{ 1, 1, 1, 2, 1, 2.01, 2.0624999701976776, 1 } << "-----▲▲-"
+                                  << Numbers{ 1, 0, 0, 2, 1, 2.01, 2.0624999701976776, 1 } << "-----▲▲-"
                                   << "11111111" << -1
                                   << "[平均空胎日数]\r[受胎までに要した平均受精回数]"
                                      "\rが深刻な問題となっています。\r早急な改善が必要です。";
 
-    // Items 2 and 4 have a lower limit in the example set: their measure is the distance.
+    // 35 is below item 2's lower limit, but item 2 is better near its goal: 25 ÷ 60 away.
     QTest::newRow("levels") << exampleSet()
                             << QStringList{ "15", "190", "35", "380", "25", "170", "1.5", "80" }
                             << Numbers{ 15, 190, 35, 380, 25, 170, 1.5, 80 }
                             << Numbers{ 2, 2.375, 1.1666666269302368, 2, 2.0833332538604736, 3.4, 1.875, 2 }
-                            << Numbers{ 1, 1.1875, 25, 1, 1, 1.7, 0.9375, 1 } << "-△▽--△--"
+                            << Numbers{ 1, 0.1875, 25.0 / 60, 1, 25.0 / 24, 1.7, 0.9375, 1 } << "-△▽--△--"
                             << "11111111" << -1
                             << "[平均搾乳日数] 190 は要注意水準 180 を超えています。\r"
                                "[平均乾乳日数] 35 は下限 40 を下回っています。\r"
@@ -89,8 +91,36 @@ void TestAssessment::assessment_data()
     QTest::newRow("empty and unreadable")
         << exampleSet() << QStringList{ "", "1e-50", "60", "abc", "24", "100", "1.5", "80日" }
         << Numbers{ 0, 0, 60, 0, 24, 100, 1.5, 80 } << Numbers{ 0, 0, 2, 0, 2, 2, 1.875, 2 }
-        << Numbers{ 0, 0, 0, 0, 0, 1, 0.9375, 1 } << "--------"
+        << Numbers{ 0, 1, 0, 0, 1, 1, 0.9375, 1 } << "--------"
         << "01111111" << 3 << "";
+
+    // Item 4's lower limit is 22: at it 22 ÷ 24; below it the measure steps up to 1 and
+    // grows from there. 21.9 in single precision is 21.899999618530273.
+    QTest::newRow("at and below the lower limit")
+        << exampleSet() << QStringList{ "15", "160", "60", "380", "21.9", "100", "1.6", "80" }
+        << Numbers{ 15, 160, 60, 380, 21.899999618530273, 100, 1.6000000238418579, 80 }
+        << Numbers{ 2, 2, 2, 2, 1.8249999682108562, 2, 2, 2 }
+        << Numbers{ 1, 0, 0, 1, 1 + (22 - 21.899999618530273) / 24, 1, 1.6000000238418579 / 1.6, 1 }
+        << "----▽---"
+        << "11111111" << -1 << "[平均初産月齢] 21.9 は下限 22 を下回っています。";
+    QTest::newRow("at the lower limit")
+        << exampleSet() << QStringList{ "15", "160", "60", "380", "22", "100", "1.6", "80" }
+        << Numbers{ 15, 160, 60, 380, 22, 100, 1.6000000238418579, 80 }
+        << Numbers{ 2, 2, 2, 2, 22.0 / 24 * 2, 2, 2, 2 }
+        << Numbers{ 1, 0, 0, 1, 22.0 / 24, 1, 1.6000000238418579 / 1.6, 1 } << "--------"
+        << "11111111" << -1 << "";
+
+    // A set of the user's turns the defaults round: days in milk lower is better, days
+    // open nearest its goal.
+    TargetSet turned = standardSet();
+    turned.items[1].direction = ItemDirection::LowerIsBetter;
+    turned.items[5].direction = ItemDirection::NearerIsBetter;
+    QTest::newRow("directions of the user's")
+        << turned << QStringList{ "15", "170", "50", "380", "24", "90", "1.6", "80" }
+        << Numbers{ 15, 170, 50, 380, 24, 90, 1.6000000238418579, 80 }
+        << Numbers{ 2, 2.125, 50.0 / 60 * 2, 2, 2, 1.8, 2, 2 }
+        << Numbers{ 1, 1.0625, 10.0 / 60, 1, 1, 0.1, 1.6000000238418579 / 1.6, 1 } << "--------"
+        << "11111111" << -1 << "";
 }
 
 void TestAssessment::assessment()

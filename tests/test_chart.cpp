@@ -696,6 +696,7 @@ void TestChart::levelLines_data()
     QTest::addColumn<TargetSet>("set");
     QTest::addColumn<QList<Segment>>("ticks");
     QTest::addColumn<QList<Segment>>("joins");
+    QTest::addColumn<QList<Segment>>("lower"); // those of ticks and joins that are the lower limits'
 
     // Each level's point lies at 2·level/goal on its spoke; its tick runs from 0.1 before
     // the point to 0.1 after it along (-sin θ, cos θ), every coordinate in single
@@ -729,17 +730,17 @@ void TestChart::levelLines_data()
         { -2.2627418F, -2.26274157F, 2.98122025e-08F, -2.5F },
         { 2.98122025e-08F, -2.5F, 1.76776671F, -1.76776719F },
     };
-    QTest::newRow("example set") << exampleSet() << exampleTicks << exampleJoins;
+    QTest::newRow("example set") << exampleSet() << exampleTicks << exampleJoins << exampleTicks.mid(7);
 
     // 12/15 → 1.6 at 0°; 60/80 → 1.5 at 315°: (1.06066, -1.0606604); 440/380 at 135°.
+    const QList<Segment> wrappedTicks{ { -1.56679976F, 1.70822108F, -1.70822108F, 1.56679976F },
+        { 1.60000002F, -0.100000001F, 1.60000002F, 0.100000001F },
+        { 0.989949346F, -1.13137102F, 1.13137066F, -0.989949703F } };
+    const QList<Segment> wrappedJoins{ { 1.06066F, -1.06066036F, 1.60000002F, 0.0F } };
     QTest::newRow("item 7 joins item 0")
-        << wrappedLowerLimits()
-        << QList<Segment>{ { -1.56679976F, 1.70822108F, -1.70822108F, 1.56679976F },
-               { 1.60000002F, -0.100000001F, 1.60000002F, 0.100000001F },
-               { 0.989949346F, -1.13137102F, 1.13137066F, -0.989949703F } }
-        << QList<Segment>{ { 1.06066F, -1.06066036F, 1.60000002F, 0.0F } };
+        << wrappedLowerLimits() << wrappedTicks << wrappedJoins << wrappedTicks.mid(1) + wrappedJoins;
 
-    QTest::newRow("no levels") << standardSet() << QList<Segment>{} << QList<Segment>{};
+    QTest::newRow("no levels") << standardSet() << QList<Segment>{} << QList<Segment>{} << QList<Segment>{};
 }
 
 void TestChart::levelLines()
@@ -747,6 +748,7 @@ void TestChart::levelLines()
     QFETCH(TargetSet, set);
     QFETCH(QList<Segment>, ticks);
     QFETCH(QList<Segment>, joins);
+    QFETCH(QList<Segment>, lower);
 
     ChartInputs in = ChartInputs::of(startupInputs(), set);
     in.dataSets[0].legend.clear(); // no legend, so every orange line is a level's
@@ -757,8 +759,10 @@ void TestChart::levelLines()
     std::sort(drawn.begin(), drawn.end());
     std::sort(expected.begin(), expected.end());
     QCOMPARE(drawn, expected);
+    // The same orange, the intervention levels dashed and the lower limits dash-dot.
     for (const Op &op : opsInColor(d.surface, Op::Line, palette::kOrange)) {
-        QCOMPARE(op.lineStyle, int(Surface::Dashed));
+        const Segment segment{ op.x1, op.y1, op.x2, op.y2 };
+        QCOMPARE(op.lineStyle, int(lower.contains(segment) ? Surface::DashDot : Surface::Dashed));
         QCOMPARE(op.lineWidth, 1);
     }
 }
@@ -775,9 +779,9 @@ void TestChart::levelsBetweenAxesAndGraphs()
     const QList<Op> axes = opsInColor(d.surface, Op::Line, palette::kBlack);
     const QList<Op> blue = opsInColor(d.surface, Op::Line, palette::kBlue);
     const QList<Op> red = opsInColor(d.surface, Op::Line, palette::kRed);
-    QCOMPARE(orange.size(), 1 + 9 + 6); // the legend's sample, the ticks, the joins
+    QCOMPARE(orange.size(), 2 + 9 + 6); // the legend's two samples, the ticks, the joins
     QCOMPARE(axes.size(), 4);
-    const qsizetype firstLevel = ops.indexOf(orange[1]);
+    const qsizetype firstLevel = ops.indexOf(orange[2]);
     QVERIFY(ops.indexOf(axes.last()) < firstLevel);
     QVERIFY(ops.indexOf(orange.last()) < ops.indexOf(blue[1])); // blue[0] is the legend sample
     for (const Op &op : blue)
@@ -791,13 +795,26 @@ void TestChart::levelLegend_data()
     QTest::addColumn<TargetSet>("set");
     QTest::addColumn<QString>("legend2");
     QTest::addColumn<bool>("graph2");
-    QTest::addColumn<float>("y"); // 0: no entry
+    // Where each entry's sample line stands; 0: no entry.
+    QTest::addColumn<float>("intervention");
+    QTest::addColumn<float>("lower");
+    QTest::addColumn<float>("band"); // with a peer band on every spoke
 
-    QTest::newRow("below graph 2") << exampleSet() << "2026年" << true << 3.05F;
-    QTest::newRow("in graph 2's place when it is off") << exampleSet() << "2026年" << false << 3.3F;
-    QTest::newRow("in graph 2's place when it has no text") << exampleSet() << "" << true << 3.3F;
-    QTest::newRow("lower limits alone are levels") << wrappedLowerLimits() << "2026年" << true << 3.05F;
-    QTest::newRow("a set without levels has none") << standardSet() << "2026年" << true << 0.0F;
+    TargetSet lowerOnly = standardSet();
+    lowerOnly.items[7].lower = QStringLiteral("60");
+    TargetSet interventionOnly = standardSet();
+    interventionOnly.items[3].intervention = QStringLiteral("440");
+
+    // Graph 2's entry stands at 4 - 0.7; the first level's 0.25 below it, or in its place
+    // when it is not shown, each after it 0.25 lower, and the band's 0.25 below the last.
+    QTest::newRow("both, below graph 2") << exampleSet() << "2026年" << true << 3.05F << 2.8F << 2.55F;
+    QTest::newRow("both, graph 2 off") << exampleSet() << "2026年" << false << 3.3F << 3.05F << 2.8F;
+    QTest::newRow("both, graph 2 without text") << exampleSet() << "" << true << 3.3F << 3.05F << 2.8F;
+    QTest::newRow("lower limits alone") << lowerOnly << "2026年" << true << 0.0F << 3.05F << 2.8F;
+    QTest::newRow("intervention levels alone")
+        << interventionOnly << "2026年" << true << 3.05F << 0.0F << 2.8F;
+    QTest::newRow("a set without levels has none")
+        << standardSet() << "2026年" << true << 0.0F << 0.0F << 3.05F;
 }
 
 void TestChart::levelLegend()
@@ -805,7 +822,9 @@ void TestChart::levelLegend()
     QFETCH(TargetSet, set);
     QFETCH(QString, legend2);
     QFETCH(bool, graph2);
-    QFETCH(float, y);
+    QFETCH(float, intervention);
+    QFETCH(float, lower);
+    QFETCH(float, band);
 
     ChartInputs in = twoGraphs();
     in.targetSet = set;
@@ -813,26 +832,45 @@ void TestChart::levelLegend()
     in.dataSets[1].on = graph2;
     Drawn d;
     draw(d, in);
-    const QList<Op> text = printsWithText(d.surface, QStringLiteral("要注意"));
-    if (y == 0) {
-        QVERIFY(text.isEmpty());
-        QVERIFY(opsInColor(d.surface, Op::Line, palette::kOrange).isEmpty());
-        return;
+    const struct
+    {
+        QString text;
+        float y;
+        int style;
+    } entries[] = { { QStringLiteral("要注意"), intervention, Surface::Dashed },
+        { QStringLiteral("下限"), lower, Surface::DashDot } };
+    for (const auto &expected : entries) {
+        const QList<Op> text = printsWithText(d.surface, expected.text);
+        if (expected.y == 0) {
+            QVERIFY(text.isEmpty());
+            continue;
+        }
+        QCOMPARE(text.size(), 1);
+        // As the graph entries stand: the sample from 1.25 to 1.75, the text 0.05 right of
+        // and above its end, in the small font; no dot.
+        QCOMPARE(text[0].x1, 1.8F);
+        QCOMPARE(text[0].y1, float(double(expected.y) + 0.05));
+        QCOMPARE(text[0].color, palette::kOrange);
+        QCOMPARE(text[0].fontSize, 8.0);
+        const qsizetype at = d.surface.ops.indexOf(text[0]);
+        const Op sample = d.surface.ops[at - 1];
+        QCOMPARE(sample.kind, Op::Line);
+        QCOMPARE((Segment{ sample.x1, sample.y1, sample.x2, sample.y2 }),
+            (Segment{ 1.25F, expected.y, 1.75F, expected.y }));
+        QCOMPARE(sample.color, palette::kOrange);
+        QCOMPARE(sample.lineStyle, expected.style);
+        QVERIFY(d.surface.ops[at + 1].kind != Op::Circle);
     }
-    QCOMPARE(text.size(), 1);
-    // As the graph entries stand: the sample from 1.25 to 1.75, the text 0.05 right of
-    // and above its end, in the small font; no dot.
-    QCOMPARE(text[0].x1, 1.8F);
-    QCOMPARE(text[0].y1, float(double(y) + 0.05));
-    QCOMPARE(text[0].color, palette::kOrange);
-    QCOMPARE(text[0].fontSize, 8.0);
-    const qsizetype at = d.surface.ops.indexOf(text[0]);
-    const Op sample = d.surface.ops[at - 1];
-    QCOMPARE(sample.kind, Op::Line);
-    QCOMPARE((Segment{ sample.x1, sample.y1, sample.x2, sample.y2 }), (Segment{ 1.25F, y, 1.75F, y }));
-    QCOMPARE(sample.color, palette::kOrange);
-    QCOMPARE(sample.lineStyle, int(Surface::Dashed));
-    QVERIFY(d.surface.ops[at + 1].kind != Op::Circle);
+    if (intervention == 0 && lower == 0)
+        QVERIFY(opsInColor(d.surface, Op::Line, palette::kOrange).isEmpty());
+
+    PeerBand everywhere;
+    everywhere.fill(PeerQuartiles{ 0.75, 1, 1.25 });
+    Drawn withBand;
+    drawForReport(withBand, in, &everywhere);
+    const QList<Op> bandText = printsWithText(withBand.surface, QStringLiteral("他牧場（中央50%）"));
+    QCOMPARE(bandText.size(), 1);
+    QCOMPARE(bandText[0].y1, float(double(band) + 0.05));
 }
 
 void TestChart::levelWarnings_data()
@@ -1565,7 +1603,7 @@ void TestChart::reportLegendOverFrame()
             qPrintable(ops[k].text + boxText(b)));
         ++onBacking;
     }
-    QCOMPARE(onBacking, 5); // 目標, both data sets, 要注意 and the band
+    QCOMPARE(onBacking, 6); // 目標, both data sets, 要注意, 下限 and the band
 }
 
 // The window's option moves value labels only: everything else is drawn as the window

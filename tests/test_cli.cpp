@@ -375,6 +375,7 @@ private slots:
     void outputThatIsAnInput();
     void targetSetChosen_data();
     void targetSetChosen();
+    void levelLinesNameTheirGraph();
     void reportWithTargetSet();
     void reportTargets_data();
     void reportTargets();
@@ -1072,6 +1073,31 @@ void TestCli::targetSetChosen()
     else
         QVERIFY2(run.err.contains(QStringLiteral("velmorquin: %1: %2\n").arg(dataFile, message)),
             qPrintable(run.err));
+}
+
+// With both data sets drawn, each level line says whose it is; the problem warning's
+// lines stay as they are.
+void TestCli::levelLinesNameTheirGraph()
+{
+    DataFileContent both = herd(QStringLiteral("二年分"));
+    both.dataSets[0].values[3] = QStringLiteral("800");
+    both.dataSets[0].values[5] = QStringLiteral("170");
+    both.dataSets[1].on = true;
+    both.dataSets[1].legend = QStringLiteral("昨年");
+    both.dataSets[1].values = herd(QString()).dataSets[0].values;
+    both.dataSets[1].values[2] = QStringLiteral("35");
+    const QString file = writeHerd(m_dir, QStringLiteral("both.dat"), both);
+    const Run run = runProgram({ QStringLiteral("--export"), m_dir.filePath(QStringLiteral("both.svg")), file,
+        QStringLiteral("--targets"), exampleSetName() });
+    QCOMPARE(run.exitCode, 0);
+    const QString line = QStringLiteral("velmorquin: %1: %2\n").arg(file);
+    QCOMPARE(run.err,
+        QString(line.arg(QStringLiteral("[平均分娩間隔]"))
+            + line.arg(QStringLiteral("が深刻な問題となっています。"))
+            + line.arg(QStringLiteral("早急な改善が必要です。"))
+            + line.arg(QStringLiteral("グラフ1：[平均分娩間隔] 800 は要注意水準 440 を超えています。"))
+            + line.arg(QStringLiteral("グラフ1：[平均空胎日数] 170 は要注意水準 160 を超えています。"))
+            + line.arg(QStringLiteral("グラフ2：[平均乾乳日数] 35 は下限 40 を下回っています。"))));
 }
 
 // Each page's chart is drawn against the set: its legend names the levels.

@@ -42,6 +42,15 @@ QString changesOf(const RoundHerd &herd)
     return text;
 }
 
+// One period's values: every item at the set's goal but `item`, at `value`.
+QString atGoalsBut(const TargetSet &set, int item, const QString &value)
+{
+    QStringList cells;
+    for (int i = 0; i < kItemCount; ++i)
+        cells.append(i == item ? value : set.items[size_t(i)].goal);
+    return cells.join(u',');
+}
+
 const RoundHerd *find(const Round &round, const QString &name)
 {
     for (const RoundHerd &h : round.herds) {
@@ -61,13 +70,17 @@ private slots:
     void coverOrderAndCounts();
     void changes_data();
     void changes();
-    void lowerLimitJudgesByDistance();
+    void lowerLimitTurnsLowerWorse();
     void ranks_data();
     void ranks();
+    void directionRanks_data();
+    void directionRanks();
+    void directionChanges_data();
+    void directionChanges();
     void peerBand_data();
     void peerBand();
-    void bandNeedsFiveHerds_data();
-    void bandNeedsFiveHerds();
+    void bandNeedsFourOthers_data();
+    void bandNeedsFourOthers();
     void itemZeroWithoutValue();
     void onePeriodOneHerd();
     void historyKeepsLastFive();
@@ -90,11 +103,11 @@ void TestRound::coverOrderAndCounts()
     // Ties on marks go by name: kana before kanji, and 牧場2 before 牧場10 as numbers.
     const QStringList expected{
         QStringLiteral("さくら 2026 4 +1 -5"),
-        QStringLiteral("かわせ 2026 2 +3 -3"),
+        QStringLiteral("かわせ 2026 2 +2 -4"),
         QStringLiteral("たかはし 2026 2 +0 -1"),
         QStringLiteral("牧場2 2026 2 +4 -0"),
         QStringLiteral("牧場10 2026 2 +1 -3"),
-        QStringLiteral("あおば 2026 0 +6 -1"),
+        QStringLiteral("あおば 2026 0 +5 -2"),
     };
     QCOMPARE(lines, expected);
     QCOMPARE(round.setName, QStringLiteral("巡回用"));
@@ -112,9 +125,12 @@ void TestRound::changes_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    // Items 2 and 4 by distance from 60 and 24; the rest by value over goal.
-    QTest::newRow("aoba") << QStringLiteral("あおば") << QStringLiteral("+++=+++-");
-    QTest::newRow("kawase") << QStringLiteral("かわせ") << QStringLiteral(".--++=-+");
+    // Items 1 and 2 by distance from 160 and 60; the rest by value over goal, item 4
+    // below its lower limit 22 by 1 + the distance under it, over 24.
+    // あおば's days in milk went from 155 to 150, further from 160.
+    QTest::newRow("aoba") << QStringLiteral("あおば") << QStringLiteral("+-+=+++-");
+    // かわせ's item 4 rose from 22 (at the limit, 22 ÷ 24) to 25.
+    QTest::newRow("kawase") << QStringLiteral("かわせ") << QStringLiteral(".--+-=-+");
     QTest::newRow("sakura") << QStringLiteral("さくら") << QStringLiteral("=-+----=");
     // 48 then 72: both 12 from the goal.
     QTest::newRow("takahashi") << QStringLiteral("たかはし") << QStringLiteral("=======-");
@@ -132,12 +148,13 @@ void TestRound::changes()
     QCOMPARE(changesOf(*h), expected);
 }
 
-void TestRound::lowerLimitJudgesByDistance()
+void TestRound::lowerLimitTurnsLowerWorse()
 {
-    // かわせ's item 4 rose from 22 to 25 (nearer 24), さくら's fell from 23 to 21 (farther).
+    // さくら's item 4 fell from 23 to 21, under the lower limit 22: worse with the limit,
+    // better without it. かわせ's rose from 22 to 25: worse either way.
     const Round withLower = computeRound(sixHerds(), levelSet());
     const Round withoutLower = computeRound(sixHerds(), goalsOnly());
-    QCOMPARE(find(withLower, QStringLiteral("かわせ"))->items[4].change, RoundChange::Better);
+    QCOMPARE(find(withLower, QStringLiteral("かわせ"))->items[4].change, RoundChange::Worse);
     QCOMPARE(find(withoutLower, QStringLiteral("かわせ"))->items[4].change, RoundChange::Worse);
     QCOMPARE(find(withLower, QStringLiteral("さくら"))->items[4].change, RoundChange::Worse);
     QCOMPARE(find(withoutLower, QStringLiteral("さくら"))->items[4].change, RoundChange::Better);
@@ -148,21 +165,23 @@ void TestRound::ranks_data()
     QTest::addColumn<int>("item");
     // In the cover's order: さくら, かわせ, たかはし, 牧場2, 牧場10, あおば.
     QTest::addColumn<QStringList>("expected");
-    // 150 160 165 170 170 190: the two at 170 share 4, and 5 is skipped.
+    // Distances from 160: 10 30 0 5 10 10 for 170 190 160 165 170 150: the three at 10
+    // share 3, and 4 and 5 are skipped.
     QTest::newRow("item1 tie") << 1
-                               << QStringList{ QStringLiteral("4 / 6"), QStringLiteral("6 / 6"),
-                                      QStringLiteral("2 / 6"), QStringLiteral("3 / 6"),
-                                      QStringLiteral("4 / 6"), QStringLiteral("1 / 6") };
-    // Distances from 60: 5 5 22 12 5 10 0 for 65 38 72 55 50 60; 65 and 55 tie.
+                               << QStringList{ QStringLiteral("3 / 6"), QStringLiteral("6 / 6"),
+                                      QStringLiteral("1 / 6"), QStringLiteral("2 / 6"),
+                                      QStringLiteral("3 / 6"), QStringLiteral("3 / 6") };
+    // Distances from 60: 5 22 12 5 10 0 for 65 38 72 55 50 60; 65 and 55 tie.
     QTest::newRow("item2 distance") << 2
                                     << QStringList{ QStringLiteral("2 / 6"), QStringLiteral("6 / 6"),
                                            QStringLiteral("5 / 6"), QStringLiteral("2 / 6"),
                                            QStringLiteral("4 / 6"), QStringLiteral("1 / 6") };
-    // Distances from 24: 3 1 0 1 3 0, three pairs.
-    QTest::newRow("item4 pairs") << 4
-                                 << QStringList{ QStringLiteral("5 / 6"), QStringLiteral("3 / 6"),
-                                        QStringLiteral("1 / 6"), QStringLiteral("3 / 6"),
-                                        QStringLiteral("5 / 6"), QStringLiteral("1 / 6") };
+    // 21 25 24 23 27 24 against 24 with the lower limit 22: 21 is 1 + 1/24, the same
+    // double as 25/24, so さくら and かわせ tie behind the two at 24.
+    QTest::newRow("item4 lower limit")
+        << 4
+        << QStringList{ QStringLiteral("4 / 6"), QStringLiteral("4 / 6"), QStringLiteral("2 / 6"),
+               QStringLiteral("1 / 6"), QStringLiteral("6 / 6"), QStringLiteral("2 / 6") };
     // かわせ empty and 牧場2 at 0 have no value: four herds are ranked.
     QTest::newRow("item0 without values")
         << 0
@@ -181,41 +200,125 @@ void TestRound::ranks()
     QCOMPARE(ranks, expected);
 }
 
+void TestRound::directionRanks_data()
+{
+    QTest::addColumn<TargetSet>("set");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QStringList>("values"); // one herd's latest value each
+    QTest::addColumn<QStringList>("expected"); // their ranks, in the same order
+
+    // 平均乾乳日数 is better near its goal of 60.
+    QTest::newRow("dry period near its goal")
+        << standardSet() << 2 << QStringList{ "60", "46", "74" } << QStringList{ "1 / 3", "2 / 3", "2 / 3" };
+    // 平均初産月齢, goal 24, lower limit 22: lower is better down to the limit.
+    QTest::newRow("age at first calving") << exampleSet() << 4 << QStringList{ "22.5", "24", "21", "25" }
+                                          << QStringList{ "1 / 4", "2 / 4", "3 / 4", "3 / 4" };
+    // 22 is 0.917, 21.9 is 1.004: the measure steps up at the limit.
+    QTest::newRow("step at the lower limit")
+        << exampleSet() << 4 << QStringList{ "22", "21.9", "24" } << QStringList{ "1 / 3", "3 / 3", "2 / 3" };
+}
+
+void TestRound::directionRanks()
+{
+    QFETCH(TargetSet, set);
+    QFETCH(int, item);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, expected);
+    QList<HerdTableHerd> herds;
+    for (qsizetype k = 0; k < values.size(); ++k)
+        herds.append(herd(QStringLiteral("牧場%1").arg(k + 1), { atGoalsBut(set, item, values[k]) }));
+    const Round round = computeRound(herds, set);
+    QStringList ranks;
+    for (qsizetype k = 0; k < values.size(); ++k)
+        ranks.append(find(round, QStringLiteral("牧場%1").arg(k + 1))->items[size_t(item)].rankText());
+    QCOMPARE(ranks, expected);
+}
+
+void TestRound::directionChanges_data()
+{
+    QTest::addColumn<TargetSet>("set");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<RoundChange>("change");
+
+    QTest::newRow("dry period onto its goal") << standardSet() << 2 << "54"
+                                              << "60" << RoundChange::Better;
+    QTest::newRow("dry period off its goal") << standardSet() << 2 << "60"
+                                             << "46" << RoundChange::Worse;
+    QTest::newRow("dry period as far the other way") << standardSet() << 2 << "46"
+                                                     << "74" << RoundChange::Same;
+    QTest::newRow("days open down to the goal") << standardSet() << 5 << "120"
+                                                << "110" << RoundChange::Better;
+    QTest::newRow("days open below the goal") << standardSet() << 5 << "100"
+                                              << "90" << RoundChange::Better;
+    QTest::newRow("age at first calving under the limit") << exampleSet() << 4 << "22"
+                                                          << "21.9" << RoundChange::Worse;
+}
+
+void TestRound::directionChanges()
+{
+    QFETCH(TargetSet, set);
+    QFETCH(int, item);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(RoundChange, change);
+    const Round round = computeRound(
+        { herd(QStringLiteral("あおば"), { atGoalsBut(set, item, before), atGoalsBut(set, item, after) }) },
+        set);
+    const RoundHerd &h = round.herds.first();
+    QCOMPARE(h.items[size_t(item)].change, change);
+    QCOMPARE(h.better, change == RoundChange::Better ? 1 : 0);
+    QCOMPARE(h.worse, change == RoundChange::Worse ? 1 : 0);
+}
+
 void TestRound::peerBand_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<int>("item");
-    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("first"); // 0: no quartiles for the item
     QTest::addColumn<double>("median");
     QTest::addColumn<double>("third");
-    // Sorted latest values, then h = 1.25, 2.5, 3.75 for six herds (0.75, 1.5, 2.25 for
-    // four), each over the goal. The ratio, not the distance, even with a lower limit.
-    // 14 15 16 17
-    QTest::newRow("item0 four") << 0 << 14.75 / 15 << 15.5 / 15 << 16.25 / 15;
-    // 150 160 165 170 170 190
-    QTest::newRow("item1") << 1 << 161.25 / 160 << 167.5 / 160 << 170.0 / 160;
-    // 38 50 55 60 65 72
-    QTest::newRow("item2") << 2 << 51.25 / 60 << 57.5 / 60 << 63.75 / 60;
-    // 380 390 400 420 445 450
-    QTest::newRow("item3") << 3 << 392.5 / 380 << 410.0 / 380 << 438.75 / 380;
-    // 21 23 24 24 25 27
-    QTest::newRow("item4") << 4 << 23.25 / 24 << 24.0 / 24 << 24.75 / 24;
-    // 90 100 110 120 165 210
-    QTest::newRow("item5") << 5 << 1.025 << 1.15 << 1.5375;
-    // 1.5 1.6 1.8 1.9 2.05 2.1
-    QTest::newRow("item6") << 6 << 1.65 / 1.6 << 1.85 / 1.6 << 2.0125 / 1.6;
-    // 70 80 85 90 95 105
-    QTest::newRow("item7") << 7 << 81.25 / 80 << 87.5 / 80 << 93.75 / 80;
+    // The other five herds' latest values, sorted; h = 1, 2, 3 falls on them exactly. Each
+    // is over the goal: the ratio, not the measure, even with a direction or a limit.
+    // あおば's own values are 15 150 60 400 24 90 1.5 70.
+    // 14 16 17: three other herds have item 0, too few.
+    QTest::newRow("aoba item0 three others") << QStringLiteral("あおば") << 0 << 0.0 << 0.0 << 0.0;
+    // 160 165 170 170 190
+    QTest::newRow("aoba item1") << QStringLiteral("あおば") << 1 << 165.0 / 160 << 170.0 / 160 << 170.0 / 160;
+    // 38 50 55 65 72
+    QTest::newRow("aoba item2") << QStringLiteral("あおば") << 2 << 50.0 / 60 << 55.0 / 60 << 65.0 / 60;
+    // 380 390 420 445 450
+    QTest::newRow("aoba item3") << QStringLiteral("あおば") << 3 << 390.0 / 380 << 420.0 / 380 << 445.0 / 380;
+    // 21 23 24 25 27
+    QTest::newRow("aoba item4") << QStringLiteral("あおば") << 4 << 23.0 / 24 << 24.0 / 24 << 25.0 / 24;
+    // 100 110 120 165 210
+    QTest::newRow("aoba item5") << QStringLiteral("あおば") << 5 << 1.1 << 1.2 << 1.65;
+    // 1.6 1.8 1.9 2.05 2.1
+    QTest::newRow("aoba item6") << QStringLiteral("あおば") << 6 << 1.8 / 1.6 << 1.9 / 1.6 << 2.05 / 1.6;
+    // 80 85 90 95 105
+    QTest::newRow("aoba item7") << QStringLiteral("あおば") << 7 << 85.0 / 80 << 90.0 / 80 << 95.0 / 80;
+    // さくら has 170 as 牧場10 does: only its own is left out. 150 160 165 170 190
+    QTest::newRow("sakura item1 shares its value")
+        << QStringLiteral("さくら") << 1 << 160.0 / 160 << 165.0 / 160 << 170.0 / 160;
 }
 
 void TestRound::peerBand()
 {
+    QFETCH(QString, name);
     QFETCH(int, item);
     QFETCH(double, first);
     QFETCH(double, median);
     QFETCH(double, third);
     const Round round = computeRound(sixHerds(), levelSet());
-    QVERIFY(round.band);
-    const std::optional<PeerQuartiles> q = (*round.band)[size_t(item)];
+    const RoundHerd *h = find(round, name);
+    QVERIFY(h);
+    QVERIFY(h->band);
+    const std::optional<PeerQuartiles> q = (*h->band)[size_t(item)];
+    if (first == 0) {
+        QVERIFY(!q);
+        return;
+    }
     QVERIFY(q);
     // The values are read in single precision, as the chart reads them.
     QVERIFY2(qAbs(q->first - first) < 1e-6, qPrintable(QString::number(q->first, 'g', 17)));
@@ -223,7 +326,7 @@ void TestRound::peerBand()
     QVERIFY2(qAbs(q->third - third) < 1e-6, qPrintable(QString::number(q->third, 'g', 17)));
 }
 
-void TestRound::bandNeedsFiveHerds_data()
+void TestRound::bandNeedsFourOthers_data()
 {
     QTest::addColumn<int>("herds");
     QTest::addColumn<bool>("band");
@@ -231,13 +334,20 @@ void TestRound::bandNeedsFiveHerds_data()
     QTest::newRow("five") << 5 << true;
 }
 
-void TestRound::bandNeedsFiveHerds()
+// Every herd of the first five has item 1; item 0 only four of them.
+void TestRound::bandNeedsFourOthers()
 {
     QFETCH(int, herds);
     QFETCH(bool, band);
     const Round round = computeRound(sixHerds().mid(0, herds), levelSet());
     QCOMPARE(round.herds.size(), herds);
-    QCOMPARE(round.band.has_value(), band);
+    for (const RoundHerd &h : round.herds) {
+        QCOMPARE(h.band.has_value(), band);
+        if (h.band) {
+            QVERIFY((*h.band)[1]);
+            QVERIFY(!(*h.band)[0]);
+        }
+    }
 }
 
 void TestRound::itemZeroWithoutValue()
@@ -252,10 +362,10 @@ void TestRound::itemZeroWithoutValue()
                 zeros[k] + QStringLiteral(",160,60,380,24,100,1.6,80") }));
     }
     const Round round = computeRound(herds, levelSet());
-    QVERIFY(round.band);
-    QVERIFY(!(*round.band)[0]);
-    QVERIFY((*round.band)[1]);
     for (const RoundHerd &h : round.herds) {
+        QVERIFY(h.band);
+        QVERIFY(!(*h.band)[0]);
+        QVERIFY((*h.band)[1]);
         const RoundItem &item = h.items[0];
         QVERIFY(!item.latest);
         QVERIFY(!item.ratio);
@@ -277,7 +387,7 @@ void TestRound::onePeriodOneHerd()
         QStringLiteral("あおば"), { QStringLiteral("15,200,60,380,24,100,1.6,80") }, 2026) };
     const Round round = computeRound(herds, levelSet());
     QVERIFY(round.singlePage());
-    QVERIFY(!round.band);
+    QVERIFY(!round.herds.first().band);
     const RoundHerd &h = round.herds.first();
     QCOMPARE(h.previous(), nullptr);
     QCOMPARE(h.latest().period, QStringLiteral("2026"));
@@ -311,7 +421,7 @@ void TestRound::historyKeepsLastFive()
     QCOMPARE(h.previous()->period, QStringLiteral("2025"));
     // 2025's item 0 has no value, so there is nothing to compare 2026's with.
     QCOMPARE(h.items[0].change, RoundChange::None);
-    QCOMPARE(h.items[1].change, RoundChange::Worse);
+    QCOMPARE(h.items[1].change, RoundChange::Better); // 156 is nearer its goal 160 than 155
 }
 
 void TestRound::percentile_data()
@@ -353,12 +463,15 @@ void TestRound::figuresAsTable()
         herd(QStringLiteral("かわせ"),
             { QStringLiteral("14,180,45,390,22,120,1.7,90"), QStringLiteral(",190,45,380,25,120,1.8,80") }),
     };
+    // Days in milk is better near its goal: 170 and 150 are both 10 from 160 and share rank
+    // 1, and 160 → 150 moves away from it. Age at first calving is better lower, but below
+    // its lower limit 22 it counts from there: 21 measures 1 + 1/24, as 25 does.
     const QStringList lines{
         QStringLiteral("牧場名,年度,項目,今期,前期,増減,評価,目標数値,目標比,順位,対象牧場数,印"),
-        QStringLiteral("さくら,2025,平均搾乳日数,170,,,,160,106.3,2,3,"),
+        QStringLiteral("さくら,2025,平均搾乳日数,170,,,,160,106.3,1,3,"),
         QStringLiteral("さくら,2025,平均乾乳日数,38,,,,60,63.3,3,3,▽"),
         QStringLiteral("さくら,2025,平均分娩間隔,450,,,,380,118.4,3,3,△"),
-        QStringLiteral("さくら,2025,平均初産月齢,21,,,,24,87.5,3,3,▽"),
+        QStringLiteral("さくら,2025,平均初産月齢,21,,,,24,87.5,2,3,▽"),
         QStringLiteral("さくら,2025,平均空胎日数,210,,,,100,210.0,3,3,▲"),
         QStringLiteral("さくら,2025,受胎までに要した平均受精回数,2.1,,,,1.6,131.3,3,3,△"),
         QStringLiteral("さくら,2025,分娩後初回受精平均日数,90,,,,80,112.5,3,3,"),
@@ -366,12 +479,12 @@ void TestRound::figuresAsTable()
         QStringLiteral("かわせ,2025,平均搾乳日数,190,180,10,悪化,160,118.8,3,3,△"),
         QStringLiteral("かわせ,2025,平均乾乳日数,45,45,0,変化なし,60,75.0,2,3,"),
         QStringLiteral("かわせ,2025,平均分娩間隔,380,390,-10,良化,380,100.0,1,3,"),
-        QStringLiteral("かわせ,2025,平均初産月齢,25,22,3,良化,24,104.2,2,3,"),
+        QStringLiteral("かわせ,2025,平均初産月齢,25,22,3,悪化,24,104.2,2,3,"),
         QStringLiteral("かわせ,2025,平均空胎日数,120,120,0,変化なし,100,120.0,2,3,"),
         QStringLiteral("かわせ,2025,受胎までに要した平均受精回数,1.8,1.7,0.1,悪化,1.6,112.5,1,3,"),
         QStringLiteral("かわせ,2025,分娩後初回受精平均日数,80,90,-10,良化,80,100.0,1,3,"),
         QStringLiteral("かわせ,2025,未経産牛初回受精平均月齢,,14,,,15,,,,"),
-        QStringLiteral("あおば,2025,平均搾乳日数,150,160,-10,良化,160,93.8,1,3,"),
+        QStringLiteral("あおば,2025,平均搾乳日数,150,160,-10,悪化,160,93.8,1,3,"),
         QStringLiteral("あおば,2025,平均乾乳日数,60,60,0,変化なし,60,100.0,1,3,"),
         QStringLiteral("あおば,2025,平均分娩間隔,400,380,20,悪化,380,105.3,2,3,"),
         QStringLiteral("あおば,2025,平均初産月齢,24,24,0,変化なし,24,100.0,1,3,"),

@@ -10,14 +10,18 @@
 #include "support/testfiles.h"
 #include "support/tooloutput.h"
 
+#include <QColor>
 #include <QDate>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#include <cstdlib>
 
 using namespace velmorquin;
 
@@ -133,6 +137,7 @@ private slots:
     void noPeers();
     void bandOnTheChart_data();
     void bandOnTheChart();
+    void historyLevelsInOrange();
     void tableCellsFitTheirBoxes_data();
     void tableCellsFitTheirBoxes();
     void writtenAsDrawn_data();
@@ -160,27 +165,34 @@ void TestRoundReport::coverAndHerdPages()
     compareInOrder(cover,
         { QStringLiteral("巡回レポート"), QStringLiteral("目標セット：巡回用"), QStringLiteral("牧場数：6"),
             QStringLiteral("牧場名 最新の年度 印の項目 良化 悪化"), QStringLiteral("さくら 2026 4 1 5"),
-            QStringLiteral("かわせ 2026 2 3 3"), QStringLiteral("たかはし 2026 2 0 1"),
+            QStringLiteral("かわせ 2026 2 2 4"), QStringLiteral("たかはし 2026 2 0 1"),
             QStringLiteral("牧場2 2026 2 4 0"), QStringLiteral("牧場10 2026 2 1 3"),
-            QStringLiteral("あおば 2026 0 6 1"), QStringLiteral("1/13") });
+            QStringLiteral("あおば 2026 0 5 2"), QStringLiteral("1/13") });
 
     // さくら comes first: pages 2 and 3. Worked out from her 2026 and 2025 rows.
     compareInOrder(pageLines(pdf, 2),
         { QStringLiteral("さくら"), QStringLiteral("目標セット：巡回用"),
             QStringLiteral("今期：2026 前期：2025"),
-            QStringLiteral("項目 目標数値 要注意 下限 今期 前期 増減 目標比 順位"),
-            QStringLiteral("平均搾乳日数 160 180 170 165 +5 106.3% 4/6"),
-            QStringLiteral("平均乾乳日数 60 70 40 65 70 -5 108.3% 2/6"),
-            QStringLiteral("△ 平均分娩間隔 380 440 450 430 +20 △118.4% 6/6"),
-            QStringLiteral("▽ 平均初産月齢 24 26 22 21 23 -2 ▽87.5% 5/6"),
-            QStringLiteral("▲ 平均空胎日数 100 160 210 150 +60 ▲210.0% 6/6"),
+            QStringLiteral("項目 目標数値 要注意 下限 今期 前期 増減 評価 目標比 順位"),
+            QStringLiteral("平均搾乳日数 160 180 170 165 +5 悪化 106.3% 3/6"),
+            QStringLiteral("平均乾乳日数 60 70 40 65 70 -5 良化 108.3% 2/6"),
+            QStringLiteral("△ 平均分娩間隔 380 440 450 430 +20 悪化 △118.4% 6/6"),
+            QStringLiteral("▽ 平均初産月齢 24 26 22 21 23 -2 悪化 ▽87.5% 4/6"),
+            QStringLiteral("▲ 平均空胎日数 100 160 210 150 +60 悪化 ▲210.0% 6/6"),
             // Her previous 2 has the decimal of the goal and of the latest 2.1.
-            QStringLiteral("△ 受胎までに要した平均受精回数 1.6 2.0 2.1 2.0 +0.1 △131.3% 6/6"),
-            QStringLiteral("分娩後初回受精平均日数 80 100 90 90 0 112.5% 4/6"),
-            QStringLiteral("未経産牛初回受精平均月齢 15 16 16 0 106.7% 3/4"),
+            QStringLiteral("△ 受胎までに要した平均受精回数 1.6 2.0 2.1 2.0 +0.1 悪化 △131.3% 6/6"),
+            QStringLiteral("分娩後初回受精平均日数 80 100 90 90 0 変化なし 112.5% 4/6"),
+            QStringLiteral("未経産牛初回受精平均月齢 15 16 16 0 変化なし 106.7% 3/4"),
             QStringLiteral("▲：目標数値の2倍を超えている項目"),
             QStringLiteral("△：要注意水準を超えている項目"), QStringLiteral("▽：下限を下回っている項目"),
-            QStringLiteral("2/13") });
+            QStringLiteral("今期（2026）の警告"), QStringLiteral("2/13") });
+    // 牧場2 (pages 8 and 9) is above two levels in both periods: each heading names its year.
+    // The two columns of warnings stand side by side, on the same lines.
+    const QStringList farm2 = pageLines(pdf, 8);
+    compareInOrder(farm2,
+        { QStringLiteral("牧場2"), QStringLiteral("今期（2026）の警告 前期（2025）の警告"),
+            QStringLiteral("8/13") });
+    QVERIFY(!farm2.join(QLatin1Char('\n')).contains(QStringLiteral("グラフ")));
 
     const QStringList history = pageLines(pdf, 3);
     compareInOrder(history,
@@ -246,7 +258,7 @@ void TestRoundReport::oneHerdOnePeriod()
     const QStringList page = pageLines(pdf, 1);
     compareInOrder(page,
         { QStringLiteral("西牧場"), QStringLiteral("今期：R7"),
-            QStringLiteral("項目 目標数値 今期 前期 増減 目標比 順位"),
+            QStringLiteral("項目 目標数値 今期 前期 増減 評価 目標比 順位"),
             QStringLiteral("平均搾乳日数 160 175 109.4% 1/1"),
             QStringLiteral("▲ 平均空胎日数 100 230 ▲230.0% 1/1"), QStringLiteral("1/1") });
     const QString text = page.join(QLatin1Char('\n'));
@@ -322,11 +334,12 @@ void TestRoundReport::bandOnTheChart_data()
     QTest::addColumn<bool>("band");
     QTest::newRow("six herds") << 6 << true << true;
     QTest::newRow("six herds, --no-peers") << 6 << false << false;
+    QTest::newRow("five herds") << 5 << true << true;
     QTest::newRow("four herds") << 4 << true << false;
 }
 
-// The band stands on each herd's chart, named in its legend, only with five herds or
-// more and without --no-peers.
+// The band stands on each herd's chart, named in its legend, only where four other herds
+// or more have values and without --no-peers.
 void TestRoundReport::bandOnTheChart()
 {
     QFETCH(int, herds);
@@ -354,6 +367,36 @@ void TestRoundReport::bandOnTheChart()
     // Page 2 is the first herd's chart page.
     const QString text = pageLines(pdf, 2).join(QLatin1Char('\n'));
     QCOMPARE(text.contains(QStringLiteral("他牧場（中央50%）")), band);
+}
+
+// The history page's small charts draw the lower limit in the levels' orange, as the radar
+// chart does: no line there is teal, blue-green with hardly any red.
+void TestRoundReport::historyLevelsInOrange()
+{
+    const QString table = m_dir.filePath(QStringLiteral("history.csv"));
+    QVERIFY(saveHerdTable(table, sixHerdRows()).ok());
+    const QString pdf = m_dir.filePath(QStringLiteral("history.pdf"));
+    QCOMPARE(report(pdf, table).status, 0);
+    const QString stem = m_dir.filePath(QStringLiteral("history-page"));
+    tool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-f"), QStringLiteral("3"), QStringLiteral("-l"), QStringLiteral("3"),
+            QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+            QStringLiteral("-singlefile"), pdf, stem });
+    const QImage page(stem + QStringLiteral(".png"));
+    QVERIFY(!page.isNull());
+    int teal = 0;
+    int orange = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            teal += c.red() < 60 && c.green() > 90 && c.blue() > 90 && std::abs(c.green() - c.blue()) < 40
+                ? 1
+                : 0;
+            orange += c.red() > 200 && c.green() > 90 && c.green() < 170 && c.blue() < 60 ? 1 : 0;
+        }
+    }
+    QCOMPARE(teal, 0);
+    QVERIFY(orange > 0);
 }
 
 void TestRoundReport::tableCellsFitTheirBoxes_data()
@@ -398,8 +441,9 @@ void TestRoundReport::tableCellsFitTheirBoxes()
         }
         const ReportTableLayout layout = herdTableLayout(set, rows);
         QVERIFY(layout.points >= 7.5);
-        QVERIFY(layout.left >= 20);
-        QVERIFY(layout.left + layout.width <= 190);
+        // A table that takes the whole text width sums its shares of it within rounding.
+        QVERIFY(layout.left >= 20 - 1e-9);
+        QVERIFY(layout.left + layout.width <= 190 + 1e-9);
         const double perMm = kReportPdfDpi / 25.4;
         const QFontMetricsF bold(programFont(layout.points, true, kReportPdfDpi));
         QVERIFY(bold.height() / perMm <= layout.rowHeight);

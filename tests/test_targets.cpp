@@ -227,21 +227,26 @@ void TestTargets::firstBadItem()
 void TestTargets::builtInSets()
 {
     // The standard set is exactly today's targets, the texts of the read-only boxes.
+    // Days in milk and the dry period are better near their goals, the rest lower.
+    constexpr auto lower = ItemDirection::LowerIsBetter;
+    constexpr auto nearer = ItemDirection::NearerIsBetter;
     const QStringList goals{ "15", "160", "60", "380", "24", "100", "1.6", "80" };
+    const std::array<ItemDirection, kItemCount> directions{ lower, nearer, nearer, lower, lower, lower, lower,
+        lower };
     const TargetSet standard = standardSet();
     QCOMPARE(standard.name, QStringLiteral("標準"));
     for (int i = 0; i < kItemCount; ++i)
-        QCOMPARE(standard.items[size_t(i)], (ItemTargets{ goals[i], {}, {} }));
+        QCOMPARE(standard.items[size_t(i)], (ItemTargets{ goals[i], {}, {}, directions[size_t(i)] }));
 
     const std::array<ItemTargets, kItemCount> example{ {
-        { "15", "", "" },
-        { "160", "180", "" },
-        { "60", "70", "40" },
-        { "380", "440", "" },
-        { "24", "26", "22" },
-        { "100", "160", "" },
-        { "1.6", "2.0", "" },
-        { "80", "100", "" },
+        { "15", "", "", lower },
+        { "160", "180", "", nearer },
+        { "60", "70", "40", nearer },
+        { "380", "440", "", lower },
+        { "24", "26", "22", lower },
+        { "100", "160", "", lower },
+        { "1.6", "2.0", "", lower },
+        { "80", "100", "", lower },
     } };
     QCOMPARE(exampleSet().name, QStringLiteral("参考例（介入水準つき）"));
     QCOMPARE(exampleSet().items, example);
@@ -323,13 +328,23 @@ void TestTargets::encodedBytes()
     QCOMPARE(*bytes, csv(withHeader(exampleRows())));
 
     TargetSet awkward = standardSet();
-    awkward.items[1] = { "160,5", "\"180\"", " 190" };
+    awkward.items[1] = { "160,5", "\"180\"", " 190", ItemDirection::NearerIsBetter };
     awkward.items[0] = { "15\r\n", "", "\t1" };
     const QByteArray quoted = *encodeTargetFile(awkward);
     QVERIFY(quoted.contains("\r\n平均搾乳日数,\"160,5\",\"\"\"180\"\"\",\" 190\"\r\n"));
     // A tab at the start would make a spreadsheet evaluate the cell: marked as text,
     // the tab no longer stands at an end.
     QVERIFY(quoted.endsWith("\r\n未経産牛初回受精平均月齢,\"15\r\n\",,'\t1\r\n"));
+
+    // One direction unlike its item's: every row says its direction.
+    TargetSet turned = exampleSet();
+    turned.items[5].direction = ItemDirection::NearerIsBetter;
+    QCOMPARE(*encodeTargetFile(turned),
+        csv({ "項目,目標,要注意,下限,向き", "平均搾乳日数,160,180,,目標に近いほど良い",
+            "平均乾乳日数,60,70,40,目標に近いほど良い", "平均分娩間隔,380,440,,低いほど良い",
+            "平均初産月齢,24,26,22,低いほど良い", "平均空胎日数,100,160,,目標に近いほど良い",
+            "受胎までに要した平均受精回数,1.6,2.0,,低いほど良い",
+            "分娩後初回受精平均日数,80,100,,低いほど良い", "未経産牛初回受精平均月齢,15,,,低いほど良い" }));
 
     TargetSet surrogate = standardSet();
     surrogate.items[3].goal = QString("380") + QChar(0xdc00);
@@ -358,6 +373,10 @@ void TestTargets::roundTrip_data()
     formulas.items[5] = { "+100", "+160", "" };
     formulas.items[0] = { "15", "", "-1" };
     QTest::newRow("formula texts") << formulas;
+    TargetSet turned = named(standardSet(), "向きを変えた");
+    turned.items[1].direction = ItemDirection::LowerIsBetter;
+    turned.items[7].direction = ItemDirection::NearerIsBetter;
+    QTest::newRow("directions of its own") << turned;
 }
 
 void TestTargets::roundTrip()
@@ -405,7 +424,7 @@ void TestTargets::reads_data()
     quoted[2] = "\"平均乾乳日数\" , \"6,0\",\"7\"\"0\", \" 4\"";
     quoted[5] = " 平均空胎日数 , 100 ,160 , ";
     TargetSet quotedSet = example;
-    quotedSet.items[2] = { "6,0", "7\"0", " 4" };
+    quotedSet.items[2] = { "6,0", "7\"0", " 4", ItemDirection::NearerIsBetter };
     QTest::newRow("quoted cells") << csv(quoted) << quotedSet;
 
     QStringList values = withHeader(exampleRows());
@@ -413,6 +432,23 @@ void TestTargets::reads_data()
     TargetSet withUnits = example;
     withUnits.items[5] = { "100日", "160日", "" };
     QTest::newRow("values with units") << csv(values) << withUnits;
+
+    // The 向き column is found by its heading, after a note; an empty cell is the item's
+    // default.
+    QStringList directed{ "項目,目標,要注意,下限,メモ,向き" };
+    for (const QString &row : exampleRows())
+        directed.append(row + ",,");
+    directed[2] = "平均乾乳日数,60,70,40,乾乳,低いほど良い";
+    directed[5] = "平均空胎日数,100,160,,,目標に近いほど良い";
+    directed[6] = "受胎までに要した平均受精回数,1.6,2.0,,,低いほど良い";
+    TargetSet directedSet = example;
+    directedSet.items[2].direction = ItemDirection::LowerIsBetter;
+    directedSet.items[5].direction = ItemDirection::NearerIsBetter;
+    QTest::newRow("direction column") << csv(directed) << directedSet;
+    // Without the heading a direction's word is a note like any other.
+    QStringList undirected = withHeader(exampleRows());
+    undirected[2] = "平均乾乳日数,60,70,40,低いほど良い";
+    QTest::newRow("a direction's word without the heading") << csv(undirected) << example;
 
     // Written by a Windows spreadsheet: code page 932, CR LF, a note in a fifth column.
     TargetSet cp932Set = example;
@@ -500,6 +536,13 @@ void TestTargets::refusals_data()
     QTest::newRow("intervention below goal")
         << withRow(7, "分娩後初回受精平均日数,80,70,") << Code::BadValue << 8
         << "目標ファイルの8行目：「分娩後初回受精平均日数」の要注意水準は目標より大きい値にしてください。";
+
+    QStringList badDirection = withHeader(exampleRows());
+    badDirection[0] = "項目,目標,要注意,下限,向き";
+    badDirection[2] = "平均乾乳日数,60,70,40,高いほど良い";
+    QTest::newRow("direction unknown") << csv(badDirection) << Code::BadValue << 3
+                                       << "目標ファイルの3行目の向き「高いほど良い」は「低いほど良い」か「目"
+                                          "標に近いほど良い」にしてください。";
 
     QTest::newRow("quote inside a cell") << withRow(2, "平均乾乳日数,6\"0,70,40") << Code::BadQuotes << 3
                                          << "目標ファイルの3行目の「\"」の使い方が正しくありません。";

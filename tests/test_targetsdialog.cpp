@@ -8,6 +8,7 @@
 #include "support/testfiles.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -215,6 +216,12 @@ void TestTargetsDialog::builtInSetsFirstAndReadOnly()
     QCOMPARE(ui.cell("lower", 2)->text(), QStringLiteral("40"));
     for (const char *kind : { "goal", "intervention", "lower" })
         QVERIFY(ui.cell(kind, 4)->isReadOnly());
+    // Each item's direction, shown but not to be changed.
+    const auto *dryPeriod = dialog.findChild<QComboBox *>(QStringLiteral("direction_2"));
+    const auto *daysOpen = dialog.findChild<QComboBox *>(QStringLiteral("direction_5"));
+    QCOMPARE(dryPeriod->currentText(), QStringLiteral("目標に近いほど良い"));
+    QCOMPARE(daysOpen->currentText(), QStringLiteral("低いほど良い"));
+    QVERIFY(!dryPeriod->isEnabled());
     QVERIFY(ui.name->isReadOnly());
     QVERIFY(ui.copy->isEnabled());
     QVERIFY(!ui.rename->isEnabled());
@@ -239,6 +246,12 @@ void TestTargetsDialog::createEditAndChoose()
     type(ui.cell("goal", 5), QStringLiteral("110"));
     type(ui.cell("intervention", 5), QStringLiteral("150"));
     type(ui.cell("lower", 2), QStringLiteral("40"));
+    // The direction is chosen from the keyboard.
+    auto *daysOpen = dialog.findChild<QComboBox *>(QStringLiteral("direction_5"));
+    QVERIFY(daysOpen->isEnabled());
+    daysOpen->setFocus();
+    QTest::keyClick(daysOpen, Qt::Key_Down);
+    QCOMPARE(daysOpen->currentText(), QStringLiteral("目標に近いほど良い"));
     // Nothing is written before OK.
     QVERIFY(filesOnDisk().isEmpty());
 
@@ -248,7 +261,7 @@ void TestTargetsDialog::createEditAndChoose()
 
     TargetSet expected = standardSet();
     expected.name = QStringLiteral("北牧場");
-    expected.items[5] = { "110", "150", "" };
+    expected.items[5] = { "110", "150", "", ItemDirection::NearerIsBetter };
     expected.items[2].lower = QStringLiteral("40");
     QCOMPARE(dialog.chosenSet(), expected);
     const TargetFileRead saved = loadTargetSet(QStringLiteral("北牧場"));
@@ -605,9 +618,10 @@ void TestTargetsDialog::keyboard()
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(QApplication::focusWidget(), ui.list);
-        // The name, then the cells row by row in the input view's order.
+        // The name, then the cells and the direction row by row in the input view's order.
         ui.name->setFocus();
-        const QStringList order{ "goal_1", "intervention_1", "lower_1", "goal_2" };
+        QTest::mouseClick(ui.newSet, Qt::LeftButton);
+        const QStringList order{ "goal_1", "intervention_1", "lower_1", "direction_1", "goal_2" };
         for (const QString &next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), next);

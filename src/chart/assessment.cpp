@@ -17,13 +17,20 @@ QString labelText(float value)
     return printForm(double(value)).trimmed();
 }
 
-// What ranks an item and says whether it got better: the value over its goal, or for an
-// item with a lower limit in the set the distance from its goal.
+// What ranks an item and says whether it got better, relative to its goal. Below a lower
+// limit a lower value is worse the further it is from the limit; the step up at the
+// limit is meant: a value just under it is already a problem.
 double measureOf(float value, double goal, const ItemTargets &targets)
 {
-    if (!targets.lower.isEmpty())
-        return std::abs(double(value) - goal);
-    return double(value) / goal;
+    const double v = value;
+    if (targets.direction == ItemDirection::NearerIsBetter)
+        return std::abs(v - goal) / goal;
+    if (!targets.lower.isEmpty()) {
+        const double lower = leadingNumberValue(targets.lower);
+        if (v < lower)
+            return 1 + (lower - v) / goal;
+    }
+    return v / goal;
 }
 
 } // namespace

@@ -125,6 +125,8 @@ Qt::PenStyle penStyle(int lineStyle)
         return Qt::DashLine;
     case Surface::Dotted:
         return Qt::DotLine;
+    case Surface::DashDot:
+        return Qt::DashDotLine;
     default:
         return Qt::SolidLine;
     }

@@ -43,6 +43,8 @@ constexpr int kLevelWidth = 1;
 // or below graph 2 when that has an entry.
 constexpr double kLevelLegendDrop = 0.7;
 constexpr double kLevelLegendDropBelowGraph2 = 0.95;
+// Each level's legend entry after the first stands this much lower.
+constexpr double kLevelLegendStep = 0.25;
 
 // The peer band's grey, laid thinly enough over the axes, the target circle and the
 // item labels that they show through it; on white it is a light grey.
@@ -198,6 +200,22 @@ std::pair<float, float> RadarChart::spokePoint(int item, float radius)
     return { toSingle(double(radius) * std::cos(theta)), toSingle(double(radius) * std::sin(theta)) };
 }
 
+bool LevelKind::inSet(const TargetSet &set) const
+{
+    return std::any_of(set.items.begin(), set.items.end(),
+        [this](const ItemTargets &item) { return !(item.*text).isEmpty(); });
+}
+
+const std::array<LevelKind, 2> &levelKinds()
+{
+    // The lower limit's own pattern tells it from the intervention level in the one orange.
+    static const std::array<LevelKind, 2> kinds{ {
+        { &ItemTargets::intervention, Surface::Dashed, interventionWord },
+        { &ItemTargets::lower, Surface::DashDot, lowerWord },
+    } };
+    return kinds;
+}
+
 void RadarChart::DrawChart(
     Surface &picture, const ChartInputs &inputs, const Warn &warn, const Options &options)
 {
@@ -290,12 +308,17 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs, bool ba
             true, style.lineStyle, false });
         lastDrop = style.legendDrop;
     }
-    if (inputs.targetSet.hasLevels()) {
-        const DataSetSlot &graph2 = inputs.dataSets[1];
-        const bool graph2Shown = graph2.on && !graph2.legend.isEmpty();
-        lastDrop = graph2Shown ? kLevelLegendDropBelowGraph2 : kLevelLegendDrop;
-        entries.push_back(
-            { maxVar - lastDrop, palette::kOrange, interventionWord(), false, Surface::Dashed, false });
+    // The first level's entry stands in graph 2's place or below it, the next one step
+    // further down, each drawn as its line is.
+    const DataSetSlot &graph2 = inputs.dataSets[1];
+    const bool graph2Shown = graph2.on && !graph2.legend.isEmpty();
+    double levelDrop = graph2Shown ? kLevelLegendDropBelowGraph2 : kLevelLegendDrop;
+    for (const LevelKind &kind : levelKinds()) {
+        if (!kind.inSet(inputs.targetSet))
+            continue;
+        lastDrop = levelDrop;
+        entries.push_back({ maxVar - lastDrop, palette::kOrange, kind.word(), false, kind.lineStyle, false });
+        levelDrop += kLevelLegendStep;
     }
     if (bandEntry) {
         entries.push_back({ maxVar - (lastDrop + kBandLegendStep), kBandMedian,
@@ -423,13 +446,13 @@ void RadarChart::DrawLevels(Surface &picture, const ChartInputs &inputs)
     const TargetSet &set = inputs.targetSet;
     if (!set.hasLevels())
         return;
-    picture.setLineStyle(Surface::Dashed);
     picture.setLineWidth(kLevelWidth);
     const std::array<QString, kItemCount> goals = inputs.goals();
-    for (QString ItemTargets::*const kind : { &ItemTargets::intervention, &ItemTargets::lower }) {
+    for (const LevelKind &kind : levelKinds()) {
+        picture.setLineStyle(kind.lineStyle);
         std::array<QString, kItemCount> texts;
         for (int i = 0; i < kItemCount; ++i)
-            texts[i] = set.items[i].*kind;
+            texts[i] = set.items[i].*kind.text;
         const std::array<float, kItemCount> radii = levelRadii(texts, goals, state.intR);
         std::array<std::optional<std::pair<float, float>>, kItemCount> points;
         for (int i = 0; i < kItemCount; ++i) {

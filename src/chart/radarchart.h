@@ -57,6 +57,20 @@ inline constexpr std::array<DataSetStyle, kDataSetCount> kDataSetStyles{ {
     { palette::kRed, Surface::Dotted, 0.7 },
 } };
 
+// A kind of level a target set may have: its text in the set, the line it is drawn with
+// (in orange), and its name in the legend.
+struct LevelKind
+{
+    QString ItemTargets::*text;
+    int lineStyle; // Surface::LineStyle
+    QString (*word)();
+
+    // Some item of `set` has a level of this kind.
+    bool inSet(const TargetSet &set) const;
+};
+// The intervention level, then the lower limit.
+const std::array<LevelKind, 2> &levelKinds();
+
 // The draw command's check: items 1 to 7 of every data set that is on need a non-zero
 // leading-number value. Item 0 is optional.
 bool chartInputsComplete(const ChartInputs &inputs);

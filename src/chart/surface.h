@@ -14,7 +14,7 @@ namespace velmorquin {
 class Surface
 {
 public:
-    enum LineStyle { Solid = 0, Dashed = 1, Dotted = 2 };
+    enum LineStyle { Solid = 0, Dashed = 1, Dotted = 2, DashDot = 3 };
     enum FillStyle { FillSolid = 0, FillTransparent = 1 };
 
     virtual ~Surface() = default;

@@ -83,6 +83,24 @@ private:
     qsizetype m_refused = 0;
 };
 
+// The lines the drawing warns with, as standard error takes them: each data set's problem
+// warning as it is, and its level lines, which name the graph when both are drawn.
+QStringList warningLines(const ChartInputs &inputs)
+{
+    const bool both = inputs.dataSets[0].on && inputs.dataSets[1].on;
+    QStringList lines;
+    for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
+        if (!inputs.dataSets[k].on)
+            continue;
+        const Assessment assessment = inputs.assessment(k);
+        if (!assessment.problemWarning.isEmpty())
+            lines += assessment.problemWarning.split(QLatin1Char('\r'));
+        for (const QString &line : assessment.levelLines)
+            lines.append(both ? graphLinePrefix(int(k) + 1) + line : line);
+    }
+    return lines;
+}
+
 // What every chart of one export is drawn with.
 struct Drawing
 {
@@ -118,18 +136,16 @@ void drawAndWrite(Job &job, const Drawing &drawing, RasterSurface &surface)
         return;
     }
 
-    // Problem warnings are lines of one text separated by CRs.
-    const RadarChart::Warn warn = [&complain](const QString &text) {
-        for (const QString &line : text.split(QLatin1Char('\r')))
-            complain(line);
-    };
+    // What the drawing would warn of, told once, whichever format draws it.
+    for (const QString &line : warningLines(inputs))
+        complain(line);
     const ChartSource source{ inputs, pictureInnerSize(), kDefaultDpi,
         [&] {
             RadarChart chart;
-            chart.DrawChart(surface, inputs, warn);
+            chart.DrawChart(surface, inputs, {});
             return surface.image();
         },
-        warn, drawing.side };
+        {}, drawing.side };
     const QByteArray bytes = chartFormatRow(job.format).write(source);
     if (bytes.isEmpty()) {
         complain(chartNotWrittenMessage());

@@ -89,7 +89,7 @@ int runTableReport(const ReportRequest &request, const ReadResult &file, QTextSt
     // need not stay while they are drawn.
     read->herds.clear();
     if (!request.peers)
-        round.band.reset();
+        round.dropBands();
     if (round.herds.isEmpty()) {
         writeErrorLine(err, noPagesForReportMessage(request.out));
         err.flush();

@@ -10,6 +10,11 @@ QString fileProblem(const QString &path, const QString &text)
     return path + QStringLiteral(": ") + text;
 }
 
+QString graphLinePrefix(int graph)
+{
+    return QStringLiteral("グラフ%1：").arg(graph);
+}
+
 QString helpDescription()
 {
     return QStringLiteral("牛群検定の年間平均値を目標値と比べ、レーダーチャートに描きます。");

@@ -10,6 +10,8 @@ namespace velmorquin {
 
 // A problem with one file: its name as given, a colon and the text.
 QString fileProblem(const QString &path, const QString &text);
+// Before a level line when both data sets are drawn: 「グラフ1：」.
+QString graphLinePrefix(int graph);
 
 // The --help text around the options, whose own lines are in the option table.
 QString helpDescription();

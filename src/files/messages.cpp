@@ -3,6 +3,8 @@
 
 #include <QLocale>
 
+#include "items/targetset.h"
+
 #include <cerrno>
 
 namespace velmorquin {
@@ -264,6 +266,14 @@ QString targetDuplicateItemMessage(const QString &where, int line, const QString
 QString targetBadValueMessage(const QString &where, int line, const QString &problem)
 {
     return QStringLiteral("%1の%2行目：%3").arg(where).arg(line).arg(problem);
+}
+
+QString targetBadDirectionMessage(const QString &where, int line, const QString &text)
+{
+    return QStringLiteral("%1の%2行目の向き「%3」は「%4」か「%5」にしてください。")
+        .arg(where)
+        .arg(line)
+        .arg(text, directionWord(ItemDirection::LowerIsBetter), directionWord(ItemDirection::NearerIsBetter));
 }
 
 QString targetMissingItemMessage(const QString &where, const QString &item)

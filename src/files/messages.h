@@ -78,6 +78,7 @@ QString targetInvalidBytesMessage(const QString &where, int line);
 QString targetUnknownItemMessage(const QString &where, int line, const QString &item);
 QString targetDuplicateItemMessage(const QString &where, int line, const QString &item, int earlierLine);
 QString targetBadValueMessage(const QString &where, int line, const QString &problem);
+QString targetBadDirectionMessage(const QString &where, int line, const QString &text);
 QString targetMissingItemMessage(const QString &where, const QString &item);
 QString targetBadHeaderMessage(const QString &where, int line, const QString &header);
 QString targetBadQuotesMessage(const QString &where, int line);

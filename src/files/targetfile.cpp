@@ -27,12 +27,20 @@ namespace velmorquin {
 namespace {
 
 const QString kSuffix = QStringLiteral(".csv");
-// The columns read; any after them are passed over unread.
+// The columns always read; of any after them only the one headed 向き is.
 constexpr qsizetype kColumns = 4;
+// How far along the header row the 向き column is looked for, so that a header of
+// millions of cells is not held whole.
+constexpr int kDirectionSearch = 64;
 
 QStringList headerCells()
 {
     return { QStringLiteral("項目"), goalWord(), interventionWord(), lowerWord() };
+}
+
+QString directionHeading()
+{
+    return QStringLiteral("向き");
 }
 
 QString itemName(int item)
@@ -57,6 +65,15 @@ public:
     TargetFileStatus status() const { return m_status; }
     TargetSet set() const { return m_set; }
 
+    // The columns a row's cells are wanted from: before the header, the columns the 向き
+    // column may be found in.
+    bool wants(int column) const
+    {
+        if (column < kColumns)
+            return true;
+        return m_headerSeen ? column == m_directionColumn : column < kDirectionSearch;
+    }
+
     // One row of the file: the line it starts on and its first kColumns cells, undecoded.
     bool row(int line, const QList<QByteArray> &rowCells)
     {
@@ -78,7 +95,10 @@ public:
 
         if (!m_headerSeen) {
             m_headerSeen = true;
-            return cells == headerCells() || failHeader(line);
+            if (cells.mid(0, kColumns) != headerCells())
+                return failHeader(line);
+            m_directionColumn = int(cells.indexOf(directionHeading(), kColumns));
+            return true;
         }
         const int item = itemNamed(cells[0]);
         if (item < 0) {
@@ -97,7 +117,15 @@ public:
                     line);
             }
         }
-        const ItemTargets targets{ cells[1], cells[2], cells[3] };
+        ItemTargets targets{ cells[1], cells[2], cells[3], defaultDirection(item) };
+        if (const QString word = cells.value(m_directionColumn); !word.isEmpty()) {
+            const std::optional<ItemDirection> direction = directionNamed(word);
+            if (!direction) {
+                return fail(
+                    TargetFileStatus::Code::BadValue, targetBadDirectionMessage(m_where, line, word), line);
+            }
+            targets.direction = *direction;
+        }
         if (const std::optional<TargetProblem> problem = itemProblem(targets, item)) {
             return fail(TargetFileStatus::Code::BadValue,
                 targetBadValueMessage(m_where, line, problem->message()), line);
@@ -147,6 +175,7 @@ private:
     bool m_utf8;
     QString m_where;
     bool m_headerSeen = false;
+    int m_directionColumn = -1; // none
     std::array<int, kItemCount> m_lineOf{};
     TargetSet m_set;
     TargetFileStatus m_status;
@@ -160,7 +189,7 @@ TargetFileRead parse(QByteArrayView bytes, const QString &name, const QString &w
     SetBuilder builder(utf8, where);
     CsvRows rows(
         [&builder](int line, const QList<QByteArray> &cells, bool) { return builder.row(line, cells); },
-        [](int column) { return column < kColumns; });
+        [&builder](int column) { return builder.wants(column); });
     switch (rows.parse(bytes)) {
     case CsvRows::Outcome::Stopped:
         return { std::nullopt, builder.status() };
@@ -239,14 +268,20 @@ std::optional<QByteArray> encodeTargetFile(const TargetSet &set)
         }
         bytes += "\r\n";
     };
-    addRow(headerCells());
+    // The 向き column only where a direction differs from its item's, so that the file of a
+    // set with the usual directions reads as it always has.
+    const bool directions = set.hasOwnDirections();
+    addRow(directions ? headerCells() << directionHeading() : headerCells());
     for (int r = 1; r <= kItemCount; ++r) {
         const int item = itemInRow(r);
         const ItemTargets &t = set.items[item];
         // UTF-8 cannot hold a lone surrogate; writing U+FFFD instead would change the text.
         if (!t.goal.isValidUtf16() || !t.intervention.isValidUtf16() || !t.lower.isValidUtf16())
             return std::nullopt;
-        addRow({ itemName(item), t.goal, t.intervention, t.lower });
+        QStringList cells{ itemName(item), t.goal, t.intervention, t.lower };
+        if (directions)
+            cells.append(directionWord(t.direction));
+        addRow(cells);
     }
     return bytes;
 }

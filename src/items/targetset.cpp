@@ -18,10 +18,51 @@ constexpr qsizetype kSuffixBytes = sizeof(".csv") - 1;
 
 } // namespace
 
+ItemDirection defaultDirection(int item)
+{
+    // Items 1 and 2: days in milk and the dry period.
+    return item == 1 || item == 2 ? ItemDirection::NearerIsBetter : ItemDirection::LowerIsBetter;
+}
+
+QString directionWord(ItemDirection direction)
+{
+    return direction == ItemDirection::NearerIsBetter ? QStringLiteral("目標に近いほど良い")
+                                                      : QStringLiteral("低いほど良い");
+}
+
+std::optional<ItemDirection> directionNamed(const QString &word)
+{
+    for (const ItemDirection direction : { ItemDirection::LowerIsBetter, ItemDirection::NearerIsBetter }) {
+        if (word == directionWord(direction))
+            return direction;
+    }
+    return std::nullopt;
+}
+
 bool TargetSet::hasLevels() const
 {
-    return std::any_of(items.begin(), items.end(),
-        [](const ItemTargets &item) { return !item.intervention.isEmpty() || !item.lower.isEmpty(); });
+    return hasIntervention() || hasLower();
+}
+
+bool TargetSet::hasIntervention() const
+{
+    return std::any_of(
+        items.begin(), items.end(), [](const ItemTargets &item) { return !item.intervention.isEmpty(); });
+}
+
+bool TargetSet::hasLower() const
+{
+    return std::any_of(
+        items.begin(), items.end(), [](const ItemTargets &item) { return !item.lower.isEmpty(); });
+}
+
+bool TargetSet::hasOwnDirections() const
+{
+    for (int i = 0; i < kItemCount; ++i) {
+        if (items[size_t(i)].direction != defaultDirection(i))
+            return true;
+    }
+    return false;
 }
 
 QString TargetProblem::message() const
@@ -110,8 +151,10 @@ bool isBuiltInSetName(const QString &name)
 TargetSet standardSet()
 {
     TargetSet set{ standardSetName(), {} };
-    for (int i = 0; i < kItemCount; ++i)
+    for (int i = 0; i < kItemCount; ++i) {
         set.items[i].goal = itemTarget(i);
+        set.items[i].direction = defaultDirection(i);
+    }
     return set;
 }
 
@@ -138,7 +181,7 @@ TargetSet exampleSet()
     TargetSet set{ exampleSetName(), {} };
     for (int i = 0; i < kItemCount; ++i) {
         set.items[i] = { QString::fromUtf8(kRows[i].goal), QString::fromUtf8(kRows[i].intervention),
-            QString::fromUtf8(kRows[i].lower) };
+            QString::fromUtf8(kRows[i].lower), defaultDirection(i) };
     }
     return set;
 }

@@ -8,16 +8,28 @@
 #include <array>
 #include <optional>
 
-// A set of targets the herd is measured against: for each item a goal, and optionally
-// an intervention level above it and a lower limit below it. Every value is a text as
-// typed, read by the leading-number rule wherever it is used.
+// A set of targets the herd is measured against: for each item a goal, optionally an
+// intervention level above it and a lower limit below it, and which way is better. Every
+// value is a text as typed, read by the leading-number rule wherever it is used.
 namespace velmorquin {
+
+// What "better" means for an item: a lower value, or a value nearer the goal (a dry
+// period far below its goal is as much a problem as one far above it).
+enum class ItemDirection { LowerIsBetter, NearerIsBetter };
+
+// 平均乾乳日数 and 平均搾乳日数 are better near their goals, the other items lower.
+ItemDirection defaultDirection(int item);
+// "低いほど良い" or "目標に近いほど良い"; the word for no direction is empty.
+QString directionWord(ItemDirection direction);
+// The direction a word names, or nothing.
+std::optional<ItemDirection> directionNamed(const QString &word);
 
 struct ItemTargets
 {
     QString goal;
     QString intervention; // empty: none
     QString lower; // empty: none
+    ItemDirection direction = ItemDirection::LowerIsBetter;
 
     friend bool operator==(const ItemTargets &, const ItemTargets &) = default;
 };
@@ -29,6 +41,10 @@ struct TargetSet
 
     // At least one item has an intervention level or a lower limit.
     bool hasLevels() const;
+    bool hasIntervention() const;
+    bool hasLower() const;
+    // Some item's direction is not its default.
+    bool hasOwnDirections() const;
 
     friend bool operator==(const TargetSet &, const TargetSet &) = default;
 };

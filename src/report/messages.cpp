@@ -27,6 +27,26 @@ QString warningHeading(int graph)
     return QStringLiteral("グラフ%1の警告").arg(graph);
 }
 
+QString periodWarningHeading(bool latest, const QString &period)
+{
+    return (latest ? QStringLiteral("今期（%1）の警告") : QStringLiteral("前期（%1）の警告")).arg(period);
+}
+
+QString changeWord(RoundChange change)
+{
+    switch (change) {
+    case RoundChange::Better:
+        return QStringLiteral("良化");
+    case RoundChange::Worse:
+        return QStringLiteral("悪化");
+    case RoundChange::Same:
+        return QStringLiteral("変化なし");
+    case RoundChange::None:
+        break;
+    }
+    return QString();
+}
+
 QString dataFileLine(const QString &fileName)
 {
     return QStringLiteral("データファイル：") + fileName;
@@ -59,8 +79,10 @@ QString herdCountLine(qsizetype herds)
 
 QString coverNote()
 {
-    return QStringLiteral("印の項目：目標数値の2倍を超える、要注意水準を超える、下限を下回る項目の数。"
-                          "良化・悪化：前期から目標に近づいた・遠ざかった項目の数。");
+    return QStringLiteral(
+        "印の項目：目標数値の2倍を超える、要注意水準を超える、下限を下回る項目の数。"
+        "良化・悪化：前期より良くなった・悪くなった項目の数（「低いほど良い」項目は下がれば良化、"
+        "ただし下限より下は下限から離れるほど悪い。「目標に近いほど良い」項目は目標に近づけば良化）。");
 }
 
 QString latestPeriodLine(const QString &period)

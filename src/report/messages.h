@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/levelwarning.h"
+#include "report/round.h"
 
 #include <QString>
 
@@ -14,6 +15,10 @@ QString markNote(ItemMark mark);
 QString targetSetLine(const QString &name);
 // Over one data set's warnings; `graph` counts from 1.
 QString warningHeading(int graph);
+// 「今期（2025）の警告」, or 「前期（…）の警告」 for the period before.
+QString periodWarningHeading(bool latest, const QString &period);
+// 良化, 悪化, 変化なし; empty for no change to tell.
+QString changeWord(RoundChange change);
 // The lines under the heading; the date is written out in full, 2026年4月1日.
 QString dataFileLine(const QString &fileName);
 QString creationDateLine(const QString &date);

@@ -118,6 +118,7 @@ double paintTable(Sheet &sheet, const ChartInputs &inputs)
                 break;
             }
             case Kind::Change:
+            case Kind::Judgement:
             case Kind::Rank:
                 break;
             }
@@ -153,9 +154,12 @@ void paintReportChart(QPainter &painter, const Sheet &sheet, const ChartInputs &
     painter.restore();
 }
 
-void paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
+void paintReportWarnings(
+    Sheet &sheet, const ChartInputs &inputs, double top, const std::array<QString, kDataSetCount> &headings)
 {
     const std::array<QString, kDataSetCount> warnings = reportWarnings(inputs);
+    const auto heading
+        = [&headings](size_t g) { return headings[g].isEmpty() ? warningHeading(int(g) + 1) : headings[g]; };
     const auto shown
         = std::count_if(warnings.begin(), warnings.end(), [](const QString &w) { return !w.isEmpty(); });
     if (shown == 0)
@@ -171,7 +175,7 @@ void paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
         const QStringList lines = warnings[g].split(QLatin1Char('\r'));
         const double room = kFooter.top() - top;
         fit = std::min(fit, room / (double(lines.size() + 1) * kWarningLine));
-        fit = std::min(fit, sheet.fitting({ warningHeading(int(g) + 1) }, kTablePoints, true, columnWidth));
+        fit = std::min(fit, sheet.fitting({ heading(g) }, kTablePoints, true, columnWidth));
         fit = std::min(fit, sheet.fitting(lines, kTablePoints, false, columnWidth));
     }
     const double points = std::max(kLeastWarningPoints, shrunk(kTablePoints, fit));
@@ -182,7 +186,7 @@ void paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
         if (warnings[g].isEmpty())
             continue;
         double y = top;
-        sheet.text(QRectF(left, y, columnWidth, lineHeight), warningHeading(int(g) + 1), points, true);
+        sheet.text(QRectF(left, y, columnWidth, lineHeight), heading(g), points, true);
         y += lineHeight;
         for (const QString &line : warnings[g].split(QLatin1Char('\r'))) {
             sheet.text(QRectF(left, y, columnWidth, lineHeight), line, points);

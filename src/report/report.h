@@ -71,7 +71,7 @@ struct ReportColumn
 {
     // Change and Rank are a round's: the latest period against the previous one, and
     // against the other herds.
-    enum class Kind { Caption, Target, Intervention, Lower, Value, Percent, Change, Rank };
+    enum class Kind { Caption, Target, Intervention, Lower, Value, Percent, Change, Judgement, Rank };
 
     Kind kind = Kind::Caption;
     QString heading;

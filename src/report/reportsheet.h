@@ -159,9 +159,10 @@ private:
 void paintReportChart(QPainter &painter, const Sheet &sheet, const ChartInputs &inputs,
     const QRectF &squareMm, const PeerBand *band = nullptr);
 
-// The warnings from `top` down, side by side when there are two, each under the name of
-// its graph.
-void paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top);
+// The warnings from `top` down, side by side when there are two, each under its heading:
+// the name of its graph unless `headings` gives one.
+void paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top,
+    const std::array<QString, kDataSetCount> &headings = {});
 
 // The top of a herd's page: its title, the target set's name unless it is the standard
 // one, the file's name when there is one, the date, and the chart in its frame.

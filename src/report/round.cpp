@@ -81,24 +81,32 @@ void rank(QList<RoundHerd> &herds)
     }
 }
 
-PeerBand bandOf(const QList<RoundHerd> &herds)
+// One sorted list of ratios per item; each herd's quartiles are read from it with its own
+// value passed over by its place, so that a round of any size stays one sort per item.
+void giveBands(QList<RoundHerd> &herds)
 {
-    PeerBand band;
+    QList<std::pair<double, qsizetype>> order;
     QList<double> ratios;
-    ratios.reserve(herds.size());
     for (int i = 0; i < kItemCount; ++i) {
-        ratios.clear();
-        for (const RoundHerd &herd : herds) {
-            if (const auto ratio = herd.items[size_t(i)].ratio)
-                ratios.append(*ratio);
+        order.clear();
+        for (qsizetype h = 0; h < herds.size(); ++h) {
+            if (const auto ratio = herds[h].items[size_t(i)].ratio)
+                order.append({ *ratio, h });
         }
-        if (ratios.isEmpty())
+        if (order.size() <= kPeerBandOthers)
             continue;
-        std::sort(ratios.begin(), ratios.end());
-        band[size_t(i)] = PeerQuartiles{ percentileInc(ratios, 0.25), percentileInc(ratios, 0.5),
-            percentileInc(ratios, 0.75) };
+        std::sort(order.begin(), order.end());
+        ratios.clear();
+        for (const auto &[ratio, h] : std::as_const(order))
+            ratios.append(ratio);
+        for (qsizetype k = 0; k < order.size(); ++k) {
+            RoundHerd &herd = herds[order[k].second];
+            if (!herd.band)
+                herd.band.emplace();
+            (*herd.band)[size_t(i)] = PeerQuartiles{ percentileIncWithout(ratios, k, 0.25),
+                percentileIncWithout(ratios, k, 0.5), percentileIncWithout(ratios, k, 0.75) };
+        }
     }
-    return band;
 }
 
 } // namespace
@@ -115,16 +123,39 @@ const HerdTableRow *RoundHerd::previous() const
     return history.size() > 1 ? &history[history.size() - 2] : nullptr;
 }
 
-double percentileInc(const QList<double> &sorted, double p)
+namespace {
+
+// PERCENTILE.INC over the n values at(0) ... at(n - 1), ascending.
+template <typename At> double percentileOf(qsizetype n, const At &at, double p)
 {
-    const double h = double(sorted.size() - 1) * p;
+    const double h = double(n - 1) * p;
     const double below = std::floor(h);
     const auto k = qsizetype(below);
     // A value past the double range reads as an infinity; stepping between two of them
     // (or none at all) must not give "not a number".
-    if (k + 1 >= sorted.size() || h == below || sorted[k + 1] == sorted[k])
-        return sorted[k];
-    return sorted[k] + (h - below) * (sorted[k + 1] - sorted[k]);
+    if (k + 1 >= n || h == below || at(k + 1) == at(k))
+        return at(k);
+    return at(k) + (h - below) * (at(k + 1) - at(k));
+}
+
+} // namespace
+
+double percentileInc(const QList<double> &sorted, double p)
+{
+    return percentileOf(
+        sorted.size(), [&sorted](qsizetype k) { return sorted[k]; }, p);
+}
+
+double percentileIncWithout(const QList<double> &sorted, qsizetype skip, double p)
+{
+    return percentileOf(
+        sorted.size() - 1, [&](qsizetype k) { return sorted[k < skip ? k : k + 1]; }, p);
+}
+
+void Round::dropBands()
+{
+    for (RoundHerd &herd : herds)
+        herd.band.reset();
 }
 
 Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set)
@@ -146,8 +177,7 @@ Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set)
             return byName(a.name, b.name);
         });
     rank(round.herds);
-    if (round.herds.size() >= kPeerBandHerds)
-        round.band = bandOf(round.herds);
+    giveBands(round.herds);
     return round;
 }
 

@@ -14,7 +14,7 @@
 
 // A month's round over a herd table: for every herd its latest period against the one
 // before, how it ranks among all herds' latest periods, and the band the middle half of
-// them spans. Plain values only; the report pages draw from them.
+// the other herds spans. Plain values only; the report pages draw from them.
 namespace velmorquin {
 
 // The most periods a herd's history keeps, the latest last.
@@ -57,22 +57,27 @@ struct RoundHerd
     int marked = 0; // items with a mark in the latest period
     int better = 0;
     int worse = 0;
+    // The middle half of the other herds' latest periods, the herd itself left out; an
+    // item has quartiles when at least kPeerBandOthers other herds have its value.
+    // Nothing when no item has them.
+    std::optional<PeerBand> band;
 
     const HerdTableRow &latest() const { return history.last(); }
     // Nothing for a herd with one period.
     const HerdTableRow *previous() const;
 };
 
-// The fewest herds with a latest period that give a peer band.
-constexpr int kPeerBandHerds = 5;
+// The fewest other herds with an item's value that give a herd quartiles there.
+constexpr int kPeerBandOthers = 4;
 
 struct Round
 {
     QString setName;
     // In the cover's order: most marked items first, then by name as periods are ordered.
     QList<RoundHerd> herds;
-    // Nothing with fewer than kPeerBandHerds herds.
-    std::optional<PeerBand> band;
+
+    // Every herd's peer band left out, for a report without them.
+    void dropBands();
 
     // One herd with one period: its first page alone, with no cover, history or band.
     bool singlePage() const { return herds.size() == 1 && herds.first().history.size() == 1; }
@@ -81,6 +86,8 @@ struct Round
 // PERCENTILE.INC over `sorted` (ascending, not empty): linear between the order
 // statistics around (n-1)p.
 double percentileInc(const QList<double> &sorted, double p);
+// The same over `sorted` with its element at `skip` left out (at least two elements).
+double percentileIncWithout(const QList<double> &sorted, qsizetype skip, double p);
 
 // The round over `herds` (each with its periods oldest first, as the herd table reader
 // gives them) against `set`, whose goals must all be above 0.

@@ -201,6 +201,7 @@ QList<ReportColumn> herdColumns(const TargetSet &set)
     columns << ReportColumn{ Kind::Value, QStringLiteral("今期"), 0 }
             << ReportColumn{ Kind::Value, QStringLiteral("前期"), 1 }
             << ReportColumn{ Kind::Change, QStringLiteral("増減") }
+            << ReportColumn{ Kind::Judgement, QStringLiteral("評価") }
             << ReportColumn{ Kind::Percent, QStringLiteral("目標比"), 0 }
             << ReportColumn{ Kind::Rank, QStringLiteral("順位") };
     return columns;
@@ -258,7 +259,10 @@ void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const
     paintReportTop(painter, sheet, ReportPage{ inputs, QString() }, date, band);
     sheet.text(reportFileLineMm(), periodsLine(herd), kTextPoints);
     const double bottom = paintHerdTable(sheet, set, herdPageRows(herd, set));
-    paintReportWarnings(sheet, inputs, bottom + kReportNoteGap);
+    const HerdTableRow *previous = herd.previous();
+    paintReportWarnings(sheet, inputs, bottom + kReportNoteGap,
+        { periodWarningHeading(true, herd.latest().period),
+            previous ? periodWarningHeading(false, previous->period) : QString() });
 }
 
 // A herd's history page.
@@ -281,16 +285,16 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, co
 
     struct Level
     {
-        bool goal; // the goal's line is solid, the others dashed
+        Qt::PenStyle style; // the goal's line is solid, the levels' as the radar chart draws them
         QString name;
         QString text;
         quint32 color;
     };
-    QList<Level> levels{ { true, goalWord(), targets.goal, palette::kGreen } };
+    QList<Level> levels{ { Qt::SolidLine, goalWord(), targets.goal, palette::kGreen } };
     if (!targets.intervention.isEmpty())
-        levels.append({ false, interventionWord(), targets.intervention, palette::kOrange });
+        levels.append({ Qt::DashLine, interventionWord(), targets.intervention, palette::kOrange });
     if (!targets.lower.isEmpty())
-        levels.append({ false, lowerWord(), targets.lower, palette::kTeal });
+        levels.append({ Qt::DashDotLine, lowerWord(), targets.lower, palette::kOrange });
 
     double low = std::numeric_limits<double>::infinity();
     double high = -std::numeric_limits<double>::infinity();
@@ -328,7 +332,7 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, co
             continue;
         QPen pen(palette::toQColor(level.color));
         pen.setWidthF(0.25 * perMm);
-        pen.setStyle(level.goal ? Qt::SolidLine : Qt::DashLine);
+        pen.setStyle(level.style);
         painter.setPen(pen);
         painter.drawLine(QPointF(plot.left() * perMm, y * perMm), QPointF(plot.right() * perMm, y * perMm));
         fittedText(sheet, QRectF(plot.right() + 0.5, y - 2, 16, 4),
@@ -449,6 +453,7 @@ std::array<HerdPageRow, kItemCount> herdPageRows(const RoundHerd &herd, const Ta
         row.previous = valueText(item.previous, decimals);
         if (item.latest && item.previous)
             row.change = changeText(*item.latest, *item.previous);
+        row.judgement = changeWord(item.change);
         if (item.latest) {
             const QString percent = percentOf(*item.ratio);
             row.percent = item.mark == ItemMark::None ? percent : markSymbol(item.mark) + percent;
@@ -487,6 +492,8 @@ QString herdTableCell(const ReportColumn &column, const HerdPageRow &row)
         return column.dataSet == 0 ? row.latest : row.previous;
     case Kind::Change:
         return row.change;
+    case Kind::Judgement:
+        return row.judgement;
     case Kind::Percent:
         return row.percent;
     case Kind::Rank:
@@ -620,7 +627,7 @@ void drawRound(
         qsizetype done = 0;
         for (const RoundHerd &herd : round.herds) {
             next();
-            paintHerdPage(painter, sheet, herd, set, date, round.band ? &*round.band : nullptr);
+            paintHerdPage(painter, sheet, herd, set, date, herd.band ? &*herd.band : nullptr);
             footer();
             next();
             paintHistoryPage(painter, sheet, herd, set);

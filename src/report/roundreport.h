@@ -30,6 +30,7 @@ struct HerdPageRow
     QString latest;
     QString previous;
     QString change; // latest less previous, with its sign: "+15", "-0.3", "0"
+    QString judgement; // 良化, 悪化, 変化なし, or empty without a previous value
     QString percent; // the latest of its goal, marked: "▲250.0%"
     QString rank; // "3 / 40"
 
@@ -44,7 +45,7 @@ std::array<HerdPageRow, kItemCount> herdPageRows(const RoundHerd &herd, const Ta
 ChartInputs herdChartInputs(const RoundHerd &herd, const TargetSet &set);
 
 // The first page's columns: 項目, 目標数値, the levels' columns when the set has them, 今期,
-// 前期, 増減, 目標比, 順位. Each column is as wide as its widest heading or cell (and the
+// 前期, 増減, 評価, 目標比, 順位. Each column is as wide as its widest heading or cell (and the
 // widest mark, percentage and rank a round can give) in the bold the page uses, at the
 // largest size from the usual one down to 7.5 pt at which the table fits the text width.
 ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<HerdPageRow, kItemCount> &rows);

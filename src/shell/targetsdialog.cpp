@@ -7,6 +7,7 @@
 #include "numberinput.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,6 +27,9 @@ enum Column { Goal, Intervention, Lower };
 constexpr int kColumnCount = 3;
 
 const char *const kCellNames[kColumnCount] = { "goal", "intervention", "lower" };
+// The choices of a direction box, in its order.
+constexpr std::array<ItemDirection, 2> kDirections{ ItemDirection::LowerIsBetter,
+    ItemDirection::NearerIsBetter };
 
 QString &valueOf(ItemTargets &targets, int column)
 {
@@ -143,10 +147,10 @@ void TargetsDialog::buildControls()
     auto *table = new QGridLayout;
     table->setHorizontalSpacing(6);
     table->setVerticalSpacing(3);
-    const QString headings[]
-        = { QStringLiteral("項目"), goalWord() + QStringLiteral("(&G)"), interventionWord(), lowerWord() };
+    const QString headings[] = { QStringLiteral("項目"), goalWord() + QStringLiteral("(&G)"),
+        interventionWord(), lowerWord(), QStringLiteral("向き") };
     QLabel *goalHeading = nullptr;
-    for (int c = 0; c <= kColumnCount; ++c) {
+    for (int c = 0; c <= kColumnCount + 1; ++c) {
         auto *heading = new QLabel(headings[c], this);
         heading->setAlignment(c == 0 ? Qt::AlignLeft : Qt::AlignCenter);
         table->addWidget(heading, 0, c);
@@ -169,6 +173,15 @@ void TargetsDialog::buildControls()
             acceptNumberInput(box);
             connect(box, &QLineEdit::textEdited, this, [this, item] { cellEdited(item); });
         }
+        auto *direction = new QComboBox(this);
+        direction->setObjectName(QStringLiteral("direction_%1").arg(item));
+        direction->setAccessibleName(name + QStringLiteral(" 向き"));
+        for (const ItemDirection d : kDirections)
+            direction->addItem(directionWord(d));
+        table->addWidget(direction, row, kColumnCount + 1);
+        m_directions[item] = direction;
+        connect(direction, &QComboBox::currentIndexChanged, this,
+            [this, item](int index) { directionChosen(item, index); });
     }
     goalHeading->setBuddy(m_cells[itemInRow(1)][Goal]);
 
@@ -218,6 +231,7 @@ void TargetsDialog::chainTabOrder()
     for (int row = 1; row <= kItemCount; ++row) {
         for (QLineEdit *box : m_cells[itemInRow(row)])
             chain.append(box);
+        chain.append(m_directions[itemInRow(row)]);
     }
     chain << m_buttons->button(QDialogButtonBox::Ok) << m_buttons->button(QDialogButtonBox::Cancel);
     for (qsizetype i = 1; i < chain.size(); ++i)
@@ -250,6 +264,10 @@ void TargetsDialog::showCurrent()
             m_cells[i][c]->setText(valueOf(values, c));
             m_cells[i][c]->setReadOnly(!editable);
         }
+        const auto *const at = std::find(kDirections.begin(), kDirections.end(), values.direction);
+        m_directions[i]->setCurrentIndex(int(at - kDirections.begin()));
+        // A combo box cannot be read-only; a built-in set's shows its choice greyed.
+        m_directions[i]->setEnabled(editable);
     }
     if (entry->builtIn)
         m_note->setText(
@@ -338,6 +356,16 @@ void TargetsDialog::cellEdited(int item)
         return;
     for (int c = 0; c < kColumnCount; ++c)
         valueOf(entry->set.items[item], c) = m_cells[item][c]->text();
+    entry->edited = true;
+    checkEntries();
+}
+
+void TargetsDialog::directionChosen(int item, int index)
+{
+    Entry *entry = current();
+    if (m_showing || !entry || entry->builtIn || !entry->readProblem.isEmpty() || index < 0)
+        return;
+    entry->set.items[item].direction = kDirections[size_t(index)];
     entry->edited = true;
     checkEntries();
 }

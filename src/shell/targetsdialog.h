@@ -13,6 +13,7 @@
 
 class QDialogButtonBox;
 class QLabel;
+class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -54,6 +55,7 @@ private:
     QString freeName(const QString &base) const;
     void nameEdited(const QString &name);
     void cellEdited(int item);
+    void directionChosen(int item, int index);
     // Marks the bad cells and the bad name, names them under the table and enables OK
     // and the buttons as the entries allow.
     void checkEntries();
@@ -78,6 +80,8 @@ private:
     QLabel *m_note = nullptr;
     // By item: the goal, the intervention level and the lower limit.
     std::array<std::array<QLineEdit *, 3>, kItemCount> m_cells{};
+    // By item: which way is better.
+    std::array<QComboBox *, kItemCount> m_directions{};
     QLabel *m_problems = nullptr;
     QDialogButtonBox *m_buttons = nullptr;
 };

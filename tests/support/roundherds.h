@@ -12,7 +12,8 @@
 namespace velmorquin {
 
 // Goal, intervention level and lower limit by item, written out here so that the
-// expected figures below follow from this page alone. Items 2 and 4 have lower limits.
+// expected figures below follow from this page alone. Items 2 and 4 have lower limits;
+// items 1 and 2 are better near their goals, the others lower.
 inline TargetSet levelSet()
 {
     TargetSet set;
@@ -22,7 +23,8 @@ inline TargetSet levelSet()
               { "24", "26", "22" }, { "100", "160", "" }, { "1.6", "2.0", "" }, { "80", "100", "" } };
     for (int i = 0; i < kItemCount; ++i) {
         set.items[size_t(i)]
-            = { QString::fromUtf8(rows[i][0]), QString::fromUtf8(rows[i][1]), QString::fromUtf8(rows[i][2]) };
+            = { QString::fromUtf8(rows[i][0]), QString::fromUtf8(rows[i][1]), QString::fromUtf8(rows[i][2]),
+                  i == 1 || i == 2 ? ItemDirection::NearerIsBetter : ItemDirection::LowerIsBetter };
     }
     return set;
 }
