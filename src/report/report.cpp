@@ -146,13 +146,13 @@ double TextMeasures::width(const QString &text, double points, bool bold)
 {
     if (text.size() > kLongestKept)
         return font(points, bold).metrics.horizontalAdvance(text);
-    Key key{ text, pixelSize(points), bold };
+    const Key key{ text, pixelSize(points), bold };
     if (const auto found = m_widths.constFind(key); found != m_widths.cend())
         return *found;
     const double width = font(points, bold).metrics.horizontalAdvance(text);
     if (m_widths.size() >= kWidthCapacity)
         m_widths.clear();
-    m_widths.insert(std::move(key), width);
+    m_widths.insert(key, width);
     return width;
 }
 

@@ -91,14 +91,8 @@ public:
     // One line's advance in `points`, in device pixels.
     double width(const QString &text, double points, bool bold);
 
-    qsizetype keptWidths() const
-    {
-        return m_widths.size();
-    }
-    qsizetype keptFonts() const
-    {
-        return m_fonts.size();
-    }
+    qsizetype keptWidths() const { return m_widths.size(); }
+    qsizetype keptFonts() const { return m_fonts.size(); }
 
 private:
     struct Key
@@ -113,10 +107,7 @@ private:
         return qHashMulti(seed, key.text, key.pixelSize, key.bold);
     }
 
-    int pixelSize(double points) const
-    {
-        return programPixelSize(points, m_dpi);
-    }
+    int pixelSize(double points) const { return programPixelSize(points, m_dpi); }
 
     double m_dpi;
     QHash<std::pair<int, bool>, Font> m_fonts;
@@ -188,9 +179,22 @@ public:
             this->text(mm, text, size, bold, color, align);
             return;
         }
-        m_painter.setFont(m_measures.font(size, bold).font);
+        const double advance = m_measures.width(text, size, bold);
+        const TextMeasures::Font &font = m_measures.font(size, bold);
+        const QRectF box = rect(mm);
+        double x = box.x();
+        if (align & Qt::AlignRight)
+            x += box.width() - advance;
+        else if (align & Qt::AlignHCenter)
+            x += (box.width() - advance) / 2;
+        const double y = box.y() + (box.height() - font.metrics.height()) / 2;
+        m_painter.setFont(font.font);
         m_painter.setPen(palette::toQColor(color));
-        m_painter.drawText(rect(mm), int(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+        // Its width is known, so it is placed as a layout in the box would place it,
+        // on the layout's grid of 1/64 pixel (cut, not rounded), and shaped only to be
+        // drawn: the PDF comes out the same as from drawing it in the box.
+        const auto grid = [](double v) { return std::trunc(v * 64) / 64; };
+        m_painter.drawText(QPointF(grid(x), grid(y) + font.metrics.ascent()), text);
     }
 
     void hline(double x1, double x2, double y, double widthMm, QColor color)
