@@ -4,7 +4,9 @@
 #include "files/herdtable.h"
 #include "items/itemtable.h"
 #include "items/leadingnumber.h"
+#include "items/palette.h"
 #include "report/report.h"
+#include "report/reportsheet.h"
 #include "shell/form1.h"
 #include "support/datafiles.h"
 #include "support/form1controls.h"
@@ -18,12 +20,14 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDate>
 #include <QDropEvent>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +39,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -138,6 +143,25 @@ std::unique_ptr<QMimeData> filesMime(const QStringList &paths)
     return mime;
 }
 
+// A one-page PDF at the report's resolution, painted by `paint`, its creation date blanked.
+QByteArray sheetPdf(const std::function<void(QPainter &, Sheet &)> &paint)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kReportPdfDpi);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        Sheet sheet(painter, kReportPdfDpi);
+        paint(painter, sheet);
+    }
+    return QString::fromLatin1(bytes)
+        .replace(QRegularExpression(QStringLiteral("/CreationDate \\([^)]*\\)")), QString())
+        .toLatin1();
+}
+
 } // namespace
 
 class TestReport : public WindowTest
@@ -148,6 +172,9 @@ private slots:
     void init();
     void cleanup();
 
+    void fittedTextLandsWhereTheBoxPutsIt_data();
+    void fittedTextLandsWhereTheBoxPutsIt();
+    void textMeasuresStayWithinTheirCaps();
     void rowsFollowTheWarningRule_data();
     void rowsFollowTheWarningRule();
     void rowDecimals_data();
@@ -208,6 +235,76 @@ QString TestReport::saveReport(const QString &name)
     m_dialogs->answers = QStringList{ path };
     m_ui->mnuReportPdf->trigger();
     return path;
+}
+
+void TestReport::fittedTextLandsWhereTheBoxPutsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<QRectF>("box");
+    QTest::newRow("number centred") << QStringLiteral("12.5") << 6.0 << false << int(Qt::AlignHCenter)
+                                    << QRectF(31.3, 102.17, 14.2, 4);
+    QTest::newRow("change right") << QStringLiteral("+1.25") << kTablePoints << false << int(Qt::AlignRight)
+                                  << QRectF(120.05, 40.33, 18, 6.5);
+    QTest::newRow("caption left bold") << QStringLiteral("▲ 平均空胎日数") << kSmallPoints << true
+                                       << int(Qt::AlignLeft) << QRectF(21.7, 77.77, 50, 5);
+    QTest::newRow("period centred") << QStringLiteral("2023年度") << 6.0 << false << int(Qt::AlignHCenter)
+                                    << QRectF(60.01, 250.9, 12.3, 4);
+    QTest::newRow("level right") << QStringLiteral("目標 85.0") << kCompactTablePoints << false
+                                 << int(Qt::AlignRight) << QRectF(150.5, 199.93, 16, 5.5);
+}
+
+// A fitted text is placed by its measured width; it must come out where drawing it in
+// its box puts it, byte for byte.
+void TestReport::fittedTextLandsWhereTheBoxPutsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(int, align);
+    QFETCH(QRectF, box);
+    const auto alignment = Qt::Alignment(align);
+    const QByteArray fitted = sheetPdf([&](QPainter &, Sheet &sheet) {
+        sheet.fittedText(box, text, points, points, bold, palette::kBlue, alignment);
+    });
+    const QByteArray boxed = sheetPdf([&](QPainter &painter, Sheet &sheet) {
+        QVERIFY(sheet.widthMm(text, points, bold) <= box.width());
+        painter.setFont(programFont(points, bold, kReportPdfDpi));
+        painter.setPen(palette::toQColor(palette::kBlue));
+        painter.drawText(sheet.rect(box), int(alignment | Qt::AlignVCenter | Qt::TextSingleLine), text);
+    });
+    QVERIFY(!fitted.isEmpty());
+    QCOMPARE(fitted, boxed);
+}
+
+// However many texts and sizes a document measures, the kept ones stay within their caps,
+// and a kept width is the one the font gives.
+void TestReport::textMeasuresStayWithinTheirCaps()
+{
+    TextMeasures measures(kReportPdfDpi);
+    const QFontMetricsF metrics(programFont(kTablePoints, false, kReportPdfDpi));
+    for (qsizetype n = 0; n < TextMeasures::kWidthCapacity + 100; ++n) {
+        const QString text = QString::number(n);
+        QCOMPARE(measures.width(text, kTablePoints, false), metrics.horizontalAdvance(text));
+        QVERIFY(measures.keptWidths() <= TextMeasures::kWidthCapacity);
+    }
+    // Measured again after it was forgotten, the width is the same.
+    QCOMPARE(measures.width(QStringLiteral("0"), kTablePoints, false),
+        metrics.horizontalAdvance(QStringLiteral("0")));
+
+    const qsizetype kept = measures.keptWidths();
+    const QString longText(TextMeasures::kLongestKept + 1, QLatin1Char('8'));
+    QCOMPARE(measures.width(longText, kTablePoints, false), metrics.horizontalAdvance(longText));
+    QCOMPARE(measures.keptWidths(), kept);
+
+    // Every whole pixel size is a font of its own.
+    for (qsizetype n = 1; n <= TextMeasures::kFontCapacity + 10; ++n) {
+        const double points = double(n) * 72.0 / kReportPdfDpi;
+        QCOMPARE(measures.font(points, true).font, programFont(points, true, kReportPdfDpi));
+        QVERIFY(measures.keptFonts() <= TextMeasures::kFontCapacity);
+    }
 }
 
 void TestReport::rowsFollowTheWarningRule_data()

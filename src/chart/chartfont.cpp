@@ -33,14 +33,19 @@ QStringList preferredFamilies()
         QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP") };
 }
 
+int programPixelSize(double points, double logicalDpi)
+{
+    // The em height in whole pixels, as the Windows font mapper rounds it.
+    return std::max(1, int(std::lround(points * logicalDpi / 72.0)));
+}
+
 QFont programFont(double points, bool bold, double logicalDpi)
 {
     // Looked up once; the installed fonts do not change while the program runs.
     static const QStringList families = installedFamilies();
     QFont font;
     font.setFamilies(families);
-    // The em height in whole pixels, as the Windows font mapper rounds it.
-    font.setPixelSize(std::max(1, int(std::lround(points * logicalDpi / 72.0))));
+    font.setPixelSize(programPixelSize(points, logicalDpi));
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;

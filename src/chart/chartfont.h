@@ -9,6 +9,9 @@ namespace velmorquin {
 // so the list ends in the Japanese proportional faces a Linux desktop has.
 QFont programFont(double points, bool bold, double logicalDpi = 96.0);
 
+// The pixel size programFont gives `points`: two sizes that round alike are one font.
+int programPixelSize(double points, double logicalDpi);
+
 // The faces in order of preference; programFont names the first installed one.
 QStringList preferredFamilies();
 

@@ -133,6 +133,31 @@ double paintTable(Sheet &sheet, const ChartInputs &inputs)
 
 } // namespace
 
+const TextMeasures::Font &TextMeasures::font(double points, bool bold)
+{
+    const std::pair<int, bool> key{ pixelSize(points), bold };
+    if (const auto found = m_fonts.constFind(key); found != m_fonts.cend())
+        return *found;
+    if (m_fonts.size() >= kFontCapacity)
+        m_fonts.clear();
+    const QFont font = programFont(points, bold, m_dpi);
+    return *m_fonts.insert(key, Font{ font, QFontMetricsF(font) });
+}
+
+double TextMeasures::width(const QString &text, double points, bool bold)
+{
+    if (text.size() > kLongestKept)
+        return font(points, bold).metrics.horizontalAdvance(text);
+    const Key key{ text, pixelSize(points), bold };
+    if (const auto found = m_widths.constFind(key); found != m_widths.cend())
+        return *found;
+    const double width = font(points, bold).metrics.horizontalAdvance(text);
+    if (m_widths.size() >= kWidthCapacity)
+        m_widths.clear();
+    m_widths.insert(key, width);
+    return width;
+}
+
 QString valueHeading(size_t set)
 {
     return set == 0 ? QStringLiteral("牛群平均値") : QStringLiteral("グラフ%1").arg(set + 1);

@@ -9,7 +9,9 @@
 #include "report/report.h"
 
 #include <QDate>
+#include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRectF>
@@ -20,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 // What every page of a report draws with: the A4 sheet's measures, text in boxes given in
 // millimetres, and the parts a herd's page shares with the round's pages.
@@ -60,6 +63,57 @@ inline QString percentOf(double ratio)
     return QString::number(std::round(shown * 10.0) / 10.0, 'f', 1) + QLatin1Char('%');
 }
 
+// The fonts a document's text is drawn in and the widths of the texts it measures, kept
+// while the document is drawn: a round measures and draws the same captions, periods and
+// numbers on every herd's pages, and building a font and shaping a text cost more than
+// drawing it. Each part forgets all it holds when it is full, so that it stays small
+// whatever is drawn; a text too long to be worth keeping is measured every time.
+class TextMeasures
+{
+public:
+    static constexpr qsizetype kWidthCapacity = 4096;
+    static constexpr qsizetype kFontCapacity = 64;
+    static constexpr qsizetype kLongestKept = 256;
+
+    struct Font
+    {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+
+    explicit TextMeasures(double dpi)
+        : m_dpi(dpi)
+    { }
+
+    // The program's font at `points` on this device.
+    const Font &font(double points, bool bold);
+
+    // One line's advance in `points`, in device pixels.
+    double width(const QString &text, double points, bool bold);
+
+    qsizetype keptWidths() const { return m_widths.size(); }
+    qsizetype keptFonts() const { return m_fonts.size(); }
+
+private:
+    struct Key
+    {
+        QString text;
+        int pixelSize;
+        bool bold;
+        bool operator==(const Key &) const = default;
+    };
+    friend size_t qHash(const Key &key, size_t seed) noexcept
+    {
+        return qHashMulti(seed, key.text, key.pixelSize, key.bold);
+    }
+
+    int pixelSize(double points) const { return programPixelSize(points, m_dpi); }
+
+    double m_dpi;
+    QHash<std::pair<int, bool>, Font> m_fonts;
+    QHash<Key, double> m_widths;
+};
+
 // Millimetres on the sheet to device pixels.
 class Sheet
 {
@@ -67,7 +121,7 @@ public:
     Sheet(QPainter &painter, double dpi)
         : m_painter(painter)
         , m_perMm(dpi / 25.4)
-        , m_dpi(dpi)
+        , m_measures(dpi)
     { }
 
     QRectF rect(const QRectF &mm) const
@@ -78,7 +132,7 @@ public:
     // The width of one line of text, in millimetres.
     double widthMm(const QString &text, double points, bool bold) const
     {
-        return QFontMetricsF(programFont(points, bold, m_dpi)).horizontalAdvance(text) / m_perMm;
+        return m_measures.width(text, points, bold) / m_perMm;
     }
 
     // How far `points` must shrink so that every line fits `widthMm`: 1 when they all do.
@@ -98,15 +152,15 @@ public:
         quint32 color = palette::kBlack, Qt::Alignment align = Qt::AlignLeft)
     {
         const QRectF box = rect(mm);
-        const QFont font = programFont(points, bold, m_dpi);
+        const TextMeasures::Font &font = m_measures.font(points, bold);
         // Laid out only as far as the box reaches, as the chart lays out its title: a
         // long title is cut off at the right margin anyway.
         const QString shown = (align & Qt::AlignLeft)
-            ? reachingPart(text, font, box.width() + 4 * QFontMetricsF(font).height())
+            ? reachingPart(text, font.font, box.width() + 4 * font.metrics.height())
             : text;
         m_painter.save();
         m_painter.setClipRect(box);
-        m_painter.setFont(font);
+        m_painter.setFont(font.font);
         m_painter.setPen(palette::toQColor(color));
         m_painter.drawText(box, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
         m_painter.restore();
@@ -125,9 +179,22 @@ public:
             this->text(mm, text, size, bold, color, align);
             return;
         }
-        m_painter.setFont(programFont(size, bold, m_dpi));
+        const double advance = m_measures.width(text, size, bold);
+        const TextMeasures::Font &font = m_measures.font(size, bold);
+        const QRectF box = rect(mm);
+        double x = box.x();
+        if (align & Qt::AlignRight)
+            x += box.width() - advance;
+        else if (align & Qt::AlignHCenter)
+            x += (box.width() - advance) / 2;
+        const double y = box.y() + (box.height() - font.metrics.height()) / 2;
+        m_painter.setFont(font.font);
         m_painter.setPen(palette::toQColor(color));
-        m_painter.drawText(rect(mm), int(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+        // Its width is known, so it is placed as a layout in the box would place it,
+        // on the layout's grid of 1/64 pixel (cut, not rounded), and shaped only to be
+        // drawn: the PDF comes out the same as from drawing it in the box.
+        const auto grid = [](double v) { return std::trunc(v * 64) / 64; };
+        m_painter.drawText(QPointF(grid(x), grid(y) + font.metrics.ascent()), text);
     }
 
     void hline(double x1, double x2, double y, double widthMm, QColor color)
@@ -150,7 +217,8 @@ public:
 private:
     QPainter &m_painter;
     double m_perMm;
-    double m_dpi;
+    // Measuring does not change what is drawn.
+    mutable TextMeasures m_measures;
 };
 
 // The chart at the picture's own logical size, scaled onto `squareMm` and cut off at its
