@@ -214,6 +214,16 @@ void TestHerdTable::read_data()
                row(QStringLiteral("北牧場"), QStringLiteral("R7")) })
         << QStringLiteral("北牧場=R6,R7,R10;南牧場=2025,2026") << QString();
 
+    // Typed through an input method: the digits of the period and the value cells count
+    // as ASCII, so the second row is the first one again; the name keeps its marks.
+    QTest::newRow("full-width digits")
+        << utf8({ kHeader,
+               row(QStringLiteral("ハーモニー牧場"), QStringLiteral("２０２５"),
+                   QStringLiteral("１６０,６０,３８０,２４,１００,１．６,８０,１５")),
+               row(QStringLiteral("ハーモニー牧場"), QStringLiteral("2025")),
+               row(QStringLiteral("ハーモニー牧場"), QStringLiteral("第１０期")) })
+        << QStringLiteral("ハーモニー牧場=2025,第10期") << QStringLiteral("3:dup2");
+
     QTest::newRow("herds compared exactly")
         << utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")),
                row(QStringLiteral("北牧場 "), QStringLiteral("2026")),
@@ -380,6 +390,10 @@ void TestHerdTable::cells_data()
                       "[平均初産月齢],[平均空胎日数],[受胎までに要した平均受精回数],[分娩後初回受精平均日数],"
                       "牧場名"),
                QStringLiteral("x,15,160,60,380,1,24,100,1.6,80,北") })
+        << goodValues();
+
+    QTest::newRow("full-width values")
+        << utf8({ kHeader, QStringLiteral("北,１,１６０,６０,３８０,２４,１００,１．６,８０,１５") })
         << goodValues();
 
     Values noItem0 = goodValues();

@@ -5,6 +5,7 @@
 #include "files/filereader.h"
 #include "files/messages.h"
 #include "files/textencoding.h"
+#include "items/asciinumber.h"
 #include "items/leadingnumber.h"
 #include "items/shorttext.h"
 
@@ -125,8 +126,12 @@ public:
                 return leaveOut(line, HerdTableLeftOut::Reason::InvalidBytes);
             texts[size_t(m_columnSlots[c])] = formulaUnmarked(*text);
         }
+        // A spreadsheet keeps a number typed through an input method as full-width text.
+        // A herd's name is a name: ハーモニー牧場 keeps its long vowel marks.
+        for (int slot = kFirstItemSlot; slot < kSlotCount; ++slot)
+            texts[size_t(slot)] = asciiNumberText(texts[size_t(slot)]);
         row.herd = shortText(texts[kHerdSlot].trimmed(), kLongestCell);
-        row.period = shortText(texts[kPeriodSlot].trimmed(), kLongestCell);
+        row.period = shortText(asciiDigits(texts[kPeriodSlot]).trimmed(), kLongestCell);
         for (int slot = kFirstItemSlot; slot < kSlotCount; ++slot) {
             if (texts[size_t(slot)].size() > kLongestCell) {
                 return leaveOut(line, HerdTableLeftOut::Reason::Unusable, 0,
