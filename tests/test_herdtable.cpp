@@ -102,6 +102,8 @@ private slots:
     void cells_data();
     void cells();
     void messages();
+    void refusedCells_data();
+    void refusedCells();
     void replaceableCheck();
     void periodOrder_data();
     void periodOrder();
@@ -445,8 +447,7 @@ void TestHerdTable::messages()
     QCOMPARE(lines,
         QStringList({ QStringLiteral("3行目は使いません：牧場名がありません。"),
             QStringLiteral("4行目は使いません：2行目と同じ牧場名と年度です。"),
-            QStringLiteral(
-                "5行目は使いません：「未経産牛初回受精平均月齢」のほかの7項目に0以外の値が必要です。"),
+            QStringLiteral("5行目は使いません：「平均初産月齢」が0です。"),
             QStringLiteral("6行目は使いません：「平均空胎日数」の「 1e39日」は大きすぎて扱えません。") }));
 
     HerdTableStatus status;
@@ -457,10 +458,51 @@ void TestHerdTable::messages()
         status.message(), QStringLiteral("牛群一覧「一覧.csv」に「年度」の列がないため読み込めません。"));
 }
 
+void TestHerdTable::refusedCells_data()
+{
+    QTest::addColumn<QString>("header"); // of 平均空胎日数
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("message");
+
+    const QString caption = QStringLiteral("平均空胎日数");
+    const QString bracketed = QStringLiteral("[平均空胎日数]");
+    QTest::newRow("not a number") << caption << QStringLiteral("-")
+                                  << QStringLiteral(
+                                         "3行目は使いません：「平均空胎日数」の「-」は数として読めません。");
+    QTest::newRow("blank") << caption << QString()
+                           << QStringLiteral("3行目は使いません：「平均空胎日数」が空欄です。");
+    QTest::newRow("quoted blanks") << caption << QStringLiteral("\"  \"")
+                                   << QStringLiteral("3行目は使いません：「平均空胎日数」が空欄です。");
+    QTest::newRow("zero") << caption << QStringLiteral("0日")
+                          << QStringLiteral("3行目は使いません：「平均空胎日数」が0です。");
+    QTest::newRow("named as the file writes it")
+        << bracketed << QStringLiteral("abc")
+        << QStringLiteral("3行目は使いません：「[平均空胎日数]」の「abc」は数として読めません。");
+    QTest::newRow("too large, named as the file writes it")
+        << bracketed << QStringLiteral("1e39")
+        << QStringLiteral("3行目は使いません：「[平均空胎日数]」の「1e39」は大きすぎて扱えません。");
+}
+
+// A row left out for a cell names its column, as the header writes it, and its text.
+void TestHerdTable::refusedCells()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, cell);
+    QFETCH(QString, message);
+
+    const QString values = QStringLiteral("160,60,380,24,%1,1.6,80,15").arg(cell);
+    const HerdTableRead read = readHerdTable(
+        utf8({ QString(kHeader).replace(QStringLiteral(",平均空胎日数,"), u',' + header + u','),
+            row(QStringLiteral("北牧場"), QStringLiteral("2024")),
+            row(QStringLiteral("北牧場"), QStringLiteral("2025"), values) }));
+    QCOMPARE(read.leftOut.size(), 1);
+    QCOMPARE(read.leftOut.first().message(), message);
+}
+
 void TestHerdTable::replaceableCheck()
 {
     // A stricter check, as goals from a target set would be: item 1 at most 200.
-    const HerdRowCheck atMost200 = [](const Values &values) {
+    const HerdRowCheck atMost200 = [](const Values &values, const HerdColumnNames &) {
         return leadingNumberValue(values[1]) > 200 ? QStringLiteral("平均搾乳日数が目標を外れています。")
                                                    : QString();
     };

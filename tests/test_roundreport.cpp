@@ -129,6 +129,7 @@ private slots:
     void coverRunsOverPages();
     void oneHerdOnePeriod();
     void leftOutRowsAreNamed();
+    void newestRowLeftOut();
     void noPeers_data();
     void noPeers();
     void bandOnTheChart_data();
@@ -266,6 +267,37 @@ void TestRoundReport::leftOutRowsAreNamed()
     QCOMPARE(run.err, QStringLiteral("velmorquin: %1: 6行目は使いません：牧場名がありません。\n").arg(table));
     // The other rows still make the report.
     QCOMPARE(pageCount(pdf), 1 + 6 * 2);
+}
+
+// A herd whose newest row is left out stands with the period before it, and says so on
+// the cover and on standard error; an older row left out is only named.
+void TestRoundReport::newestRowLeftOut()
+{
+    const QString table = m_dir.filePath(QStringLiteral("newest.csv"));
+    QList<HerdTableRow> rows = sixHerdRows();
+    rows[2].values[5] = QStringLiteral("0"); // あおば 2026, line 4
+    rows[3].values[1] = QStringLiteral("abc"); // 牧場10 2024, line 5
+    rows.append(
+        row(QStringLiteral("北斗牧場"), QStringLiteral("2025"), QStringLiteral("15,,60,380,24,100,1.6,80")));
+    QVERIFY(saveHerdTable(table, rows).ok());
+    const QString pdf = m_dir.filePath(QStringLiteral("newest.pdf"));
+    const Reported run = report(pdf, table);
+    QCOMPARE(run.status, 1);
+    const QString newest
+        = QStringLiteral("あおば：2026 の行（4行目）が使えないため、2025 を最新の期間としました。");
+    const QString none = QStringLiteral("北斗牧場：使える行がないため載せていません。");
+    QCOMPARE(run.err.split(u'\n'),
+        QStringList(
+            { QStringLiteral("velmorquin: %1: 4行目は使いません：「平均空胎日数」が0です。").arg(table),
+                QStringLiteral(
+                    "velmorquin: %1: 5行目は使いません：「平均搾乳日数」の「abc」は数として読めません。")
+                    .arg(table),
+                QStringLiteral("velmorquin: %1: 20行目は使いません：「平均搾乳日数」が空欄です。").arg(table),
+                QStringLiteral("velmorquin: %1: %2").arg(table, newest),
+                QStringLiteral("velmorquin: %1: %2").arg(table, none), QString() }));
+    QCOMPARE(pageCount(pdf), 1 + 6 * 2);
+    const QStringList cover = pageLines(pdf, 1);
+    compareInOrder(cover, { QStringLiteral("あおば 2025 0 1 1"), newest, none });
 }
 
 // A herd name of a megabyte and a long period: kept as read, shown cut on the page.

@@ -1,6 +1,6 @@
 #include "herdtable.h"
 
-#include "chart/radarchart.h"
+#include "chart/assessment.h"
 #include "files/csvrows.h"
 #include "files/filereader.h"
 #include "files/messages.h"
@@ -72,7 +72,10 @@ public:
     TableBuilder(bool utf8, const HerdRowCheck &check)
         : m_utf8(utf8)
         , m_check(check)
-    { }
+    {
+        for (int i = 0; i < kItemCount; ++i)
+            m_itemColumns[size_t(i)] = columnName(kFirstItemSlot + i);
+    }
 
     // The header row: the required columns, each once. Returns false when refused.
     bool header(const QList<QByteArray> &cells)
@@ -94,6 +97,8 @@ public:
             }
             seen[size_t(slot)] = true;
             m_columnSlots[c] = slot;
+            if (slot >= kFirstItemSlot)
+                m_itemColumns[size_t(slot - kFirstItemSlot)] = text->trimmed();
         }
         // Named in the order a person reads the header the writer makes.
         for (const QString &name : herdTableHeader()) {
@@ -134,8 +139,9 @@ public:
         row.period = shortText(asciiDigits(texts[kPeriodSlot]).trimmed(), kLongestCell);
         for (int slot = kFirstItemSlot; slot < kSlotCount; ++slot) {
             if (texts[size_t(slot)].size() > kLongestCell) {
-                return leaveOut(line, HerdTableLeftOut::Reason::Unusable, 0,
-                    cellTooLongReason(columnName(slot), QStringLiteral("値"), kLongestCell));
+                return leaveOut(row, HerdTableLeftOut::Reason::Unusable, 0,
+                    cellTooLongReason(
+                        m_itemColumns[size_t(slot - kFirstItemSlot)], QStringLiteral("値"), kLongestCell));
             }
         }
         std::copy(texts.begin() + kFirstItemSlot, texts.end(), row.values.begin());
@@ -145,23 +151,23 @@ public:
         for (int i = 0; i < kItemCount; ++i) {
             const std::optional<double> value = leadingNumber(row.values[size_t(i)]);
             if (value && !fitsSingle(*value)) {
-                return leaveOut(line, HerdTableLeftOut::Reason::TooLarge, 0,
-                    rowTooLargeReason(columnName(kFirstItemSlot + i), row.values[size_t(i)]));
+                return leaveOut(row, HerdTableLeftOut::Reason::TooLarge, 0,
+                    rowTooLargeReason(m_itemColumns[size_t(i)], row.values[size_t(i)]));
             }
         }
-        const QString unusable = m_check ? m_check(row.values) : QString();
+        const QString unusable = m_check ? m_check(row.values, m_itemColumns) : QString();
         if (!unusable.isEmpty())
-            return leaveOut(line, HerdTableLeftOut::Reason::Unusable, 0, unusable);
+            return leaveOut(row, HerdTableLeftOut::Reason::Unusable, 0, unusable);
         const auto key = std::make_pair(row.herd, row.period);
         const auto earlier = m_kept.constFind(key);
         if (earlier != m_kept.constEnd())
-            return leaveOut(line, HerdTableLeftOut::Reason::Duplicate, *earlier);
+            return leaveOut(row, HerdTableLeftOut::Reason::Duplicate, *earlier);
         m_kept.insert(key, line);
 
         const qsizetype herd = m_herdIndex.value(row.herd, m_read.herds.size());
         if (herd == m_read.herds.size()) {
             m_herdIndex.insert(row.herd, herd);
-            m_read.herds.append(HerdTableHerd{ row.herd, {} });
+            m_read.herds.append(HerdTableHerd{ row.herd, {}, {} });
         }
         m_read.herds[herd].periods.append(std::move(row));
         return true;
@@ -172,12 +178,13 @@ public:
         if (m_status.ok() && m_rowCount == 0)
             m_status = refusal(HerdTableStatus::Code::NoRows);
         if (!m_status.ok())
-            return HerdTableRead{ m_status, {}, {} };
+            return HerdTableRead{ m_status, {}, {}, {} };
         const PeriodOrder order;
         for (HerdTableHerd &herd : m_read.herds) {
             std::stable_sort(herd.periods.begin(), herd.periods.end(),
                 [&order](const HerdTableRow &a, const HerdTableRow &b) { return order(a.period, b.period); });
         }
+        noteHerdsLeftOut(order);
         return std::move(m_read);
     }
 
@@ -187,13 +194,47 @@ public:
 private:
     bool leaveOut(int line, HerdTableLeftOut::Reason reason, int earlierLine = 0, const QString &detail = {})
     {
-        m_read.leftOut.append(HerdTableLeftOut{ line, reason, earlierLine, detail });
+        m_read.leftOut.append(HerdTableLeftOut{ line, reason, earlierLine, detail, {}, {} });
         return true;
+    }
+    // A row whose herd and period were read.
+    bool leaveOut(const HerdTableRow &row, HerdTableLeftOut::Reason reason, int earlierLine = 0,
+        const QString &detail = {})
+    {
+        m_read.leftOut.append(
+            HerdTableLeftOut{ row.line, reason, earlierLine, detail, row.herd, row.period });
+        return true;
+    }
+
+    // Which herds lost their newest row, or every row, to their cells. A duplicate names
+    // a period that is kept.
+    void noteHerdsLeftOut(const PeriodOrder &order)
+    {
+        QHash<QString, bool> named;
+        for (const HerdTableLeftOut &left : std::as_const(m_read.leftOut)) {
+            if (left.herd.isEmpty() || left.reason == HerdTableLeftOut::Reason::Duplicate)
+                continue;
+            const auto index = m_herdIndex.constFind(left.herd);
+            if (index == m_herdIndex.constEnd()) {
+                if (!named.contains(left.herd)) {
+                    named.insert(left.herd, true);
+                    m_read.herdsWithoutRows.append(left);
+                }
+                continue;
+            }
+            HerdTableHerd &herd = m_read.herds[*index];
+            const QString &latest = herd.periods.last().period;
+            if (!order(latest, left.period))
+                continue;
+            if (!herd.newerLeftOut || order(herd.newerLeftOut->period, left.period))
+                herd.newerLeftOut = left;
+        }
     }
 
     bool m_utf8;
     const HerdRowCheck &m_check;
     QList<int> m_columnSlots; // by column: its slot, or -1
+    HerdColumnNames m_itemColumns; // as the header has them
     int m_rowCount = 0;
     QHash<std::pair<QString, QString>, int> m_kept; // herd and period: the row's line
     QHash<QString, qsizetype> m_herdIndex;
@@ -283,20 +324,26 @@ QString HerdTableStatus::message() const
 
 HerdRowCheck drawCheckAgainst(const TargetSet &set)
 {
-    return [set](const std::array<QString, kItemCount> &values) {
-        ChartInputs inputs = ChartInputs::of(HerdInputs{}, set);
-        inputs.dataSets[0].values = values;
-        inputs.dataSets[1].on = false;
-        if (chartInputsComplete(inputs))
+    return [set, headers = buildItemHeaders()](
+               const std::array<QString, kItemCount> &values, const HerdColumnNames &columns) {
+        const int refused = assess(values, set, headers).firstUnfilled();
+        if (refused < 0)
             return QString();
-        return rowNotDrawableReason(withoutColon(itemCaption(0)));
+        const QString &column = columns[size_t(refused)];
+        const QString &text = values[size_t(refused)];
+        if (text.trimmed().isEmpty())
+            return rowBlankCellReason(column);
+        // Only which of the two sentences: the assessment has refused the cell.
+        if (!leadingNumber(text))
+            return rowNotNumberReason(column, shortText(text, kLongestMessageText));
+        return rowZeroCellReason(column);
     };
 }
 
-QString drawCheck(const std::array<QString, kItemCount> &values)
+QString drawCheck(const std::array<QString, kItemCount> &values, const HerdColumnNames &columns)
 {
     static const HerdRowCheck standard = drawCheckAgainst(standardSet());
-    return standard(values);
+    return standard(values, columns);
 }
 
 PeriodOrder::PeriodOrder()

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 // The herd table: many herds' averages for many periods in one CSV file, one row a herd
 // and period, as an advisor keeps them in a spreadsheet. docs/herdtable-format.md
@@ -36,13 +37,6 @@ struct HerdTableRow
     friend bool operator==(const HerdTableRow &, const HerdTableRow &) = default;
 };
 
-// One herd and its periods, oldest first: the latest period is the last.
-struct HerdTableHerd
-{
-    QString name;
-    QList<HerdTableRow> periods;
-};
-
 // A data row that was left out, and why.
 struct HerdTableLeftOut
 {
@@ -58,9 +52,23 @@ struct HerdTableLeftOut
     Reason reason = Reason::NoHerd;
     int earlierLine = 0; // Duplicate
     QString detail; // Unusable, TooLarge
+    // The row's herd and period, trimmed, when its cells could be read (not NoHerd,
+    // InvalidBytes).
+    QString herd;
+    QString period;
 
     // One Japanese line naming the row by its line number.
     QString message() const;
+};
+
+// One herd and its periods, oldest first: the latest period is the last.
+struct HerdTableHerd
+{
+    QString name;
+    QList<HerdTableRow> periods;
+    // The newest of the herd's rows left out for their cells whose period comes after
+    // the latest one kept: the latest period is then not the one the table meant.
+    std::optional<HerdTableLeftOut> newerLeftOut;
 };
 
 struct HerdTableStatus
@@ -97,18 +105,27 @@ struct HerdTableRead
     QList<HerdTableHerd> herds;
     // By line; a row is named once, for the first reason found.
     QList<HerdTableLeftOut> leftOut;
+    // For every herd none of whose rows could be used, its first row left out; by line.
+    QList<HerdTableLeftOut> herdsWithoutRows;
 
     // Every row was used: a command line exits 0 only then.
     bool complete() const { return status.ok() && leftOut.isEmpty(); }
 };
 
+// The item columns' headers by item, as the file writes them (a column the file lacks
+// goes by its caption without the colon): the names a refused cell is known by.
+using HerdColumnNames = std::array<QString, kItemCount>;
+
 // Whether a row's values may be used: an empty text when they may, else one Japanese
-// sentence saying why. Passed in so that a stricter check can take its place.
-using HerdRowCheck = std::function<QString(const std::array<QString, kItemCount> &values)>;
+// sentence saying why, naming the cell by its column. Passed in so that a stricter check
+// can take its place.
+using HerdRowCheck
+    = std::function<QString(const std::array<QString, kItemCount> &values, const HerdColumnNames &columns)>;
 
 // The draw command's check on graph 1 (items 1 to 7 need a non-zero leading number;
-// item 0 is optional), with its refusal as the reason.
-QString drawCheck(const std::array<QString, kItemCount> &values);
+// item 0 is optional), with its refusal as the reason: the first refused cell, blank,
+// not a number or 0.
+QString drawCheck(const std::array<QString, kItemCount> &values, const HerdColumnNames &columns);
 // The same check with graph 1 measured against `set`, as the window draws it.
 HerdRowCheck drawCheckAgainst(const TargetSet &set);
 

@@ -438,9 +438,19 @@ QString rowTooLargeReason(const QString &column, const QString &value)
     return QStringLiteral("「%1」の「%2」は大きすぎて扱えません。").arg(column, value);
 }
 
-QString rowNotDrawableReason(const QString &firstItem)
+QString rowBlankCellReason(const QString &column)
 {
-    return QStringLiteral("「%1」のほかの7項目に0以外の値が必要です。").arg(firstItem);
+    return QStringLiteral("「%1」が空欄です。").arg(column);
+}
+
+QString rowNotNumberReason(const QString &column, const QString &text)
+{
+    return QStringLiteral("「%1」の「%2」は数として読めません。").arg(column, text);
+}
+
+QString rowZeroCellReason(const QString &column)
+{
+    return QStringLiteral("「%1」が0です。").arg(column);
 }
 
 QString conversionNotOpenedMessage(const QString &from, const QString &to)

@@ -119,7 +119,9 @@ QString rowTooLargeReason(const QString &column, const QString &value);
 // A number cell of a table or a target file beyond `longest` characters: `what` is 値, or
 // the target file's column.
 QString cellTooLongReason(const QString &item, const QString &what, qsizetype longest);
-QString rowNotDrawableReason(const QString &firstItem);
+QString rowBlankCellReason(const QString &column);
+QString rowNotNumberReason(const QString &column, const QString &text);
+QString rowZeroCellReason(const QString &column);
 
 // Code page 932.
 QString conversionNotOpenedMessage(const QString &from, const QString &to);

@@ -26,6 +26,8 @@ QString reportTitle(const QString &applicationTitle);
 QString roundHeading();
 QString herdCountLine(qsizetype herds);
 QString coverNote();
+QString newestRowLeftOutNotice(const QString &herd, const QString &period, int line, const QString &latest);
+QString noUsableRowNotice(const QString &herd);
 QString latestPeriodLine(const QString &period);
 QString previousPeriodPart(const QString &period);
 QString historyHeading(const QString &herd);

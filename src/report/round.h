@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -73,9 +74,17 @@ struct Round
     QList<RoundHerd> herds;
     // Nothing with fewer than kPeerBandHerds herds.
     std::optional<PeerBand> band;
+    // Lines under the cover's table, in the order of the table's rows they name: a herd
+    // whose newest row was left out, so that an older period stands as its latest, and
+    // a herd with no row that could be used.
+    QStringList notices;
 
-    // One herd with one period: its first page alone, with no cover, history or band.
-    bool singlePage() const { return herds.size() == 1 && herds.first().history.size() == 1; }
+    // One herd with one period and nothing to say of the table: its first page alone,
+    // with no cover, history or band.
+    bool singlePage() const
+    {
+        return herds.size() == 1 && herds.first().history.size() == 1 && notices.isEmpty();
+    }
 };
 
 // PERCENTILE.INC over `sorted` (ascending, not empty): linear between the order
@@ -85,5 +94,7 @@ double percentileInc(const QList<double> &sorted, double p);
 // The round over `herds` (each with its periods oldest first, as the herd table reader
 // gives them) against `set`, whose goals must all be above 0.
 Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set);
+// The same over a table as read, with its herds that have no usable row among the notices.
+Round computeRound(const HerdTableRead &read, const TargetSet &set);
 
 } // namespace velmorquin

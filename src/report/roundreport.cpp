@@ -159,6 +159,17 @@ void paintCover(Sheet &sheet, const Round &round, qsizetype first, QDate date)
     }
     sheet.hline(kMargin, right, top, 0.4, Qt::black);
     sheet.text(QRectF(kMargin, top + 1, kContentWidth, 4.5), coverNote(), kSmallPoints * 0.9);
+
+    // The notices take the lines the herds leave, after the last herd.
+    const qsizetype herds = round.herds.size();
+    const qsizetype firstNotice = std::max<qsizetype>(0, first - herds);
+    const qsizetype noticesEnd = std::min(round.notices.size(), first + roundCoverLinesPerPage() - herds);
+    top += 6;
+    for (qsizetype n = firstNotice; n < noticesEnd; ++n) {
+        fittedText(sheet, QRectF(kMargin, top, kContentWidth, kCoverRowHeight), round.notices[n],
+            kTablePoints, false);
+        top += kCoverRowHeight;
+    }
 }
 
 // A herd's first page.
@@ -409,7 +420,7 @@ int coverPageCount(const Round &round)
     if (round.singlePage() || round.herds.isEmpty())
         return 0;
     const int per = roundCoverLinesPerPage();
-    return int((round.herds.size() + per - 1) / per);
+    return int((round.herds.size() + round.notices.size() + per - 1) / per);
 }
 
 } // namespace
