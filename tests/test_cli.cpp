@@ -1847,8 +1847,8 @@ void TestCli::herdTableTold_data()
         << "--report" << utf8({ periodMissing, row }) << QStringList{ "「年度」の列がない" };
     QTest::newRow("牧場名 missing from the header, code page 932")
         << "--report" << cp932({ herdMissing, row }) << QStringList{ "「牧場名」の列がない" };
-    QTest::newRow("header below a title row")
-        << "--report" << utf8({ QStringLiteral("2025年 巡回,,"), header, row })
+    QTest::newRow("header without a herd column below a title row")
+        << "--report" << utf8({ QStringLiteral("2025年 巡回,,"), herdMissing, row })
         << QStringList{ "「牧場名」の列がない" };
     QTest::newRow("one code page 932 cell in a utf-8 table")
         << "--report" << utf8({ header, row }) + cp932({ QString(row).replace(u'北', u'南') })

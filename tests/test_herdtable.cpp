@@ -226,6 +226,17 @@ void TestHerdTable::read_data()
                row(QStringLiteral("ハーモニー牧場"), QStringLiteral("第１０期")) })
         << QStringLiteral("ハーモニー牧場=2025,第10期") << QStringLiteral("3:dup2");
 
+    // Rows above the header (a title, a date, blank lines) are not read; lines still
+    // count from the top of the file.
+    QTest::newRow("title, date and blank rows above the header")
+        << utf8({ QStringLiteral("2025年度 牛群一覧,,"), QStringLiteral("作成日,2025/4/1"), QString(),
+               QStringLiteral(",,,"), kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")),
+               row(QString(), QStringLiteral("2026")) })
+        << QStringLiteral("北牧場=2025") << QStringLiteral("7:herd");
+    QTest::newRow("header in the tenth row, code page 932")
+        << cp932Bytes(QStringList(kRowsLookedAtForHeader - 1, QStringLiteral("牛群一覧"))
+               + QStringList{ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")) })
+        << QStringLiteral("北牧場=2025") << QString();
     QTest::newRow("herds compared exactly")
         << utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")),
                row(QStringLiteral("北牧場 "), QStringLiteral("2026")),
@@ -306,14 +317,17 @@ void TestHerdTable::refused_data()
     QTest::newRow("header only") << utf8({ kHeader }) << Code::NoRows << QString() << 0;
     QTest::newRow("header and empty rows")
         << utf8({ kHeader, QString(), QStringLiteral(",,,") }) << Code::NoRows << QString() << 0;
-    QTest::newRow("header on line 2")
-        << utf8({ QString(), kHeader, good }) << Code::MissingColumn << QStringLiteral("牧場名") << 0;
-    QTest::newRow("header below a title row")
-        << utf8({ QStringLiteral("2025年度 牛群一覧,,"), kHeader, good }) << Code::MissingColumn
-        << QStringLiteral("牧場名") << 0;
-    QTest::newRow("header below a title row, code page 932")
-        << cp932Bytes({ QStringLiteral("牛群一覧"), kHeader, good }) << Code::MissingColumn
-        << QStringLiteral("牧場名") << 0;
+    // The header is looked for in the first ten rows, by its herd column.
+    QStringList titles(kRowsLookedAtForHeader, QStringLiteral("牛群一覧,,"));
+    QTest::newRow("header in the eleventh row") << utf8(titles + QStringList{ kHeader, good })
+                                                << Code::MissingColumn << QStringLiteral("牧場名") << 0;
+    QTest::newRow("年度 without a herd column below a title") << utf8(
+        { QStringLiteral("牛群一覧"), QString(kHeader).replace(QStringLiteral("牧場名,"), QString()), good })
+                                                              << Code::MissingColumn
+                                                              << QStringLiteral("牧場名") << 0;
+    QTest::newRow("undecodable row above, no header") << cp932Bytes({ QStringLiteral("一覧") })
+            + "\x85\x40\r\n" + cp932Bytes({ QStringLiteral("年度"), good })
+                                                      << Code::InvalidHeader << QString() << 2;
 
     const QStringList columns = kHeader.split(u',');
     for (qsizetype c = 0; c + 1 < columns.size(); ++c) {
@@ -327,6 +341,14 @@ void TestHerdTable::refused_data()
     QTest::newRow("caption and bracketed header of one item")
         << utf8({ kHeader + QStringLiteral(",[平均乾乳日数]"), good + QStringLiteral(",60") })
         << Code::DuplicateColumn << QStringLiteral("平均乾乳日数") << 0;
+    QTest::newRow("two names of one item")
+        << utf8({ kHeader + QStringLiteral(",空胎日数(日)"), good + QStringLiteral(",60") })
+        << Code::DuplicateColumn << QStringLiteral("平均空胎日数") << 0;
+    QTest::newRow("one variant twice")
+        << utf8({ QString(kHeader).replace(QStringLiteral("牧場名"), QStringLiteral("農家名"))
+                   + QStringLiteral(",農家名"),
+               good + QStringLiteral(",北") })
+        << Code::DuplicateColumn << QStringLiteral("農家名") << 0;
     QTest::newRow("undecodable header")
         << cp932Bytes({ kHeader }).replace(",", "\x85\x40,") + cp932Bytes({ good }) << Code::InvalidHeader
         << QString() << 1;
@@ -398,6 +420,23 @@ void TestHerdTable::cells_data()
         << utf8({ kHeader, QStringLiteral("北,１,１６０,６０,３８０,２４,１００,１．６,８０,１５") })
         << goodValues();
 
+    // Columns headed as an advisor heads them.
+    QTest::newRow("their own column names") << utf8(
+        { QStringLiteral("農場名,検定年度,搾乳日数,乾乳日数(日),分娩間隔（日）,初産月齢,平均空胎日数(日),"
+                         "受胎までに要した授精回数（回）,分娩後初回授精日数,未経産牛初回授精月齢（か月）"),
+            QStringLiteral("北,1,") + kGood })
+                                            << goodValues();
+    QTest::newRow("own name before a variant")
+        << utf8({ QStringLiteral("牧場,年,牧場名,年度,") + kHeader.section(u',', 2),
+               QStringLiteral("南,2,北,1,") + kGood })
+        << goodValues();
+    QTest::newRow("each variant") << utf8(
+        { QStringLiteral("年,牧場,") + kHeader.section(u',', 2), QStringLiteral("1,北,") + kGood })
+                                  << goodValues();
+    QTest::newRow("期間 and 農家名") << utf8(
+        { QStringLiteral("期間,農家名,") + kHeader.section(u',', 2), QStringLiteral("1,北,") + kGood })
+                                     << goodValues();
+
     Values noItem0 = goodValues();
     noItem0[0].clear();
     QTest::newRow("item 0 column missing") << utf8({ kHeader.section(u',', 0, 8),
@@ -456,6 +495,12 @@ void TestHerdTable::messages()
     status.fileName = QStringLiteral("一覧.csv");
     QCOMPARE(
         status.message(), QStringLiteral("牛群一覧「一覧.csv」に「年度」の列がないため読み込めません。"));
+
+    const HerdTableRead twice = readHerdTable(utf8({ kHeader + QStringLiteral(",空胎日数(日)"),
+        row(QStringLiteral("北牧場"), QStringLiteral("2025")) }));
+    QCOMPARE(twice.status.message(),
+        QStringLiteral(
+            "牛群一覧の「平均空胎日数」と「空胎日数(日)」が同じ項目を指しているため読み込めません。"));
 }
 
 void TestHerdTable::refusedCells_data()
@@ -572,6 +617,11 @@ void TestHerdTable::recognise_data()
                                   << utf8({ QStringLiteral("牧場名,平均搾乳日数") }) << true;
     QTest::newRow("牧場名 missing") << QStringLiteral("a.csv")
                                     << cp932Bytes({ QStringLiteral("年度,平均搾乳日数") }) << true;
+    QTest::newRow("a herd column's other name")
+        << QStringLiteral("a.csv") << cp932Bytes({ QStringLiteral("一覧"), QStringLiteral("農家名,x") })
+        << true;
+    QTest::newRow("a period column's other name")
+        << QStringLiteral("a.csv") << utf8({ QStringLiteral("検定年度,x") }) << true;
     QTest::newRow("fields on line 2")
         << QStringLiteral("a.csv") << utf8({ QStringLiteral("x"), QStringLiteral("牧場名,年度") }) << true;
     QStringList title(9, QStringLiteral("牛群一覧,,"));

@@ -42,18 +42,52 @@ QString columnName(int slot)
     return withoutColon(itemCaption(slot - kFirstItemSlot));
 }
 
-// The slot a header cell names, or -1 for a column the reader ignores.
-int slotOf(const QString &name)
+// The names a spreadsheet heads the herd and the period with, the program's own first. A
+// later name counts only when none before it is in the header.
+const QStringList &herdColumnNames()
 {
-    if (name == kHerdColumn)
-        return kHerdSlot;
-    if (name == kPeriodColumn)
-        return kPeriodSlot;
-    for (int i = 0; i < kItemCount; ++i) {
-        if (name == withoutColon(itemCaption(i)) || name == itemHeader(i))
-            return kFirstItemSlot + i;
+    static const QStringList names{ kHerdColumn, QStringLiteral("牧場"), QStringLiteral("農場名"),
+        QStringLiteral("農家名") };
+    return names;
+}
+const QStringList &periodColumnNames()
+{
+    static const QStringList names{ kPeriodColumn, QStringLiteral("年"), QStringLiteral("期間"),
+        QStringLiteral("検定年度") };
+    return names;
+}
+
+// Whether a header cell names the herd or the period, in any of their names: what tells
+// the header row, and a herd table from a data file.
+bool namesHerd(const QString &cell)
+{
+    return herdColumnNames().contains(cell);
+}
+bool namesHerdOrPeriod(const QString &cell)
+{
+    return namesHerd(cell) || periodColumnNames().contains(cell);
+}
+
+// Of `names`, the first that is one of `cells`; empty when none is.
+QString chosenName(const QStringList &names, const QStringList &cells)
+{
+    for (const QString &name : names) {
+        if (cells.contains(name))
+            return name;
     }
-    return -1;
+    return QString();
+}
+
+// The slot a header cell names, or -1 for a column the reader ignores; `herd` and
+// `period` are the names chosen for those two columns.
+int slotOf(const QString &name, const QString &herd, const QString &period)
+{
+    if (!herd.isEmpty() && name == herd)
+        return kHerdSlot;
+    if (!period.isEmpty() && name == period)
+        return kPeriodSlot;
+    const int item = itemNamedBy(name);
+    return item < 0 ? -1 : kFirstItemSlot + item;
 }
 
 HerdTableStatus refusal(HerdTableStatus::Code code, QString column = QString(), int line = 0)
@@ -77,34 +111,44 @@ public:
             m_itemColumns[size_t(i)] = columnName(kFirstItemSlot + i);
     }
 
-    // The header row: the required columns, each once. Returns false when refused.
-    bool header(const QList<QByteArray> &cells)
+    // The header row, on `line`: the required columns, each once. Returns false when
+    // refused.
+    bool header(int line, const QList<QByteArray> &cells)
     {
-        m_columnSlots.fill(-1, cells.size());
-        std::array<bool, kSlotCount> seen{};
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            const std::optional<QString> text = decodeFileText(cells[c], m_utf8);
+        QStringList names;
+        for (const QByteArray &cell : cells) {
+            const std::optional<QString> text = decodeFileText(cell, m_utf8);
             if (!text) {
-                m_status = refusal(HerdTableStatus::Code::InvalidHeader, QString(), 1);
+                m_status = refusal(HerdTableStatus::Code::InvalidHeader, QString(), line);
                 return false;
             }
-            const int slot = slotOf(text->trimmed());
+            names.append(text->trimmed());
+        }
+        const QString herd = chosenName(herdColumnNames(), names);
+        const QString period = chosenName(periodColumnNames(), names);
+
+        m_columnSlots.fill(-1, cells.size());
+        std::array<QString, kSlotCount> seen;
+        for (qsizetype c = 0; c < names.size(); ++c) {
+            const int slot = slotOf(names[c], herd, period);
             if (slot < 0)
                 continue;
-            if (seen[size_t(slot)]) {
-                m_status = refusal(HerdTableStatus::Code::DuplicateColumn, columnName(slot));
+            if (!seen[size_t(slot)].isNull()) {
+                m_status = refusal(HerdTableStatus::Code::DuplicateColumn, seen[size_t(slot)]);
+                m_status.detail = names[c];
                 return false;
             }
-            seen[size_t(slot)] = true;
+            seen[size_t(slot)] = names[c];
             m_columnSlots[c] = slot;
             if (slot >= kFirstItemSlot)
-                m_itemColumns[size_t(slot - kFirstItemSlot)] = text->trimmed();
+                m_itemColumns[size_t(slot - kFirstItemSlot)] = names[c];
         }
         // Named in the order a person reads the header the writer makes.
-        for (const QString &name : herdTableHeader()) {
-            const int slot = slotOf(name);
-            if (slot != kFirstItemSlot && !seen[size_t(slot)]) {
-                m_status = refusal(HerdTableStatus::Code::MissingColumn, name);
+        const QStringList required = herdTableHeader();
+        for (qsizetype k = 0; k < required.size(); ++k) {
+            const int slot = k < 2 ? int(k) : kFirstItemSlot + itemNamedBy(required[k]);
+            if (slot != kFirstItemSlot && seen[size_t(slot)].isNull()) {
+                m_status = refusal(HerdTableStatus::Code::MissingColumn, required[k]);
                 return false;
             }
         }
@@ -249,8 +293,7 @@ std::optional<bool> headerEncoding(QByteArrayView body)
     std::optional<bool> found;
     int rowsSeen = 0;
     const auto names = [](const QByteArray &cell, bool utf8) {
-        const QString name = decodeFileText(cell, utf8).value_or(QString()).trimmed();
-        return name == kHerdColumn || name == kPeriodColumn;
+        return namesHerdOrPeriod(decodeFileText(cell, utf8).value_or(QString()).trimmed());
     };
     CsvRows rows(
         [&](int, const QList<QByteArray> &cells, bool) {
@@ -305,9 +348,11 @@ QString HerdTableStatus::message() const
     case Code::MissingColumn:
         return herdTableMissingColumnMessage(table, column);
     case Code::DuplicateColumn:
+        if (!detail.isEmpty() && detail != column)
+            return herdTableSameItemMessage(table, column, detail);
         return herdTableDuplicateColumnMessage(table, column);
     case Code::InvalidHeader:
-        return herdTableInvalidHeaderMessage(table);
+        return herdTableInvalidHeaderMessage(table, line);
     case Code::BadQuote:
         return herdTableBadQuoteMessage(table, line);
     case Code::UnclosedQuote:
@@ -364,19 +409,41 @@ HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check)
     const bool utf8 = bytes.startsWith(kUtf8Bom) || headerEncoding(body).value_or(isUtf8File(bytes));
     TableBuilder builder(utf8, check);
     bool headerSeen = false;
+    int rowsAbove = 0;
+    // A row above that could not be read may be the header: it is named rather than the
+    // column.
+    int unreadableAbove = 0;
+    const auto headerMissing = [&] {
+        const bool empty = std::all_of(
+            body.begin(), body.end(), [](char b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; });
+        if (empty)
+            builder.refuse(refusal(HerdTableStatus::Code::Empty));
+        else if (unreadableAbove > 0)
+            builder.refuse(refusal(HerdTableStatus::Code::InvalidHeader, QString(), unreadableAbove));
+        else
+            builder.refuse(refusal(HerdTableStatus::Code::MissingColumn, kHerdColumn));
+    };
 
     CsvRows rows(
         [&](int line, const QList<QByteArray> &cells, bool blank) {
+            // A title, a date or blank rows may stand above the header: it is the first
+            // row that names the herd column.
             if (!headerSeen) {
-                headerSeen = true;
-                if (blank) {
-                    const bool empty = std::all_of(body.begin(), body.end(),
-                        [](char b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; });
-                    builder.refuse(empty ? refusal(HerdTableStatus::Code::Empty)
-                                         : refusal(HerdTableStatus::Code::MissingColumn, kHerdColumn));
-                    return false;
+                bool header = false;
+                for (const QByteArray &cell : cells) {
+                    const std::optional<QString> text = decodeFileText(cell, utf8);
+                    if (!text && unreadableAbove == 0)
+                        unreadableAbove = line;
+                    header = header || (text && namesHerd(text->trimmed()));
                 }
-                return builder.header(cells);
+                if (header) {
+                    headerSeen = true;
+                    return builder.header(line, cells);
+                }
+                if (++rowsAbove < kRowsLookedAtForHeader)
+                    return true;
+                headerMissing();
+                return false;
             }
             // A line without text, or a spreadsheet row with every cell empty.
             if (blank)
@@ -397,7 +464,7 @@ HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check)
         break;
     case CsvRows::Outcome::Done:
         if (!headerSeen)
-            builder.refuse(refusal(HerdTableStatus::Code::Empty));
+            headerMissing();
         break;
     case CsvRows::Outcome::Stopped:
         break;

@@ -351,9 +351,16 @@ QString herdTableDuplicateColumnMessage(const QString &table, const QString &col
     return QStringLiteral("%1に「%2」の列が2つあるため読み込めません。").arg(table, column);
 }
 
-QString herdTableInvalidHeaderMessage(const QString &table)
+QString herdTableSameItemMessage(const QString &table, const QString &first, const QString &second)
 {
-    return QStringLiteral("%1の1行目に読めない文字があるため読み込めません。").arg(table);
+    return QStringLiteral("%1の「%2」と「%3」が同じ項目を指しているため読み込めません。")
+        .arg(table, first, second);
+}
+
+QString herdTableInvalidHeaderMessage(const QString &table, int line)
+{
+    return QStringLiteral("%1の%2行目に読めない文字があるため読み込めません。")
+        .arg(table, QString::number(line));
 }
 
 QString herdTableBadQuoteMessage(const QString &table, int line)
