@@ -237,6 +237,14 @@ void TestHerdTable::read_data()
         << cp932Bytes(QStringList(kRowsLookedAtForHeader - 1, QStringLiteral("牛群一覧"))
                + QStringList{ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")) })
         << QStringLiteral("北牧場=2025") << QString();
+    // Periods that name one time are one period: the later rows are left out.
+    QTest::newRow("one year in three forms")
+        << utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("令和元年")),
+               row(QStringLiteral("北牧場"), QStringLiteral("2019")),
+               row(QStringLiteral("北牧場"), QStringLiteral("平成31年")),
+               row(QStringLiteral("北牧場"), QStringLiteral("２０２０年度")),
+               row(QStringLiteral("北牧場"), QStringLiteral("令和2年度")) })
+        << QStringLiteral("北牧場=令和元年,2020年度") << QStringLiteral("3:dup2 4:dup2 6:dup5");
     QTest::newRow("herds compared exactly")
         << utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")),
                row(QStringLiteral("北牧場 "), QStringLiteral("2026")),
@@ -581,6 +589,26 @@ void TestHerdTable::periodOrder_data()
                                     << QStringList{ "2024-12", "2025-9", "2025-10" };
     QTest::newRow("fiscal years") << QStringList{ QStringLiteral("2025年度"), QStringLiteral("2009年度") }
                                   << QStringList{ QStringLiteral("2009年度"), QStringLiteral("2025年度") };
+    // Era years by the time they name.
+    QTest::newRow("元年 before 2年") << QStringList{ QStringLiteral("令和2年"), QStringLiteral("令和元年") }
+                                     << QStringList{ QStringLiteral("令和元年"), QStringLiteral("令和2年") };
+    QTest::newRow("平成 before a later western year")
+        << QStringList{ QStringLiteral("2019年度"), QStringLiteral("平成30年度") }
+        << QStringList{ QStringLiteral("平成30年度"), QStringLiteral("2019年度") };
+    QTest::newRow("R6 before 2025") << QStringList{ "2025", "R6" } << QStringList{ "R6", "2025" };
+    QTest::newRow("令和6年度 before 2025年度")
+        << QStringList{ QStringLiteral("2025年度"), QStringLiteral("令和6年度"), QStringLiteral("H31") }
+        << QStringList{ QStringLiteral("H31"), QStringLiteral("令和6年度"), QStringLiteral("2025年度") };
+    QTest::newRow("months in every form")
+        << QStringList{ QStringLiteral("令和6年10月"), "2024-12", QStringLiteral("2024年4月"), "2024/05",
+               QStringLiteral("令和元年5月") }
+        << QStringList{ QStringLiteral("令和元年5月"), QStringLiteral("2024年4月"), "2024/05",
+               QStringLiteral("令和6年10月"), "2024-12" };
+    // Mixed forms, or a text that only looks like one, keep the collator's order.
+    QTest::newRow("years and months") << QStringList{ "2025", "2024/04" } << QStringList{ "2024/04", "2025" };
+    QTest::newRow("month 13") << QStringList{ "2024/13", "2024/2" } << QStringList{ "2024/2", "2024/13" };
+    QTest::newRow("a term among years") << QStringList{ QStringLiteral("令和6年度"), QStringLiteral("第9期"),
+        "2023" } << QStringList{ "2023", QStringLiteral("第9期"), QStringLiteral("令和6年度") };
 }
 
 void TestHerdTable::periodOrder()
@@ -588,8 +616,14 @@ void TestHerdTable::periodOrder()
     QFETCH(QStringList, periods);
     QFETCH(QStringList, ordered);
 
-    std::stable_sort(periods.begin(), periods.end(), PeriodOrder());
-    QCOMPARE(periods, ordered);
+    QList<HerdTableRow> rows;
+    for (const QString &period : std::as_const(periods))
+        rows.append(HerdTableRow{ 0, QStringLiteral("北"), period, {} });
+    orderPeriods(rows);
+    QStringList got;
+    for (const HerdTableRow &r : std::as_const(rows))
+        got.append(r.period);
+    QCOMPARE(got, ordered);
 }
 
 void TestHerdTable::recognise_data()

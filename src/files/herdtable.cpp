@@ -13,9 +13,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -97,6 +99,40 @@ HerdTableStatus refusal(HerdTableStatus::Code code, QString column = QString(), 
     status.column = std::move(column);
     status.line = line;
     return status;
+}
+
+constexpr int kMonthsInYear = 12;
+
+// The western year an era's year names, or 0 for an era that is not known.
+int eraBase(const QString &era)
+{
+    if (era == QStringLiteral("令和") || era == QStringLiteral("R"))
+        return 2018;
+    if (era == QStringLiteral("平成") || era == QStringLiteral("H"))
+        return 1988;
+    if (era == QStringLiteral("昭和") || era == QStringLiteral("S"))
+        return 1925;
+    return 0;
+}
+
+// The year `era` and `year` name: a western year when `era` is empty; 0 when none.
+int yearOf(const QString &era, const QString &year)
+{
+    const int number = year == QStringLiteral("元") ? 1 : year.toInt();
+    if (era.isEmpty())
+        return number;
+    return number > 0 ? eraBase(era) + number : 0;
+}
+
+// Whether period `a` comes before `b`: by time when both name one of the same form,
+// else by `order`.
+bool periodBefore(const QString &a, const QString &b, const PeriodOrder &order)
+{
+    const std::optional<PeriodTime> ta = periodTime(a);
+    const std::optional<PeriodTime> tb = periodTime(b);
+    if (ta && tb && ta->month == tb->month)
+        return ta->value < tb->value;
+    return order(a, b);
 }
 
 // Works through the data rows once the header has given each column its slot.
@@ -202,7 +238,11 @@ public:
         const QString unusable = m_check ? m_check(row.values, m_itemColumns) : QString();
         if (!unusable.isEmpty())
             return leaveOut(row, HerdTableLeftOut::Reason::Unusable, 0, unusable);
-        const auto key = std::make_pair(row.herd, row.period);
+        // Two periods that name the same time are one: 令和6年度 and 2024年度.
+        const std::optional<PeriodTime> time = periodTime(row.period);
+        const QString when = time ? QStringLiteral("%1:%2").arg(time->month ? u'm' : u'y').arg(time->value)
+                                  : QLatin1Char('t') + row.period;
+        const auto key = std::make_pair(row.herd, when);
         const auto earlier = m_kept.constFind(key);
         if (earlier != m_kept.constEnd())
             return leaveOut(row, HerdTableLeftOut::Reason::Duplicate, *earlier);
@@ -223,12 +263,9 @@ public:
             m_status = refusal(HerdTableStatus::Code::NoRows);
         if (!m_status.ok())
             return HerdTableRead{ m_status, {}, {}, {} };
-        const PeriodOrder order;
-        for (HerdTableHerd &herd : m_read.herds) {
-            std::stable_sort(herd.periods.begin(), herd.periods.end(),
-                [&order](const HerdTableRow &a, const HerdTableRow &b) { return order(a.period, b.period); });
-        }
-        noteHerdsLeftOut(order);
+        for (HerdTableHerd &herd : m_read.herds)
+            orderPeriods(herd.periods);
+        noteHerdsLeftOut(PeriodOrder());
         return std::move(m_read);
     }
 
@@ -268,9 +305,9 @@ private:
             }
             HerdTableHerd &herd = m_read.herds[*index];
             const QString &latest = herd.periods.last().period;
-            if (!order(latest, left.period))
+            if (!periodBefore(latest, left.period, order))
                 continue;
-            if (!herd.newerLeftOut || order(herd.newerLeftOut->period, left.period))
+            if (!herd.newerLeftOut || periodBefore(herd.newerLeftOut->period, left.period, order))
                 herd.newerLeftOut = left;
         }
     }
@@ -400,6 +437,64 @@ PeriodOrder::PeriodOrder()
 bool PeriodOrder::operator()(const QString &a, const QString &b) const
 {
     return m_collator.compare(a, b) < 0;
+}
+
+std::optional<PeriodTime> periodTime(const QString &period)
+{
+    // A year: western or in an era, then nothing, 年 or 年度. A month: a year, then 年 and
+    // the month and 月, or a western year, / or - and the month.
+    static const QRegularExpression year(
+        QStringLiteral("^(?:(令和|平成|昭和)(元|[0-9]{1,2})|([RHS])([0-9]{1,2})|()([0-9]{4}))(?:年|年度)?$"));
+    static const QRegularExpression month(QStringLiteral("^(?:(?:(令和|平成|昭和)(元|[0-9]{1,2})|()([0-9]{4})"
+                                                         ")年([0-9]{1,2})月|()([0-9]{4})[/-]([0-9]{1,2}))$"));
+    const auto captured = [](const QRegularExpressionMatch &m, int first, int count) {
+        for (int g = first; g < first + count * 2; g += 2) {
+            if (m.capturedStart(g + 1) >= 0)
+                return std::make_pair(m.captured(g), m.captured(g + 1));
+        }
+        return std::make_pair(QString(), QString());
+    };
+    if (const QRegularExpressionMatch m = year.match(period); m.hasMatch()) {
+        const auto [era, number] = captured(m, 1, 3);
+        const int y = yearOf(era, number);
+        if (y > 0)
+            return PeriodTime{ false, y };
+        return std::nullopt;
+    }
+    if (const QRegularExpressionMatch m = month.match(period); m.hasMatch()) {
+        const bool slashed = m.capturedStart(8) >= 0;
+        const auto [era, number] = slashed ? std::make_pair(QString(), m.captured(7)) : captured(m, 1, 2);
+        const int y = yearOf(era, number);
+        const int mo = (slashed ? m.captured(8) : m.captured(5)).toInt();
+        if (y > 0 && mo >= 1 && mo <= kMonthsInYear)
+            return PeriodTime{ true, y * kMonthsInYear + mo - 1 };
+    }
+    return std::nullopt;
+}
+
+void orderPeriods(QList<HerdTableRow> &periods)
+{
+    QList<std::optional<PeriodTime>> times;
+    times.reserve(periods.size());
+    for (const HerdTableRow &row : std::as_const(periods))
+        times.append(periodTime(row.period));
+    const bool timed = std::all_of(times.begin(), times.end(),
+        [&times](const std::optional<PeriodTime> &t) { return t && t->month == times.first()->month; });
+    if (timed) {
+        QList<qsizetype> order(periods.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+            [&times](qsizetype a, qsizetype b) { return times[a]->value < times[b]->value; });
+        QList<HerdTableRow> sorted;
+        sorted.reserve(periods.size());
+        for (const qsizetype k : std::as_const(order))
+            sorted.append(std::move(periods[k]));
+        periods = std::move(sorted);
+        return;
+    }
+    const PeriodOrder byText;
+    std::stable_sort(periods.begin(), periods.end(),
+        [&byText](const HerdTableRow &a, const HerdTableRow &b) { return byText(a.period, b.period); });
 }
 
 HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check)

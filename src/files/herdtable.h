@@ -141,6 +141,23 @@ private:
     QCollator m_collator;
 };
 
+// The time a 年度 text names, when it is wholly a year or wholly a month: a western year
+// (2024, 2024年, 2024年度) or an era year (令和6年度, 令和元年, 平成31年, R6, H31), or a
+// month (2024年4月, 令和6年10月, 2024/04, 2024-10; month 1 to 12). 令和6年度 and 2024年度
+// name the same year.
+struct PeriodTime
+{
+    bool month = false;
+    int value = 0; // the year, or for a month the year times 12 plus the month less 1
+
+    friend bool operator==(const PeriodTime &, const PeriodTime &) = default;
+};
+std::optional<PeriodTime> periodTime(const QString &period);
+
+// Orders one herd's periods, oldest first: by time when every period is of one form (all
+// years, or all months), else by PeriodOrder. Rows of equal rank keep their order.
+void orderPeriods(QList<HerdTableRow> &periods);
+
 // How many rows from the top are looked at for 牧場名 and 年度 when a file is told from
 // a data file: a title or a note above the header still leaves it a table.
 constexpr int kRowsLookedAtForHeader = 10;
