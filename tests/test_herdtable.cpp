@@ -101,6 +101,8 @@ private slots:
     void refused();
     void cells_data();
     void cells();
+    void notes_data();
+    void notes();
     void messages();
     void refusedCells_data();
     void refusedCells();
@@ -480,6 +482,49 @@ void TestHerdTable::cells()
         QCOMPARE(r.values[size_t(i)], values[size_t(i)]);
 }
 
+void TestHerdTable::notes_data()
+{
+    QTest::addColumn<QString>("columns"); // before the header's own
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("備考") << "備考,"
+                          << "\"発情の見逃し\","
+                          << "発情の見逃し";
+    QTest::newRow("所見") << "所見,"
+                          << "乾乳期良好,"
+                          << "乾乳期良好";
+    QTest::newRow("メモ") << "メモ,"
+                          << "x,"
+                          << "x";
+    QTest::newRow("備考 before メモ") << "メモ,備考,"
+                                      << "a,b,"
+                                      << "b";
+    QTest::newRow("no note column") << "担当,"
+                                    << "佐藤,"
+                                    << "";
+    QTest::newRow("line breaks, tabs and controls") << "備考,"
+                                                    << "\"授精の記録を\r\n毎週\t確認\x1b[2J\x07する。\","
+                                                    << "授精の記録を 毎週 確認[2Jする。";
+    QTest::newRow("a formula mark taken away") << "備考,"
+                                               << "'=1,"
+                                               << "=1";
+    QTest::newRow("cut to 1,000") << "備考," << QString(1500, u'a') + u',' << QString(999, u'a') + u'…';
+}
+
+// The optional note column, read as plain text.
+void TestHerdTable::notes()
+{
+    QFETCH(QString, columns);
+    QFETCH(QString, cells);
+    QFETCH(QString, note);
+
+    const HerdTableRead read = readHerdTable(
+        utf8({ columns + kHeader, cells + row(QStringLiteral("北牧場"), QStringLiteral("2025")) }));
+    QVERIFY2(read.complete(), qPrintable(read.status.message() + leftOutOf(read)));
+    QCOMPARE(read.herds.first().periods.first().note, note);
+}
+
 void TestHerdTable::messages()
 {
     const HerdTableRead read = readHerdTable(utf8({ kHeader,
@@ -618,7 +663,7 @@ void TestHerdTable::periodOrder()
 
     QList<HerdTableRow> rows;
     for (const QString &period : std::as_const(periods))
-        rows.append(HerdTableRow{ 0, QStringLiteral("北"), period, {} });
+        rows.append(HerdTableRow{ 0, QStringLiteral("北"), period, {}, {} });
     orderPeriods(rows);
     QStringList got;
     for (const HerdTableRow &r : std::as_const(rows))

@@ -130,6 +130,7 @@ private slots:
     void oneHerdOnePeriod();
     void leftOutRowsAreNamed();
     void newestRowLeftOut();
+    void latestNote();
     void noPeers_data();
     void noPeers();
     void bandOnTheChart_data();
@@ -298,6 +299,40 @@ void TestRoundReport::newestRowLeftOut()
     QCOMPARE(pageCount(pdf), 1 + 6 * 2);
     const QStringList cover = pageLines(pdf, 1);
     compareInOrder(cover, { QStringLiteral("あおば 2025 0 1 1"), newest, none });
+}
+
+// The latest period's note follows the warnings, as wide as the table, at most six lines;
+// an older period's note is not printed.
+void TestRoundReport::latestNote()
+{
+    Round round = computeRound(sixHerds(), levelSet());
+    QCOMPARE(round.herds[0].name, QStringLiteral("さくら"));
+    round.herds[0].history.last().note = QStringLiteral("乾乳期は良好。");
+    round.herds[0].history.first().note = QStringLiteral("古い所見");
+    QString longNote;
+    for (int i = 1; i <= 99; ++i)
+        longNote += QStringLiteral("所見%1。").arg(i, 2, 10, QLatin1Char('0'));
+    round.herds[1].history.last().note = longNote;
+    const QString pdf = m_dir.filePath(QStringLiteral("note.pdf"));
+    writeAll(pdf, renderRoundReport(round, levelSet(), QDate(2026, 5, 1)));
+
+    const QStringList first = pageLines(pdf, 2);
+    const qsizetype warning = first.indexOf(QStringLiteral("グラフ1の警告"));
+    QVERIFY2(warning >= 0, qPrintable(first.join(u'\n')));
+    QCOMPARE(
+        first.indexOf(QStringLiteral("備考（2026）：乾乳期は良好。")), first.size() - 2); // then the footer
+    QVERIFY(!first.join(u'\n').contains(QStringLiteral("古い所見")));
+
+    const QStringList second = pageLines(pdf, 4);
+    qsizetype at = -1;
+    for (qsizetype k = 0; k < second.size(); ++k) {
+        if (second[k].startsWith(QStringLiteral("備考（2026）：所見01。")))
+            at = k;
+    }
+    QVERIFY2(at > second.indexOf(QStringLiteral("グラフ1の警告")), qPrintable(second.join(u'\n')));
+    QCOMPARE(second.size() - 1 - at, 6); // six lines, then the footer
+    QVERIFY2(second[second.size() - 2].endsWith(u'…'), qPrintable(second[second.size() - 2]));
+    QVERIFY(!second.join(QString()).contains(QStringLiteral("所見99。")));
 }
 
 // A herd name of a megabyte and a long period: kept as read, shown cut on the page.

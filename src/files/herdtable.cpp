@@ -32,7 +32,8 @@ const QString kPeriodColumn = QStringLiteral("年度");
 constexpr int kHerdSlot = 0;
 constexpr int kPeriodSlot = 1;
 constexpr int kFirstItemSlot = 2;
-constexpr int kSlotCount = kFirstItemSlot + kItemCount;
+constexpr int kNoteSlot = kFirstItemSlot + kItemCount;
+constexpr int kSlotCount = kNoteSlot + 1;
 
 // The name a column goes by in messages and in the header the writer makes.
 QString columnName(int slot)
@@ -57,6 +58,29 @@ const QStringList &periodColumnNames()
     static const QStringList names{ kPeriodColumn, QStringLiteral("年"), QStringLiteral("期間"),
         QStringLiteral("検定年度") };
     return names;
+}
+
+// The optional column of notes on a herd's period.
+const QStringList &noteColumnNames()
+{
+    static const QStringList names{ QStringLiteral("備考"), QStringLiteral("所見"), QStringLiteral("メモ") };
+    return names;
+}
+
+// A note as the pages print it: plain text on one run of lines. A line break or a tab
+// is a blank; any other control character is dropped.
+QString noteText(const QString &cell)
+{
+    QString text;
+    text.reserve(cell.size());
+    for (const QChar c : cell) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\t')
+            text.append(u' ');
+        else if (c.category() != QChar::Other_Control && u != 0x2028 && u != 0x2029)
+            text.append(c);
+    }
+    return text.simplified();
 }
 
 // Whether a header cell names the herd or the period, in any of their names: what tells
@@ -162,11 +186,12 @@ public:
         }
         const QString herd = chosenName(herdColumnNames(), names);
         const QString period = chosenName(periodColumnNames(), names);
+        const QString note = chosenName(noteColumnNames(), names);
 
         m_columnSlots.fill(-1, cells.size());
         std::array<QString, kSlotCount> seen;
         for (qsizetype c = 0; c < names.size(); ++c) {
-            const int slot = slotOf(names[c], herd, period);
+            const int slot = !note.isEmpty() && names[c] == note ? kNoteSlot : slotOf(names[c], herd, period);
             if (slot < 0)
                 continue;
             if (!seen[size_t(slot)].isNull()) {
@@ -176,7 +201,7 @@ public:
             }
             seen[size_t(slot)] = names[c];
             m_columnSlots[c] = slot;
-            if (slot >= kFirstItemSlot)
+            if (slot >= kFirstItemSlot && slot < kNoteSlot)
                 m_itemColumns[size_t(slot - kFirstItemSlot)] = names[c];
         }
         // Named in the order a person reads the header the writer makes.
@@ -213,18 +238,19 @@ public:
         }
         // A spreadsheet keeps a number typed through an input method as full-width text.
         // A herd's name is a name: ハーモニー牧場 keeps its long vowel marks.
-        for (int slot = kFirstItemSlot; slot < kSlotCount; ++slot)
+        for (int slot = kFirstItemSlot; slot < kNoteSlot; ++slot)
             texts[size_t(slot)] = asciiNumberText(texts[size_t(slot)]);
         row.herd = shortText(texts[kHerdSlot].trimmed(), kLongestCell);
         row.period = shortText(asciiDigits(texts[kPeriodSlot]).trimmed(), kLongestCell);
-        for (int slot = kFirstItemSlot; slot < kSlotCount; ++slot) {
+        for (int slot = kFirstItemSlot; slot < kNoteSlot; ++slot) {
             if (texts[size_t(slot)].size() > kLongestCell) {
                 return leaveOut(row, HerdTableLeftOut::Reason::Unusable, 0,
                     cellTooLongReason(
                         m_itemColumns[size_t(slot - kFirstItemSlot)], QStringLiteral("値"), kLongestCell));
             }
         }
-        std::copy(texts.begin() + kFirstItemSlot, texts.end(), row.values.begin());
+        std::copy(texts.begin() + kFirstItemSlot, texts.begin() + kNoteSlot, row.values.begin());
+        row.note = noteText(shortText(texts[kNoteSlot], kLongestCell));
 
         if (row.herd.isEmpty())
             return leaveOut(line, HerdTableLeftOut::Reason::NoHerd);

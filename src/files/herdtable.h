@@ -33,6 +33,9 @@ struct HerdTableRow
     QString herd; // 牧場名
     QString period; // 年度
     std::array<QString, kItemCount> values; // by item; empty where the file has no cell
+    // The 備考 (or 所見, メモ) cell as plain text: line breaks and tabs made blanks, other
+    // control characters dropped, blanks run together; empty without the column.
+    QString note;
 
     friend bool operator==(const HerdTableRow &, const HerdTableRow &) = default;
 };

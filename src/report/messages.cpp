@@ -68,6 +68,11 @@ QString noUsableRowNotice(const QString &herd)
     return QStringLiteral("%1：使える行がないため載せていません。").arg(herd);
 }
 
+QString noteLine(const QString &period, const QString &note)
+{
+    return QStringLiteral("備考（%1）：%2").arg(period, note);
+}
+
 QString coverNote()
 {
     return QStringLiteral("印の項目：目標数値の2倍を超える、要注意水準を超える、下限を下回る項目の数。"

@@ -151,13 +151,16 @@ void paintReportChart(QPainter &painter, const Sheet &sheet, const ChartInputs &
     painter.restore();
 }
 
-void paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
+ReportWarningsSpace paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top, int linesAfter)
 {
     const std::array<QString, kDataSetCount> warnings = reportWarnings(inputs);
     const auto shown
         = std::count_if(warnings.begin(), warnings.end(), [](const QString &w) { return !w.isEmpty(); });
-    if (shown == 0)
-        return;
+    if (shown == 0) {
+        const double room = kFooter.top() - top;
+        const double fit = linesAfter > 0 ? std::min(1.0, room / (double(linesAfter) * kWarningLine)) : 1.0;
+        return { top, kWarningLine * fit, std::max(kLeastWarningPoints, shrunk(kTablePoints, fit)) };
+    }
     const double columnWidth
         = shown > 1 ? (kContentWidth - kWarningColumnGap * double(shown - 1)) / double(shown) : kContentWidth;
     // With a target set's levels a column can hold more lines than the room above the
@@ -168,7 +171,7 @@ void paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
             continue;
         const QStringList lines = warnings[g].split(QLatin1Char('\r'));
         const double room = kFooter.top() - top;
-        fit = std::min(fit, room / (double(lines.size() + 1) * kWarningLine));
+        fit = std::min(fit, room / (double(lines.size() + 1 + linesAfter) * kWarningLine));
         fit = std::min(fit, sheet.fitting({ warningHeading(int(g) + 1) }, kTablePoints, true, columnWidth));
         fit = std::min(fit, sheet.fitting(lines, kTablePoints, false, columnWidth));
     }
@@ -176,6 +179,7 @@ void paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
     const double lineHeight = kWarningLine * fit;
 
     double left = kMargin;
+    double bottom = top;
     for (size_t g = 0; g < warnings.size(); ++g) {
         if (warnings[g].isEmpty())
             continue;
@@ -186,8 +190,10 @@ void paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top)
             sheet.text(QRectF(left, y, columnWidth, lineHeight), line, points);
             y += lineHeight;
         }
+        bottom = std::max(bottom, y);
         left += columnWidth + kWarningColumnGap;
     }
+    return { bottom, lineHeight, points };
 }
 
 bool ReportRow::beyond() const
