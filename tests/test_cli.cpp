@@ -542,6 +542,12 @@ void TestCli::usageErrors_data()
     QTest::newRow("no peers for an export")
         << QStringList{ "--export", "x.bmp", "--no-peers", "@good" } << "--no-peers";
     QTest::newRow("no peers alone") << QStringList{ "--no-peers" } << "--no-peers";
+    QTest::newRow("order for data files") << QStringList{ "--report", "x.pdf", "--order", "table", "@good" }
+                                          << "--order は牛群一覧のレポートで使います";
+    QTest::newRow("order of no kind") << QStringList{ "--report", "x.pdf", "--order", "name", "@table" }
+                                      << "--order には table か marked を指定してください。";
+    QTest::newRow("order without its value")
+        << QStringList{ "--report", "x.pdf", "@table", "--order" } << "--order";
     QTest::newRow("no peers for a table of data files")
         << QStringList{ "--table", "x.csv", "--no-peers", "@good" } << "--no-peers は --table";
 }
@@ -708,6 +714,9 @@ void TestCli::optionsInTheirModes_data()
     known("no-peers", Action::Export, false);
     known("no-peers", Action::Window, false);
     known("no-peers", Action::Report, true);
+    known("order", Action::Report, true);
+    known("order", Action::Export, false);
+    known("order", Action::Table, false);
     known("targets", Action::Table, false);
     known("targets", Action::Window, false);
     known("targets", Action::Export, true);
@@ -736,7 +745,8 @@ void TestCli::optionsInTheirModes()
         { QStringLiteral("table"), QStringLiteral("x.csv") },
         { QStringLiteral("format"), QStringLiteral("png") },
         { QStringLiteral("threads"), QStringLiteral("2") },
-        { QStringLiteral("targets"), QStringLiteral("標準") } };
+        { QStringLiteral("targets"), QStringLiteral("標準") },
+        { QStringLiteral("order"), QStringLiteral("table") } };
     const QList<OptionModes> options = optionModes();
     const auto row = std::find_if(
         options.begin(), options.end(), [&option](const OptionModes &o) { return o.name == option; });

@@ -58,6 +58,7 @@ class TestRound : public QObject
 
 private slots:
     void coverOrderAndCounts();
+    void tableOrder();
     void changes_data();
     void changes();
     void lowerLimitJudgesByDistance();
@@ -73,6 +74,27 @@ private slots:
     void percentile_data();
     void percentile();
 };
+
+// In the table's order the herds keep the order of their first rows; their figures and
+// ranks are those of the marked order.
+void TestRound::tableOrder()
+{
+    const Round marked = computeRound(sixHerds(), levelSet());
+    const Round table = computeRound(sixHerds(), levelSet(), RoundOrder::Table);
+    QStringList names;
+    for (const RoundHerd &h : table.herds) {
+        names.append(h.name);
+        const RoundHerd *same = find(marked, h.name);
+        QVERIFY(same);
+        for (int i = 0; i < kItemCount; ++i)
+            QCOMPARE(h.items[size_t(i)].rankText(), same->items[size_t(i)].rankText());
+    }
+    QStringList given;
+    for (const HerdTableHerd &h : sixHerds())
+        given.append(h.name);
+    QCOMPARE(names, given);
+    QVERIFY(table.band.has_value());
+}
 
 void TestRound::coverOrderAndCounts()
 {

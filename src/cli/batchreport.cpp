@@ -72,7 +72,7 @@ int runTableReport(const ReportRequest &request, const ReadResult &file, QTextSt
     }
     for (const HerdTableLeftOut &row : read.leftOut)
         writeErrorLine(err, fileProblem(path, row.message()));
-    Round round = computeRound(read, request.targetSet);
+    Round round = computeRound(read, request.targetSet, request.order);
     for (const QString &notice : std::as_const(round.notices))
         writeErrorLine(err, fileProblem(path, notice));
     // The pages draw only the round's last periods of each herd; the rest of the table

@@ -24,7 +24,7 @@ namespace velmorquin {
 
 namespace {
 
-enum class Option { Help, Version, Export, Report, Format, Threads, Targets, Table, NoPeers };
+enum class Option { Help, Version, Export, Report, Format, Threads, Targets, Table, NoPeers, Order };
 
 using Action = CommandLine::Action;
 
@@ -70,6 +70,9 @@ const QList<OptionRow> &optionTable()
                 "牧場名はファイル名、年度はグラフの説明。") },
         { Option::NoPeers, { QStringLiteral("no-peers") }, {}, { Action::Report },
             QStringLiteral("牛群一覧のレポートで、他の牧場の中央50%の帯を描かない。") },
+        { Option::Order, { QStringLiteral("order") }, QStringLiteral("table|marked"), { Action::Report },
+            QStringLiteral("牛群一覧のレポートで牧場を並べる順：一覧の順（巡回の順）か、印の項目の多い順 "
+                           "(既定)。") },
     };
     return table;
 }
@@ -262,10 +265,21 @@ CommandLine reportCommand(const Given &given)
     const bool table = probe && probe->kind != HerdTableProbe::Kind::NotTable;
     if (given.has(Option::NoPeers) && !table)
         return usageError(noPeersWithoutTableMessage());
+    RoundOrder order = RoundOrder::Marked;
+    if (given.has(Option::Order)) {
+        const QString value = given.value(Option::Order);
+        if (value == QLatin1String("table"))
+            order = RoundOrder::Table;
+        else if (value != QLatin1String("marked"))
+            return usageError(orderValueMessage());
+        if (!table)
+            return usageError(orderWithoutTableMessage());
+    }
     CommandLine result;
     result.action = CommandLine::Action::Report;
     result.reportRequest = ReportRequest{ out, given.files };
     result.reportRequest->peers = !given.has(Option::NoPeers);
+    result.reportRequest->order = order;
     result.reportRequest->probe = std::move(probe);
     return result;
 }

@@ -156,14 +156,14 @@ QStringList noticesOf(const QList<HerdTableHerd> &herds, const QList<HerdTableLe
 
 } // namespace
 
-Round computeRound(const HerdTableRead &read, const TargetSet &set)
+Round computeRound(const HerdTableRead &read, const TargetSet &set, RoundOrder order)
 {
-    Round round = computeRound(read.herds, set);
+    Round round = computeRound(read.herds, set, order);
     round.notices = noticesOf(read.herds, read.herdsWithoutRows);
     return round;
 }
 
-Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set)
+Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set, RoundOrder order)
 {
     Round round;
     round.notices = noticesOf(herds, {});
@@ -176,12 +176,14 @@ Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set)
     }
 
     const PeriodOrder byName;
-    std::stable_sort(
-        round.herds.begin(), round.herds.end(), [&byName](const RoundHerd &a, const RoundHerd &b) {
-            if (a.marked != b.marked)
-                return a.marked > b.marked;
-            return byName(a.name, b.name);
-        });
+    if (order == RoundOrder::Marked) {
+        std::stable_sort(
+            round.herds.begin(), round.herds.end(), [&byName](const RoundHerd &a, const RoundHerd &b) {
+                if (a.marked != b.marked)
+                    return a.marked > b.marked;
+                return byName(a.name, b.name);
+            });
+    }
     rank(round.herds);
     if (round.herds.size() >= kPeerBandHerds)
         round.band = bandOf(round.herds);

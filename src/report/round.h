@@ -70,7 +70,8 @@ constexpr int kPeerBandHerds = 5;
 struct Round
 {
     QString setName;
-    // In the cover's order: most marked items first, then by name as periods are ordered.
+    // In the cover's order: most marked items first, then by name as periods are ordered;
+    // or, by RoundOrder::Table, as the table has them.
     QList<RoundHerd> herds;
     // Nothing with fewer than kPeerBandHerds herds.
     std::optional<PeerBand> band;
@@ -87,14 +88,19 @@ struct Round
     }
 };
 
+// The order of the herds on the cover and in the pages: most marked items first, or the
+// table's own order (the order of the visits).
+enum class RoundOrder { Marked, Table };
+
 // PERCENTILE.INC over `sorted` (ascending, not empty): linear between the order
 // statistics around (n-1)p.
 double percentileInc(const QList<double> &sorted, double p);
 
 // The round over `herds` (each with its periods oldest first, as the herd table reader
 // gives them) against `set`, whose goals must all be above 0.
-Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set);
+Round computeRound(
+    const QList<HerdTableHerd> &herds, const TargetSet &set, RoundOrder order = RoundOrder::Marked);
 // The same over a table as read, with its herds that have no usable row among the notices.
-Round computeRound(const HerdTableRead &read, const TargetSet &set);
+Round computeRound(const HerdTableRead &read, const TargetSet &set, RoundOrder order = RoundOrder::Marked);
 
 } // namespace velmorquin
