@@ -349,6 +349,50 @@ private:
     HerdTableStatus m_status;
 };
 
+// A title, a date or blank rows may stand above the header: it is the first of the first
+// rows that names the herd column.
+class HeaderSearch
+{
+public:
+    enum class Step { Header, Above, GiveUp };
+
+    explicit HeaderSearch(bool utf8)
+        : m_utf8(utf8)
+    { }
+
+    Step row(int line, const QList<QByteArray> &cells)
+    {
+        bool header = false;
+        for (const QByteArray &cell : cells) {
+            const std::optional<QString> text = decodeFileText(cell, m_utf8);
+            if (!text && m_unreadable == 0)
+                m_unreadable = line;
+            header = header || (text && namesHerd(text->trimmed()));
+        }
+        if (header)
+            return Step::Header;
+        return ++m_rowsAbove < kRowsLookedAtForHeader ? Step::Above : Step::GiveUp;
+    }
+
+    // Why no header was found in `body`. A row above that could not be read may be the
+    // header: it is named rather than the column.
+    HerdTableStatus missing(QByteArrayView body) const
+    {
+        const bool empty = std::all_of(
+            body.begin(), body.end(), [](char b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; });
+        if (empty)
+            return refusal(HerdTableStatus::Code::Empty);
+        if (m_unreadable > 0)
+            return refusal(HerdTableStatus::Code::InvalidHeader, QString(), m_unreadable);
+        return refusal(HerdTableStatus::Code::MissingColumn, kHerdColumn);
+    }
+
+private:
+    bool m_utf8;
+    int m_rowsAbove = 0;
+    int m_unreadable = 0;
+};
+
 // Whether one of the first rows has a cell 牧場名 or 年度: true when the first found is
 // in UTF-8, false in code page 932, nullopt when there is none.
 std::optional<bool> headerEncoding(QByteArrayView body)
@@ -530,41 +574,21 @@ HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check)
     const bool utf8 = bytes.startsWith(kUtf8Bom) || headerEncoding(body).value_or(isUtf8File(bytes));
     TableBuilder builder(utf8, check);
     bool headerSeen = false;
-    int rowsAbove = 0;
-    // A row above that could not be read may be the header: it is named rather than the
-    // column.
-    int unreadableAbove = 0;
-    const auto headerMissing = [&] {
-        const bool empty = std::all_of(
-            body.begin(), body.end(), [](char b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; });
-        if (empty)
-            builder.refuse(refusal(HerdTableStatus::Code::Empty));
-        else if (unreadableAbove > 0)
-            builder.refuse(refusal(HerdTableStatus::Code::InvalidHeader, QString(), unreadableAbove));
-        else
-            builder.refuse(refusal(HerdTableStatus::Code::MissingColumn, kHerdColumn));
-    };
+    HeaderSearch search(utf8);
 
     CsvRows rows(
         [&](int line, const QList<QByteArray> &cells, bool blank) {
-            // A title, a date or blank rows may stand above the header: it is the first
-            // row that names the herd column.
             if (!headerSeen) {
-                bool header = false;
-                for (const QByteArray &cell : cells) {
-                    const std::optional<QString> text = decodeFileText(cell, utf8);
-                    if (!text && unreadableAbove == 0)
-                        unreadableAbove = line;
-                    header = header || (text && namesHerd(text->trimmed()));
-                }
-                if (header) {
+                switch (search.row(line, cells)) {
+                case HeaderSearch::Step::Header:
                     headerSeen = true;
                     return builder.header(line, cells);
-                }
-                if (++rowsAbove < kRowsLookedAtForHeader)
+                case HeaderSearch::Step::Above:
                     return true;
-                headerMissing();
-                return false;
+                case HeaderSearch::Step::GiveUp:
+                    builder.refuse(search.missing(body));
+                    return false;
+                }
             }
             // A line without text, or a spreadsheet row with every cell empty.
             if (blank)
@@ -585,7 +609,7 @@ HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check)
         break;
     case CsvRows::Outcome::Done:
         if (!headerSeen)
-            headerMissing();
+            builder.refuse(search.missing(body));
         break;
     case CsvRows::Outcome::Stopped:
         break;
