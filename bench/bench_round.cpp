@@ -13,7 +13,7 @@ QList<HerdTableHerd> largeTable(int herds, int years)
     QList<HerdTableHerd> table;
     table.reserve(herds);
     for (int h = 0; h < herds; ++h) {
-        HerdTableHerd herd{ QStringLiteral("牧場%1").arg(h + 1), {} };
+        HerdTableHerd herd{ QStringLiteral("牧場%1").arg(h + 1), {}, {} };
         for (int y = 0; y < years; ++y) {
             HerdTableRow row;
             row.herd = herd.name;

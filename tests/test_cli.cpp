@@ -549,6 +549,12 @@ void TestCli::usageErrors_data()
     QTest::newRow("no peers for an export")
         << QStringList{ "--export", "x.bmp", "--no-peers", "@good" } << "--no-peers";
     QTest::newRow("no peers alone") << QStringList{ "--no-peers" } << "--no-peers";
+    QTest::newRow("order for data files") << QStringList{ "--report", "x.pdf", "--order", "table", "@good" }
+                                          << "--order は牛群一覧のレポートで使います";
+    QTest::newRow("order of no kind") << QStringList{ "--report", "x.pdf", "--order", "name", "@table" }
+                                      << "--order には table か marked を指定してください。";
+    QTest::newRow("order without its value")
+        << QStringList{ "--report", "x.pdf", "@table", "--order" } << "--order";
     QTest::newRow("no peers for a table of data files")
         << QStringList{ "--table", "x.csv", "--no-peers", "@good" } << "--no-peers は --table";
     QTest::newRow("size below the least") << QStringList{ "--export", "x.png", "--size", "99", "@good" }
@@ -764,6 +770,9 @@ void TestCli::optionsInTheirModes_data()
     known("no-peers", Action::Export, false);
     known("no-peers", Action::Window, false);
     known("no-peers", Action::Report, true);
+    known("order", Action::Report, true);
+    known("order", Action::Export, false);
+    known("order", Action::Table, false);
     known("targets", Action::Table, false);
     known("targets", Action::Window, false);
     known("targets", Action::Export, true);
@@ -799,7 +808,8 @@ void TestCli::optionsInTheirModes()
         { QStringLiteral("size"), QStringLiteral("500") },
         { QStringLiteral("format"), QStringLiteral("png") },
         { QStringLiteral("threads"), QStringLiteral("2") },
-        { QStringLiteral("targets"), QStringLiteral("標準") } };
+        { QStringLiteral("targets"), QStringLiteral("標準") },
+        { QStringLiteral("order"), QStringLiteral("table") } };
     const QList<OptionModes> options = optionModes();
     const auto row = std::find_if(
         options.begin(), options.end(), [&option](const OptionModes &o) { return o.name == option; });
@@ -2034,8 +2044,8 @@ void TestCli::herdTableTold_data()
         << "--report" << utf8({ periodMissing, row }) << QStringList{ "「年度」の列がない" };
     QTest::newRow("牧場名 missing from the header, code page 932")
         << "--report" << cp932({ herdMissing, row }) << QStringList{ "「牧場名」の列がない" };
-    QTest::newRow("header below a title row")
-        << "--report" << utf8({ QStringLiteral("2025年 巡回,,"), header, row })
+    QTest::newRow("header without a herd column below a title row")
+        << "--report" << utf8({ QStringLiteral("2025年 巡回,,"), herdMissing, row })
         << QStringList{ "「牧場名」の列がない" };
     QTest::newRow("one code page 932 cell in a utf-8 table")
         << "--report" << utf8({ header, row }) + cp932({ QString(row).replace(u'北', u'南') })

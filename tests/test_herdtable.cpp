@@ -101,7 +101,11 @@ private slots:
     void refused();
     void cells_data();
     void cells();
+    void notes_data();
+    void notes();
     void messages();
+    void refusedCells_data();
+    void refusedCells();
     void replaceableCheck();
     void periodOrder_data();
     void periodOrder();
@@ -214,6 +218,35 @@ void TestHerdTable::read_data()
                row(QStringLiteral("北牧場"), QStringLiteral("R7")) })
         << QStringLiteral("北牧場=R6,R7,R10;南牧場=2025,2026") << QString();
 
+    // Typed through an input method: the digits of the period and the value cells count
+    // as ASCII, so the second row is the first one again; the name keeps its marks.
+    QTest::newRow("full-width digits")
+        << utf8({ kHeader,
+               row(QStringLiteral("ハーモニー牧場"), QStringLiteral("２０２５"),
+                   QStringLiteral("１６０,６０,３８０,２４,１００,１．６,８０,１５")),
+               row(QStringLiteral("ハーモニー牧場"), QStringLiteral("2025")),
+               row(QStringLiteral("ハーモニー牧場"), QStringLiteral("第１０期")) })
+        << QStringLiteral("ハーモニー牧場=2025,第10期") << QStringLiteral("3:dup2");
+
+    // Rows above the header (a title, a date, blank lines) are not read; lines still
+    // count from the top of the file.
+    QTest::newRow("title, date and blank rows above the header")
+        << utf8({ QStringLiteral("2025年度 牛群一覧,,"), QStringLiteral("作成日,2025/4/1"), QString(),
+               QStringLiteral(",,,"), kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")),
+               row(QString(), QStringLiteral("2026")) })
+        << QStringLiteral("北牧場=2025") << QStringLiteral("7:herd");
+    QTest::newRow("header in the tenth row, code page 932")
+        << cp932Bytes(QStringList(kRowsLookedAtForHeader - 1, QStringLiteral("牛群一覧"))
+               + QStringList{ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")) })
+        << QStringLiteral("北牧場=2025") << QString();
+    // Periods that name one time are one period: the later rows are left out.
+    QTest::newRow("one year in three forms")
+        << utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("令和元年")),
+               row(QStringLiteral("北牧場"), QStringLiteral("2019")),
+               row(QStringLiteral("北牧場"), QStringLiteral("平成31年")),
+               row(QStringLiteral("北牧場"), QStringLiteral("２０２０年度")),
+               row(QStringLiteral("北牧場"), QStringLiteral("令和2年度")) })
+        << QStringLiteral("北牧場=令和元年,2020年度") << QStringLiteral("3:dup2 4:dup2 6:dup5");
     QTest::newRow("herds compared exactly")
         << utf8({ kHeader, row(QStringLiteral("北牧場"), QStringLiteral("2025")),
                row(QStringLiteral("北牧場 "), QStringLiteral("2026")),
@@ -294,14 +327,17 @@ void TestHerdTable::refused_data()
     QTest::newRow("header only") << utf8({ kHeader }) << Code::NoRows << QString() << 0;
     QTest::newRow("header and empty rows")
         << utf8({ kHeader, QString(), QStringLiteral(",,,") }) << Code::NoRows << QString() << 0;
-    QTest::newRow("header on line 2")
-        << utf8({ QString(), kHeader, good }) << Code::MissingColumn << QStringLiteral("牧場名") << 0;
-    QTest::newRow("header below a title row")
-        << utf8({ QStringLiteral("2025年度 牛群一覧,,"), kHeader, good }) << Code::MissingColumn
-        << QStringLiteral("牧場名") << 0;
-    QTest::newRow("header below a title row, code page 932")
-        << cp932Bytes({ QStringLiteral("牛群一覧"), kHeader, good }) << Code::MissingColumn
-        << QStringLiteral("牧場名") << 0;
+    // The header is looked for in the first ten rows, by its herd column.
+    QStringList titles(kRowsLookedAtForHeader, QStringLiteral("牛群一覧,,"));
+    QTest::newRow("header in the eleventh row") << utf8(titles + QStringList{ kHeader, good })
+                                                << Code::MissingColumn << QStringLiteral("牧場名") << 0;
+    QTest::newRow("年度 without a herd column below a title") << utf8(
+        { QStringLiteral("牛群一覧"), QString(kHeader).replace(QStringLiteral("牧場名,"), QString()), good })
+                                                              << Code::MissingColumn
+                                                              << QStringLiteral("牧場名") << 0;
+    QTest::newRow("undecodable row above, no header") << cp932Bytes({ QStringLiteral("一覧") })
+            + "\x85\x40\r\n" + cp932Bytes({ QStringLiteral("年度"), good })
+                                                      << Code::InvalidHeader << QString() << 2;
 
     const QStringList columns = kHeader.split(u',');
     for (qsizetype c = 0; c + 1 < columns.size(); ++c) {
@@ -315,6 +351,14 @@ void TestHerdTable::refused_data()
     QTest::newRow("caption and bracketed header of one item")
         << utf8({ kHeader + QStringLiteral(",[平均乾乳日数]"), good + QStringLiteral(",60") })
         << Code::DuplicateColumn << QStringLiteral("平均乾乳日数") << 0;
+    QTest::newRow("two names of one item")
+        << utf8({ kHeader + QStringLiteral(",空胎日数(日)"), good + QStringLiteral(",60") })
+        << Code::DuplicateColumn << QStringLiteral("平均空胎日数") << 0;
+    QTest::newRow("one variant twice")
+        << utf8({ QString(kHeader).replace(QStringLiteral("牧場名"), QStringLiteral("農家名"))
+                   + QStringLiteral(",農家名"),
+               good + QStringLiteral(",北") })
+        << Code::DuplicateColumn << QStringLiteral("農家名") << 0;
     QTest::newRow("undecodable header")
         << cp932Bytes({ kHeader }).replace(",", "\x85\x40,") + cp932Bytes({ good }) << Code::InvalidHeader
         << QString() << 1;
@@ -382,6 +426,27 @@ void TestHerdTable::cells_data()
                QStringLiteral("x,15,160,60,380,1,24,100,1.6,80,北") })
         << goodValues();
 
+    QTest::newRow("full-width values")
+        << utf8({ kHeader, QStringLiteral("北,１,１６０,６０,３８０,２４,１００,１．６,８０,１５") })
+        << goodValues();
+
+    // Columns headed as an advisor heads them.
+    QTest::newRow("their own column names") << utf8(
+        { QStringLiteral("農場名,検定年度,搾乳日数,乾乳日数(日),分娩間隔（日）,初産月齢,平均空胎日数(日),"
+                         "受胎までに要した授精回数（回）,分娩後初回授精日数,未経産牛初回授精月齢（か月）"),
+            QStringLiteral("北,1,") + kGood })
+                                            << goodValues();
+    QTest::newRow("own name before a variant")
+        << utf8({ QStringLiteral("牧場,年,牧場名,年度,") + kHeader.section(u',', 2),
+               QStringLiteral("南,2,北,1,") + kGood })
+        << goodValues();
+    QTest::newRow("each variant") << utf8(
+        { QStringLiteral("年,牧場,") + kHeader.section(u',', 2), QStringLiteral("1,北,") + kGood })
+                                  << goodValues();
+    QTest::newRow("期間 and 農家名") << utf8(
+        { QStringLiteral("期間,農家名,") + kHeader.section(u',', 2), QStringLiteral("1,北,") + kGood })
+                                     << goodValues();
+
     Values noItem0 = goodValues();
     noItem0[0].clear();
     QTest::newRow("item 0 column missing") << utf8({ kHeader.section(u',', 0, 8),
@@ -417,6 +482,49 @@ void TestHerdTable::cells()
         QCOMPARE(r.values[size_t(i)], values[size_t(i)]);
 }
 
+void TestHerdTable::notes_data()
+{
+    QTest::addColumn<QString>("columns"); // before the header's own
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("備考") << "備考,"
+                          << "\"発情の見逃し\","
+                          << "発情の見逃し";
+    QTest::newRow("所見") << "所見,"
+                          << "乾乳期良好,"
+                          << "乾乳期良好";
+    QTest::newRow("メモ") << "メモ,"
+                          << "x,"
+                          << "x";
+    QTest::newRow("備考 before メモ") << "メモ,備考,"
+                                      << "a,b,"
+                                      << "b";
+    QTest::newRow("no note column") << "担当,"
+                                    << "佐藤,"
+                                    << "";
+    QTest::newRow("line breaks, tabs and controls") << "備考,"
+                                                    << "\"授精の記録を\r\n毎週\t確認\x1b[2J\x07する。\","
+                                                    << "授精の記録を 毎週 確認[2Jする。";
+    QTest::newRow("a formula mark taken away") << "備考,"
+                                               << "'=1,"
+                                               << "=1";
+    QTest::newRow("cut to 1,000") << "備考," << QString(1500, u'a') + u',' << QString(999, u'a') + u'…';
+}
+
+// The optional note column, read as plain text.
+void TestHerdTable::notes()
+{
+    QFETCH(QString, columns);
+    QFETCH(QString, cells);
+    QFETCH(QString, note);
+
+    const HerdTableRead read = readHerdTable(
+        utf8({ columns + kHeader, cells + row(QStringLiteral("北牧場"), QStringLiteral("2025")) }));
+    QVERIFY2(read.complete(), qPrintable(read.status.message() + leftOutOf(read)));
+    QCOMPARE(read.herds.first().periods.first().note, note);
+}
+
 void TestHerdTable::messages()
 {
     const HerdTableRead read = readHerdTable(utf8({ kHeader,
@@ -431,8 +539,7 @@ void TestHerdTable::messages()
     QCOMPARE(lines,
         QStringList({ QStringLiteral("3行目は使いません：牧場名がありません。"),
             QStringLiteral("4行目は使いません：2行目と同じ牧場名と年度です。"),
-            QStringLiteral(
-                "5行目は使いません：「未経産牛初回受精平均月齢」のほかの7項目に0以外の値が必要です。"),
+            QStringLiteral("5行目は使いません：「平均初産月齢」が0です。"),
             QStringLiteral("6行目は使いません：「平均空胎日数」の「 1e39日」は大きすぎて扱えません。") }));
 
     HerdTableStatus status;
@@ -441,12 +548,59 @@ void TestHerdTable::messages()
     status.fileName = QStringLiteral("一覧.csv");
     QCOMPARE(
         status.message(), QStringLiteral("牛群一覧「一覧.csv」に「年度」の列がないため読み込めません。"));
+
+    const HerdTableRead twice = readHerdTable(utf8({ kHeader + QStringLiteral(",空胎日数(日)"),
+        row(QStringLiteral("北牧場"), QStringLiteral("2025")) }));
+    QCOMPARE(twice.status.message(),
+        QStringLiteral(
+            "牛群一覧の「平均空胎日数」と「空胎日数(日)」が同じ項目を指しているため読み込めません。"));
+}
+
+void TestHerdTable::refusedCells_data()
+{
+    QTest::addColumn<QString>("header"); // of 平均空胎日数
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("message");
+
+    const QString caption = QStringLiteral("平均空胎日数");
+    const QString bracketed = QStringLiteral("[平均空胎日数]");
+    QTest::newRow("not a number") << caption << QStringLiteral("-")
+                                  << QStringLiteral(
+                                         "3行目は使いません：「平均空胎日数」の「-」は数として読めません。");
+    QTest::newRow("blank") << caption << QString()
+                           << QStringLiteral("3行目は使いません：「平均空胎日数」が空欄です。");
+    QTest::newRow("quoted blanks") << caption << QStringLiteral("\"  \"")
+                                   << QStringLiteral("3行目は使いません：「平均空胎日数」が空欄です。");
+    QTest::newRow("zero") << caption << QStringLiteral("0日")
+                          << QStringLiteral("3行目は使いません：「平均空胎日数」が0です。");
+    QTest::newRow("named as the file writes it")
+        << bracketed << QStringLiteral("abc")
+        << QStringLiteral("3行目は使いません：「[平均空胎日数]」の「abc」は数として読めません。");
+    QTest::newRow("too large, named as the file writes it")
+        << bracketed << QStringLiteral("1e39")
+        << QStringLiteral("3行目は使いません：「[平均空胎日数]」の「1e39」は大きすぎて扱えません。");
+}
+
+// A row left out for a cell names its column, as the header writes it, and its text.
+void TestHerdTable::refusedCells()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, cell);
+    QFETCH(QString, message);
+
+    const QString values = QStringLiteral("160,60,380,24,%1,1.6,80,15").arg(cell);
+    const HerdTableRead read = readHerdTable(
+        utf8({ QString(kHeader).replace(QStringLiteral(",平均空胎日数,"), u',' + header + u','),
+            row(QStringLiteral("北牧場"), QStringLiteral("2024")),
+            row(QStringLiteral("北牧場"), QStringLiteral("2025"), values) }));
+    QCOMPARE(read.leftOut.size(), 1);
+    QCOMPARE(read.leftOut.first().message(), message);
 }
 
 void TestHerdTable::replaceableCheck()
 {
     // A stricter check, as goals from a target set would be: item 1 at most 200.
-    const HerdRowCheck atMost200 = [](const Values &values) {
+    const HerdRowCheck atMost200 = [](const Values &values, const HerdColumnNames &) {
         return leadingNumberValue(values[1]) > 200 ? QStringLiteral("平均搾乳日数が目標を外れています。")
                                                    : QString();
     };
@@ -480,6 +634,26 @@ void TestHerdTable::periodOrder_data()
                                     << QStringList{ "2024-12", "2025-9", "2025-10" };
     QTest::newRow("fiscal years") << QStringList{ QStringLiteral("2025年度"), QStringLiteral("2009年度") }
                                   << QStringList{ QStringLiteral("2009年度"), QStringLiteral("2025年度") };
+    // Era years by the time they name.
+    QTest::newRow("元年 before 2年") << QStringList{ QStringLiteral("令和2年"), QStringLiteral("令和元年") }
+                                     << QStringList{ QStringLiteral("令和元年"), QStringLiteral("令和2年") };
+    QTest::newRow("平成 before a later western year")
+        << QStringList{ QStringLiteral("2019年度"), QStringLiteral("平成30年度") }
+        << QStringList{ QStringLiteral("平成30年度"), QStringLiteral("2019年度") };
+    QTest::newRow("R6 before 2025") << QStringList{ "2025", "R6" } << QStringList{ "R6", "2025" };
+    QTest::newRow("令和6年度 before 2025年度")
+        << QStringList{ QStringLiteral("2025年度"), QStringLiteral("令和6年度"), QStringLiteral("H31") }
+        << QStringList{ QStringLiteral("H31"), QStringLiteral("令和6年度"), QStringLiteral("2025年度") };
+    QTest::newRow("months in every form")
+        << QStringList{ QStringLiteral("令和6年10月"), "2024-12", QStringLiteral("2024年4月"), "2024/05",
+               QStringLiteral("令和元年5月") }
+        << QStringList{ QStringLiteral("令和元年5月"), QStringLiteral("2024年4月"), "2024/05",
+               QStringLiteral("令和6年10月"), "2024-12" };
+    // Mixed forms, or a text that only looks like one, keep the collator's order.
+    QTest::newRow("years and months") << QStringList{ "2025", "2024/04" } << QStringList{ "2024/04", "2025" };
+    QTest::newRow("month 13") << QStringList{ "2024/13", "2024/2" } << QStringList{ "2024/2", "2024/13" };
+    QTest::newRow("a term among years") << QStringList{ QStringLiteral("令和6年度"), QStringLiteral("第9期"),
+        "2023" } << QStringList{ "2023", QStringLiteral("第9期"), QStringLiteral("令和6年度") };
 }
 
 void TestHerdTable::periodOrder()
@@ -487,8 +661,14 @@ void TestHerdTable::periodOrder()
     QFETCH(QStringList, periods);
     QFETCH(QStringList, ordered);
 
-    std::stable_sort(periods.begin(), periods.end(), PeriodOrder());
-    QCOMPARE(periods, ordered);
+    QList<HerdTableRow> rows;
+    for (const QString &period : std::as_const(periods))
+        rows.append(HerdTableRow{ 0, QStringLiteral("北"), period, {}, {} });
+    orderPeriods(rows);
+    QStringList got;
+    for (const HerdTableRow &r : std::as_const(rows))
+        got.append(r.period);
+    QCOMPARE(got, ordered);
 }
 
 void TestHerdTable::recognise_data()
@@ -516,6 +696,11 @@ void TestHerdTable::recognise_data()
                                   << utf8({ QStringLiteral("牧場名,平均搾乳日数") }) << true;
     QTest::newRow("牧場名 missing") << QStringLiteral("a.csv")
                                     << cp932Bytes({ QStringLiteral("年度,平均搾乳日数") }) << true;
+    QTest::newRow("a herd column's other name")
+        << QStringLiteral("a.csv") << cp932Bytes({ QStringLiteral("一覧"), QStringLiteral("農家名,x") })
+        << true;
+    QTest::newRow("a period column's other name")
+        << QStringLiteral("a.csv") << utf8({ QStringLiteral("検定年度,x") }) << true;
     QTest::newRow("fields on line 2")
         << QStringLiteral("a.csv") << utf8({ QStringLiteral("x"), QStringLiteral("牧場名,年度") }) << true;
     QStringList title(9, QStringLiteral("牛群一覧,,"));

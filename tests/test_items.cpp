@@ -17,6 +17,8 @@ class TestItems : public QObject
 
 private slots:
     void itemTableOrder();
+    void itemNamedBy_data();
+    void itemNamedBy();
     void leadingNumber_data();
     void leadingNumber();
     void leadingNumberIgnoresLocale();
@@ -249,6 +251,39 @@ void TestItems::sharedDecimals()
     QFETCH(QList<double>, values);
     QFETCH(int, decimals);
     QCOMPARE(velmorquin::sharedDecimals(goal, values), decimals);
+}
+
+void TestItems::itemNamedBy_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<int>("item"); // -1: none
+
+    // Every caption and bracketed header names its own item, and only it.
+    for (int i = 0; i < kItemCount; ++i) {
+        QTest::addRow("caption %d", i) << withoutColon(itemCaption(i)) << i;
+        QTest::addRow("header %d", i) << itemHeader(i) << i;
+    }
+    QTest::newRow("unit in parentheses") << QStringLiteral("平均空胎日数(日)") << 5;
+    QTest::newRow("unit in full-width parentheses, 授精")
+        << QStringLiteral("受胎までに要した授精回数（回）") << 6;
+    QTest::newRow("mixed parentheses") << QStringLiteral("分娩間隔（日)") << 3;
+    QTest::newRow("without 平均") << QStringLiteral("空胎日数") << 5;
+    QTest::newRow("平均 moved") << QStringLiteral("分娩後初回授精日数（平均）") << 7;
+    QTest::newRow("blanks") << QStringLiteral(" 平均\u3000空胎 日数 (日) ") << 5;
+    QTest::newRow("two units") << QStringLiteral("空胎日数(日)(日)") << -1;
+    QTest::newRow("empty unit") << QStringLiteral("空胎日数()") << -1;
+    QTest::newRow("unit alone") << QStringLiteral("(日)") << -1;
+    QTest::newRow("bracketed without 平均") << QStringLiteral("[空胎日数]") << -1;
+    QTest::newRow("another word") << QStringLiteral("空胎日数の平均値") << -1;
+    QTest::newRow("empty") << QString() << -1;
+}
+
+void TestItems::itemNamedBy()
+{
+    QFETCH(QString, header);
+    QFETCH(int, item);
+
+    QCOMPARE(velmorquin::itemNamedBy(header), item);
 }
 
 QTEST_GUILESS_MAIN(TestItems)

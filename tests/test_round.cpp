@@ -68,6 +68,7 @@ class TestRound : public QObject
 
 private slots:
     void coverOrderAndCounts();
+    void tableOrder();
     void changes_data();
     void changes();
     void lowerLimitTurnsLowerWorse();
@@ -88,6 +89,29 @@ private slots:
     void percentile();
     void figuresAsTable();
 };
+
+// In the table's order the herds keep the order of their first rows; their figures and
+// ranks are those of the marked order.
+void TestRound::tableOrder()
+{
+    const Round marked = computeRound(sixHerds(), levelSet());
+    const Round table = computeRound(sixHerds(), levelSet(), RoundOrder::Table);
+    QStringList names;
+    for (const RoundHerd &h : table.herds) {
+        names.append(h.name);
+        const RoundHerd *same = find(marked, h.name);
+        QVERIFY(same);
+        for (int i = 0; i < kItemCount; ++i)
+            QCOMPARE(h.items[size_t(i)].rankText(), same->items[size_t(i)].rankText());
+    }
+    QStringList given;
+    for (const HerdTableHerd &h : sixHerds())
+        given.append(h.name);
+    QCOMPARE(names, given);
+    // Each herd's band is its own, whatever the order.
+    for (const RoundHerd &h : table.herds)
+        QCOMPARE(h.band.has_value(), find(marked, h.name)->band.has_value());
+}
 
 void TestRound::coverOrderAndCounts()
 {

@@ -133,6 +133,8 @@ private slots:
     void coverRunsOverPages();
     void oneHerdOnePeriod();
     void leftOutRowsAreNamed();
+    void newestRowLeftOut();
+    void latestNote();
     void noPeers_data();
     void noPeers();
     void bandOnTheChart_data();
@@ -279,6 +281,75 @@ void TestRoundReport::leftOutRowsAreNamed()
     QCOMPARE(run.err, QStringLiteral("velmorquin: %1: 6行目は使いません：牧場名がありません。\n").arg(table));
     // The other rows still make the report.
     QCOMPARE(pageCount(pdf), 1 + 6 * 2);
+}
+
+// A herd whose newest row is left out stands with the period before it, and says so on
+// the cover and on standard error; an older row left out is only named.
+void TestRoundReport::newestRowLeftOut()
+{
+    const QString table = m_dir.filePath(QStringLiteral("newest.csv"));
+    QList<HerdTableRow> rows = sixHerdRows();
+    rows[2].values[5] = QStringLiteral("0"); // あおば 2026, line 4
+    rows[3].values[1] = QStringLiteral("abc"); // 牧場10 2024, line 5
+    rows.append(
+        row(QStringLiteral("北斗牧場"), QStringLiteral("2025"), QStringLiteral("15,,60,380,24,100,1.6,80")));
+    QVERIFY(saveHerdTable(table, rows).ok());
+    const QString pdf = m_dir.filePath(QStringLiteral("newest.pdf"));
+    const Reported run = report(pdf, table);
+    QCOMPARE(run.status, 1);
+    const QString newest
+        = QStringLiteral("あおば：2026 の行（4行目）が使えないため、2025 を最新の期間としました。");
+    const QString none = QStringLiteral("北斗牧場：使える行がないため載せていません。");
+    QCOMPARE(run.err.split(u'\n'),
+        QStringList(
+            { QStringLiteral("velmorquin: %1: 4行目は使いません：「平均空胎日数」が0です。").arg(table),
+                QStringLiteral(
+                    "velmorquin: %1: 5行目は使いません：「平均搾乳日数」の「abc」は数として読めません。")
+                    .arg(table),
+                QStringLiteral("velmorquin: %1: 20行目は使いません：「平均搾乳日数」が空欄です。").arg(table),
+                QStringLiteral("velmorquin: %1: %2").arg(table, newest),
+                QStringLiteral("velmorquin: %1: %2").arg(table, none), QString() }));
+    QCOMPARE(pageCount(pdf), 1 + 6 * 2);
+    const QStringList cover = pageLines(pdf, 1);
+    // あおば's latest period is the one before its row left out; the lines follow the table.
+    const auto herdLine = std::find_if(cover.begin(), cover.end(),
+        [](const QString &line) { return line.startsWith(QStringLiteral("あおば 2025 ")); });
+    QVERIFY2(herdLine != cover.end(), qPrintable(cover.join(u'\n')));
+    compareInOrder(cover.mid(herdLine - cover.begin()), { newest, none });
+}
+
+// The latest period's note follows the warnings, as wide as the table, at most six lines;
+// an older period's note is not printed.
+void TestRoundReport::latestNote()
+{
+    Round round = computeRound(sixHerds(), levelSet());
+    QCOMPARE(round.herds[0].name, QStringLiteral("さくら"));
+    round.herds[0].history.last().note = QStringLiteral("乾乳期は良好。");
+    round.herds[0].history.first().note = QStringLiteral("古い所見");
+    QString longNote;
+    for (int i = 1; i <= 99; ++i)
+        longNote += QStringLiteral("所見%1。").arg(i, 2, 10, QLatin1Char('0'));
+    round.herds[1].history.last().note = longNote;
+    const QString pdf = m_dir.filePath(QStringLiteral("note.pdf"));
+    writeAll(pdf, renderRoundReport(round, levelSet(), QDate(2026, 5, 1)));
+
+    const QStringList first = pageLines(pdf, 2);
+    const qsizetype warning = first.indexOf(QStringLiteral("今期（2026）の警告"));
+    QVERIFY2(warning >= 0, qPrintable(first.join(u'\n')));
+    QCOMPARE(
+        first.indexOf(QStringLiteral("備考（2026）：乾乳期は良好。")), first.size() - 2); // then the footer
+    QVERIFY(!first.join(u'\n').contains(QStringLiteral("古い所見")));
+
+    const QStringList second = pageLines(pdf, 4);
+    qsizetype at = -1;
+    for (qsizetype k = 0; k < second.size(); ++k) {
+        if (second[k].startsWith(QStringLiteral("備考（2026）：所見01。")))
+            at = k;
+    }
+    QVERIFY2(at > second.indexOf(QStringLiteral("今期（2026）の警告")), qPrintable(second.join(u'\n')));
+    QCOMPARE(second.size() - 1 - at, 6); // six lines, then the footer
+    QVERIFY2(second[second.size() - 2].endsWith(u'…'), qPrintable(second[second.size() - 2]));
+    QVERIFY(!second.join(QString()).contains(QStringLiteral("所見99。")));
 }
 
 // A herd name of a megabyte and a long period: kept as read, shown cut on the page.

@@ -84,7 +84,9 @@ int runTableReport(const ReportRequest &request, const ReadResult &file, QTextSt
     std::optional<HerdTableRead> read = readRoundTable(request.files.first(), file, request.targetSet, err);
     if (!read)
         return 1;
-    Round round = computeRound(read->herds, request.targetSet);
+    Round round = computeRound(*read, request.targetSet, request.order);
+    for (const QString &notice : std::as_const(round.notices))
+        writeErrorLine(err, fileProblem(request.files.first(), notice));
     // The pages draw only the round's last periods of each herd; the rest of the table
     // need not stay while they are drawn.
     read->herds.clear();
@@ -120,7 +122,9 @@ int runRoundTable(const RoundTableRequest &request, QTextStream &err)
         = readRoundTable(request.table, probe.file, request.targetSet, err);
     if (!read)
         return 1;
-    const Round round = computeRound(read->herds, request.targetSet);
+    const Round round = computeRound(*read, request.targetSet, request.order);
+    for (const QString &notice : std::as_const(round.notices))
+        writeErrorLine(err, fileProblem(request.table, notice));
     if (round.herds.isEmpty()) {
         writeErrorLine(err, noRowsForTableMessage(request.out));
         err.flush();

@@ -2,6 +2,7 @@
 
 #include "files/herdtable.h"
 #include "items/targetset.h"
+#include "report/round.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,8 @@ struct ReportRequest
     QString targetsFile{}; // the file targetSet was read from; empty for a built-in set
     // The round's band of the other herds on each herd's chart.
     bool peers = true;
+    // The round's order of the herds.
+    RoundOrder order = RoundOrder::Marked;
     // For one file: what it is and its bytes, as the command line read them, so that a
     // herd table is read once. Without it the run looks at the file itself.
     std::optional<HerdTableProbe> probe = std::nullopt;
@@ -41,6 +44,7 @@ struct RoundTableRequest
     TargetSet targetSet = standardSet();
     QString targetsFile{};
     std::optional<HerdTableProbe> probe = std::nullopt; // the table as the command line read it
+    RoundOrder order = RoundOrder::Marked;
 };
 
 // Writes the round's table; the rows the herd table leaves out are named on `err`.

@@ -36,7 +36,8 @@ enum class Option {
     NoPeers,
     RoundTable,
     Size,
-    SeparateLabels
+    SeparateLabels,
+    Order
 };
 
 using Action = CommandLine::Action;
@@ -93,6 +94,10 @@ const QList<OptionRow> &optionTable()
             QStringLiteral(
                 "--export で、数値ラベルを重ならないように配置する (ウィンドウの「数値ラベルを重ならない"
                 "ように配置」と同じ)。") },
+        { Option::Order, { QStringLiteral("order") }, QStringLiteral("table|marked"),
+            { Action::Report, Action::RoundTable },
+            QStringLiteral("牛群一覧のレポートで牧場を並べる順：一覧の順（巡回の順）か、印の項目の多い順 "
+                           "(既定)。") },
     };
     return table;
 }
@@ -285,10 +290,21 @@ CommandLine reportCommand(const Given &given)
     const bool table = probe && probe->kind != HerdTableProbe::Kind::NotTable;
     if (given.has(Option::NoPeers) && !table)
         return usageError(noPeersWithoutTableMessage());
+    RoundOrder order = RoundOrder::Marked;
+    if (given.has(Option::Order)) {
+        const QString value = given.value(Option::Order);
+        if (value == QLatin1String("table"))
+            order = RoundOrder::Table;
+        else if (value != QLatin1String("marked"))
+            return usageError(orderValueMessage());
+        if (!table)
+            return usageError(orderWithoutTableMessage());
+    }
     CommandLine result;
     result.action = CommandLine::Action::Report;
     result.reportRequest = ReportRequest{ out, given.files };
     result.reportRequest->peers = !given.has(Option::NoPeers);
+    result.reportRequest->order = order;
     result.reportRequest->probe = std::move(probe);
     return result;
 }
@@ -324,6 +340,13 @@ CommandLine roundTableCommand(const Given &given)
     result.roundTableRequest->out = out;
     result.roundTableRequest->table = given.files.first();
     result.roundTableRequest->probe = std::move(probe);
+    if (given.has(Option::Order)) {
+        const QString value = given.value(Option::Order);
+        if (value != QLatin1String("table") && value != QLatin1String("marked"))
+            return usageError(orderValueMessage());
+        result.roundTableRequest->order
+            = value == QLatin1String("table") ? RoundOrder::Table : RoundOrder::Marked;
+    }
     return result;
 }
 

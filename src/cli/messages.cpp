@@ -57,6 +57,16 @@ QString noPeersWithoutTableMessage()
     return QStringLiteral("--no-peers は牛群一覧のレポートで使います");
 }
 
+QString orderValueMessage()
+{
+    return QStringLiteral("--order には table か marked を指定してください。");
+}
+
+QString orderWithoutTableMessage()
+{
+    return QStringLiteral("--order は牛群一覧のレポートで使います");
+}
+
 QString tableTargetRefusedMessage(const QString &target)
 {
     return QStringLiteral("--table: 「%1」には書き出しません。出力先は .csv で終わる名前か、"

@@ -27,6 +27,8 @@ QString optionNotInModeMessage(const QString &option, const QString &mode, const
 QString reportTargetRefusedMessage(const QString &target);
 QString tableReportMixedMessage();
 QString noPeersWithoutTableMessage();
+QString orderValueMessage();
+QString orderWithoutTableMessage();
 QString tableTargetRefusedMessage(const QString &target);
 QString tableNeedsFilesMessage();
 QString roundTableTargetRefusedMessage(const QString &target);

@@ -1,10 +1,11 @@
 #include "herdtable.h"
 
-#include "chart/radarchart.h"
+#include "chart/assessment.h"
 #include "files/csvrows.h"
 #include "files/filereader.h"
 #include "files/messages.h"
 #include "files/textencoding.h"
+#include "items/asciinumber.h"
 #include "items/leadingnumber.h"
 #include "items/shorttext.h"
 
@@ -12,9 +13,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -29,7 +32,8 @@ const QString kPeriodColumn = QStringLiteral("年度");
 constexpr int kHerdSlot = 0;
 constexpr int kPeriodSlot = 1;
 constexpr int kFirstItemSlot = 2;
-constexpr int kSlotCount = kFirstItemSlot + kItemCount;
+constexpr int kNoteSlot = kFirstItemSlot + kItemCount;
+constexpr int kSlotCount = kNoteSlot + 1;
 
 // The name a column goes by in messages and in the header the writer makes.
 QString columnName(int slot)
@@ -41,18 +45,75 @@ QString columnName(int slot)
     return withoutColon(itemCaption(slot - kFirstItemSlot));
 }
 
-// The slot a header cell names, or -1 for a column the reader ignores.
-int slotOf(const QString &name)
+// The names a spreadsheet heads the herd and the period with, the program's own first. A
+// later name counts only when none before it is in the header.
+const QStringList &herdColumnNames()
 {
-    if (name == kHerdColumn)
-        return kHerdSlot;
-    if (name == kPeriodColumn)
-        return kPeriodSlot;
-    for (int i = 0; i < kItemCount; ++i) {
-        if (name == withoutColon(itemCaption(i)) || name == itemHeader(i))
-            return kFirstItemSlot + i;
+    static const QStringList names{ kHerdColumn, QStringLiteral("牧場"), QStringLiteral("農場名"),
+        QStringLiteral("農家名") };
+    return names;
+}
+const QStringList &periodColumnNames()
+{
+    static const QStringList names{ kPeriodColumn, QStringLiteral("年"), QStringLiteral("期間"),
+        QStringLiteral("検定年度") };
+    return names;
+}
+
+// The optional column of notes on a herd's period.
+const QStringList &noteColumnNames()
+{
+    static const QStringList names{ QStringLiteral("備考"), QStringLiteral("所見"), QStringLiteral("メモ") };
+    return names;
+}
+
+// A note as the pages print it: plain text on one run of lines. A line break or a tab
+// is a blank; any other control character is dropped.
+QString noteText(const QString &cell)
+{
+    QString text;
+    text.reserve(cell.size());
+    for (const QChar c : cell) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\t')
+            text.append(u' ');
+        else if (c.category() != QChar::Other_Control && u != 0x2028 && u != 0x2029)
+            text.append(c);
     }
-    return -1;
+    return text.simplified();
+}
+
+// Whether a header cell names the herd or the period, in any of their names: what tells
+// the header row, and a herd table from a data file.
+bool namesHerd(const QString &cell)
+{
+    return herdColumnNames().contains(cell);
+}
+bool namesHerdOrPeriod(const QString &cell)
+{
+    return namesHerd(cell) || periodColumnNames().contains(cell);
+}
+
+// Of `names`, the first that is one of `cells`; empty when none is.
+QString chosenName(const QStringList &names, const QStringList &cells)
+{
+    for (const QString &name : names) {
+        if (cells.contains(name))
+            return name;
+    }
+    return QString();
+}
+
+// The slot a header cell names, or -1 for a column the reader ignores; `herd` and
+// `period` are the names chosen for those two columns.
+int slotOf(const QString &name, const QString &herd, const QString &period)
+{
+    if (!herd.isEmpty() && name == herd)
+        return kHerdSlot;
+    if (!period.isEmpty() && name == period)
+        return kPeriodSlot;
+    const int item = itemNamedBy(name);
+    return item < 0 ? -1 : kFirstItemSlot + item;
 }
 
 HerdTableStatus refusal(HerdTableStatus::Code code, QString column = QString(), int line = 0)
@@ -64,6 +125,40 @@ HerdTableStatus refusal(HerdTableStatus::Code code, QString column = QString(), 
     return status;
 }
 
+constexpr int kMonthsInYear = 12;
+
+// The western year an era's year names, or 0 for an era that is not known.
+int eraBase(const QString &era)
+{
+    if (era == QStringLiteral("令和") || era == QStringLiteral("R"))
+        return 2018;
+    if (era == QStringLiteral("平成") || era == QStringLiteral("H"))
+        return 1988;
+    if (era == QStringLiteral("昭和") || era == QStringLiteral("S"))
+        return 1925;
+    return 0;
+}
+
+// The year `era` and `year` name: a western year when `era` is empty; 0 when none.
+int yearOf(const QString &era, const QString &year)
+{
+    const int number = year == QStringLiteral("元") ? 1 : year.toInt();
+    if (era.isEmpty())
+        return number;
+    return number > 0 ? eraBase(era) + number : 0;
+}
+
+// Whether period `a` comes before `b`: by time when both name one of the same form,
+// else by `order`.
+bool periodBefore(const QString &a, const QString &b, const PeriodOrder &order)
+{
+    const std::optional<PeriodTime> ta = periodTime(a);
+    const std::optional<PeriodTime> tb = periodTime(b);
+    if (ta && tb && ta->month == tb->month)
+        return ta->value < tb->value;
+    return order(a, b);
+}
+
 // Works through the data rows once the header has given each column its slot.
 class TableBuilder
 {
@@ -71,34 +166,50 @@ public:
     TableBuilder(bool utf8, const HerdRowCheck &check)
         : m_utf8(utf8)
         , m_check(check)
-    { }
-
-    // The header row: the required columns, each once. Returns false when refused.
-    bool header(const QList<QByteArray> &cells)
     {
-        m_columnSlots.fill(-1, cells.size());
-        std::array<bool, kSlotCount> seen{};
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            const std::optional<QString> text = decodeFileText(cells[c], m_utf8);
+        for (int i = 0; i < kItemCount; ++i)
+            m_itemColumns[size_t(i)] = columnName(kFirstItemSlot + i);
+    }
+
+    // The header row, on `line`: the required columns, each once. Returns false when
+    // refused.
+    bool header(int line, const QList<QByteArray> &cells)
+    {
+        QStringList names;
+        for (const QByteArray &cell : cells) {
+            const std::optional<QString> text = decodeFileText(cell, m_utf8);
             if (!text) {
-                m_status = refusal(HerdTableStatus::Code::InvalidHeader, QString(), 1);
+                m_status = refusal(HerdTableStatus::Code::InvalidHeader, QString(), line);
                 return false;
             }
-            const int slot = slotOf(text->trimmed());
+            names.append(text->trimmed());
+        }
+        const QString herd = chosenName(herdColumnNames(), names);
+        const QString period = chosenName(periodColumnNames(), names);
+        const QString note = chosenName(noteColumnNames(), names);
+
+        m_columnSlots.fill(-1, cells.size());
+        std::array<QString, kSlotCount> seen;
+        for (qsizetype c = 0; c < names.size(); ++c) {
+            const int slot = !note.isEmpty() && names[c] == note ? kNoteSlot : slotOf(names[c], herd, period);
             if (slot < 0)
                 continue;
-            if (seen[size_t(slot)]) {
-                m_status = refusal(HerdTableStatus::Code::DuplicateColumn, columnName(slot));
+            if (!seen[size_t(slot)].isNull()) {
+                m_status = refusal(HerdTableStatus::Code::DuplicateColumn, seen[size_t(slot)]);
+                m_status.detail = names[c];
                 return false;
             }
-            seen[size_t(slot)] = true;
+            seen[size_t(slot)] = names[c];
             m_columnSlots[c] = slot;
+            if (slot >= kFirstItemSlot && slot < kNoteSlot)
+                m_itemColumns[size_t(slot - kFirstItemSlot)] = names[c];
         }
         // Named in the order a person reads the header the writer makes.
-        for (const QString &name : herdTableHeader()) {
-            const int slot = slotOf(name);
-            if (slot != kFirstItemSlot && !seen[size_t(slot)]) {
-                m_status = refusal(HerdTableStatus::Code::MissingColumn, name);
+        const QStringList required = herdTableHeader();
+        for (qsizetype k = 0; k < required.size(); ++k) {
+            const int slot = k < 2 ? int(k) : kFirstItemSlot + itemNamedBy(required[k]);
+            if (slot != kFirstItemSlot && seen[size_t(slot)].isNull()) {
+                m_status = refusal(HerdTableStatus::Code::MissingColumn, required[k]);
                 return false;
             }
         }
@@ -125,38 +236,48 @@ public:
                 return leaveOut(line, HerdTableLeftOut::Reason::InvalidBytes);
             texts[size_t(m_columnSlots[c])] = formulaUnmarked(*text);
         }
+        // A spreadsheet keeps a number typed through an input method as full-width text.
+        // A herd's name is a name: ハーモニー牧場 keeps its long vowel marks.
+        for (int slot = kFirstItemSlot; slot < kNoteSlot; ++slot)
+            texts[size_t(slot)] = asciiNumberText(texts[size_t(slot)]);
         row.herd = shortText(texts[kHerdSlot].trimmed(), kLongestCell);
-        row.period = shortText(texts[kPeriodSlot].trimmed(), kLongestCell);
-        for (int slot = kFirstItemSlot; slot < kSlotCount; ++slot) {
+        row.period = shortText(asciiDigits(texts[kPeriodSlot]).trimmed(), kLongestCell);
+        for (int slot = kFirstItemSlot; slot < kNoteSlot; ++slot) {
             if (texts[size_t(slot)].size() > kLongestCell) {
-                return leaveOut(line, HerdTableLeftOut::Reason::Unusable, 0,
-                    cellTooLongReason(columnName(slot), QStringLiteral("値"), kLongestCell));
+                return leaveOut(row, HerdTableLeftOut::Reason::Unusable, 0,
+                    cellTooLongReason(
+                        m_itemColumns[size_t(slot - kFirstItemSlot)], QStringLiteral("値"), kLongestCell));
             }
         }
-        std::copy(texts.begin() + kFirstItemSlot, texts.end(), row.values.begin());
+        std::copy(texts.begin() + kFirstItemSlot, texts.begin() + kNoteSlot, row.values.begin());
+        row.note = noteText(shortText(texts[kNoteSlot], kLongestCell));
 
         if (row.herd.isEmpty())
             return leaveOut(line, HerdTableLeftOut::Reason::NoHerd);
         for (int i = 0; i < kItemCount; ++i) {
             const std::optional<double> value = leadingNumber(row.values[size_t(i)]);
             if (value && !fitsSingle(*value)) {
-                return leaveOut(line, HerdTableLeftOut::Reason::TooLarge, 0,
-                    rowTooLargeReason(columnName(kFirstItemSlot + i), row.values[size_t(i)]));
+                return leaveOut(row, HerdTableLeftOut::Reason::TooLarge, 0,
+                    rowTooLargeReason(m_itemColumns[size_t(i)], row.values[size_t(i)]));
             }
         }
-        const QString unusable = m_check ? m_check(row.values) : QString();
+        const QString unusable = m_check ? m_check(row.values, m_itemColumns) : QString();
         if (!unusable.isEmpty())
-            return leaveOut(line, HerdTableLeftOut::Reason::Unusable, 0, unusable);
-        const auto key = std::make_pair(row.herd, row.period);
+            return leaveOut(row, HerdTableLeftOut::Reason::Unusable, 0, unusable);
+        // Two periods that name the same time are one: 令和6年度 and 2024年度.
+        const std::optional<PeriodTime> time = periodTime(row.period);
+        const QString when = time ? QStringLiteral("%1:%2").arg(time->month ? u'm' : u'y').arg(time->value)
+                                  : QLatin1Char('t') + row.period;
+        const auto key = std::make_pair(row.herd, when);
         const auto earlier = m_kept.constFind(key);
         if (earlier != m_kept.constEnd())
-            return leaveOut(line, HerdTableLeftOut::Reason::Duplicate, *earlier);
+            return leaveOut(row, HerdTableLeftOut::Reason::Duplicate, *earlier);
         m_kept.insert(key, line);
 
         const qsizetype herd = m_herdIndex.value(row.herd, m_read.herds.size());
         if (herd == m_read.herds.size()) {
             m_herdIndex.insert(row.herd, herd);
-            m_read.herds.append(HerdTableHerd{ row.herd, {} });
+            m_read.herds.append(HerdTableHerd{ row.herd, {}, {} });
         }
         m_read.herds[herd].periods.append(std::move(row));
         return true;
@@ -167,12 +288,10 @@ public:
         if (m_status.ok() && m_rowCount == 0)
             m_status = refusal(HerdTableStatus::Code::NoRows);
         if (!m_status.ok())
-            return HerdTableRead{ m_status, {}, {} };
-        const PeriodOrder order;
-        for (HerdTableHerd &herd : m_read.herds) {
-            std::stable_sort(herd.periods.begin(), herd.periods.end(),
-                [&order](const HerdTableRow &a, const HerdTableRow &b) { return order(a.period, b.period); });
-        }
+            return HerdTableRead{ m_status, {}, {}, {} };
+        for (HerdTableHerd &herd : m_read.herds)
+            orderPeriods(herd.periods);
+        noteHerdsLeftOut(PeriodOrder());
         return std::move(m_read);
     }
 
@@ -182,18 +301,96 @@ public:
 private:
     bool leaveOut(int line, HerdTableLeftOut::Reason reason, int earlierLine = 0, const QString &detail = {})
     {
-        m_read.leftOut.append(HerdTableLeftOut{ line, reason, earlierLine, detail });
+        m_read.leftOut.append(HerdTableLeftOut{ line, reason, earlierLine, detail, {}, {} });
         return true;
+    }
+    // A row whose herd and period were read.
+    bool leaveOut(const HerdTableRow &row, HerdTableLeftOut::Reason reason, int earlierLine = 0,
+        const QString &detail = {})
+    {
+        m_read.leftOut.append(
+            HerdTableLeftOut{ row.line, reason, earlierLine, detail, row.herd, row.period });
+        return true;
+    }
+
+    // Which herds lost their newest row, or every row, to their cells. A duplicate names
+    // a period that is kept.
+    void noteHerdsLeftOut(const PeriodOrder &order)
+    {
+        QHash<QString, bool> named;
+        for (const HerdTableLeftOut &left : std::as_const(m_read.leftOut)) {
+            if (left.herd.isEmpty() || left.reason == HerdTableLeftOut::Reason::Duplicate)
+                continue;
+            const auto index = m_herdIndex.constFind(left.herd);
+            if (index == m_herdIndex.constEnd()) {
+                if (!named.contains(left.herd)) {
+                    named.insert(left.herd, true);
+                    m_read.herdsWithoutRows.append(left);
+                }
+                continue;
+            }
+            HerdTableHerd &herd = m_read.herds[*index];
+            const QString &latest = herd.periods.last().period;
+            if (!periodBefore(latest, left.period, order))
+                continue;
+            if (!herd.newerLeftOut || periodBefore(herd.newerLeftOut->period, left.period, order))
+                herd.newerLeftOut = left;
+        }
     }
 
     bool m_utf8;
     const HerdRowCheck &m_check;
     QList<int> m_columnSlots; // by column: its slot, or -1
+    HerdColumnNames m_itemColumns; // as the header has them
     int m_rowCount = 0;
     QHash<std::pair<QString, QString>, int> m_kept; // herd and period: the row's line
     QHash<QString, qsizetype> m_herdIndex;
     HerdTableRead m_read;
     HerdTableStatus m_status;
+};
+
+// A title, a date or blank rows may stand above the header: it is the first of the first
+// rows that names the herd column.
+class HeaderSearch
+{
+public:
+    enum class Step { Header, Above, GiveUp };
+
+    explicit HeaderSearch(bool utf8)
+        : m_utf8(utf8)
+    { }
+
+    Step row(int line, const QList<QByteArray> &cells)
+    {
+        bool header = false;
+        for (const QByteArray &cell : cells) {
+            const std::optional<QString> text = decodeFileText(cell, m_utf8);
+            if (!text && m_unreadable == 0)
+                m_unreadable = line;
+            header = header || (text && namesHerd(text->trimmed()));
+        }
+        if (header)
+            return Step::Header;
+        return ++m_rowsAbove < kRowsLookedAtForHeader ? Step::Above : Step::GiveUp;
+    }
+
+    // Why no header was found in `body`. A row above that could not be read may be the
+    // header: it is named rather than the column.
+    HerdTableStatus missing(QByteArrayView body) const
+    {
+        const bool empty = std::all_of(
+            body.begin(), body.end(), [](char b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; });
+        if (empty)
+            return refusal(HerdTableStatus::Code::Empty);
+        if (m_unreadable > 0)
+            return refusal(HerdTableStatus::Code::InvalidHeader, QString(), m_unreadable);
+        return refusal(HerdTableStatus::Code::MissingColumn, kHerdColumn);
+    }
+
+private:
+    bool m_utf8;
+    int m_rowsAbove = 0;
+    int m_unreadable = 0;
 };
 
 // Whether one of the first rows has a cell 牧場名 or 年度: true when the first found is
@@ -203,8 +400,7 @@ std::optional<bool> headerEncoding(QByteArrayView body)
     std::optional<bool> found;
     int rowsSeen = 0;
     const auto names = [](const QByteArray &cell, bool utf8) {
-        const QString name = decodeFileText(cell, utf8).value_or(QString()).trimmed();
-        return name == kHerdColumn || name == kPeriodColumn;
+        return namesHerdOrPeriod(decodeFileText(cell, utf8).value_or(QString()).trimmed());
     };
     CsvRows rows(
         [&](int, const QList<QByteArray> &cells, bool) {
@@ -259,9 +455,11 @@ QString HerdTableStatus::message() const
     case Code::MissingColumn:
         return herdTableMissingColumnMessage(table, column);
     case Code::DuplicateColumn:
+        if (!detail.isEmpty() && detail != column)
+            return herdTableSameItemMessage(table, column, detail);
         return herdTableDuplicateColumnMessage(table, column);
     case Code::InvalidHeader:
-        return herdTableInvalidHeaderMessage(table);
+        return herdTableInvalidHeaderMessage(table, line);
     case Code::BadQuote:
         return herdTableBadQuoteMessage(table, line);
     case Code::UnclosedQuote:
@@ -278,20 +476,26 @@ QString HerdTableStatus::message() const
 
 HerdRowCheck drawCheckAgainst(const TargetSet &set)
 {
-    return [set](const std::array<QString, kItemCount> &values) {
-        ChartInputs inputs = ChartInputs::of(HerdInputs{}, set);
-        inputs.dataSets[0].values = values;
-        inputs.dataSets[1].on = false;
-        if (chartInputsComplete(inputs))
+    return [set, headers = buildItemHeaders()](
+               const std::array<QString, kItemCount> &values, const HerdColumnNames &columns) {
+        const int refused = assess(values, set, headers).firstUnfilled();
+        if (refused < 0)
             return QString();
-        return rowNotDrawableReason(withoutColon(itemCaption(0)));
+        const QString &column = columns[size_t(refused)];
+        const QString &text = values[size_t(refused)];
+        if (text.trimmed().isEmpty())
+            return rowBlankCellReason(column);
+        // Only which of the two sentences: the assessment has refused the cell.
+        if (!leadingNumber(text))
+            return rowNotNumberReason(column, shortText(text, kLongestMessageText));
+        return rowZeroCellReason(column);
     };
 }
 
-QString drawCheck(const std::array<QString, kItemCount> &values)
+QString drawCheck(const std::array<QString, kItemCount> &values, const HerdColumnNames &columns)
 {
     static const HerdRowCheck standard = drawCheckAgainst(standardSet());
-    return standard(values);
+    return standard(values, columns);
 }
 
 PeriodOrder::PeriodOrder()
@@ -305,6 +509,64 @@ bool PeriodOrder::operator()(const QString &a, const QString &b) const
     return m_collator.compare(a, b) < 0;
 }
 
+std::optional<PeriodTime> periodTime(const QString &period)
+{
+    // A year: western or in an era, then nothing, 年 or 年度. A month: a year, then 年 and
+    // the month and 月, or a western year, / or - and the month.
+    static const QRegularExpression year(
+        QStringLiteral("^(?:(令和|平成|昭和)(元|[0-9]{1,2})|([RHS])([0-9]{1,2})|()([0-9]{4}))(?:年|年度)?$"));
+    static const QRegularExpression month(QStringLiteral("^(?:(?:(令和|平成|昭和)(元|[0-9]{1,2})|()([0-9]{4})"
+                                                         ")年([0-9]{1,2})月|()([0-9]{4})[/-]([0-9]{1,2}))$"));
+    const auto captured = [](const QRegularExpressionMatch &m, int first, int count) {
+        for (int g = first; g < first + count * 2; g += 2) {
+            if (m.capturedStart(g + 1) >= 0)
+                return std::make_pair(m.captured(g), m.captured(g + 1));
+        }
+        return std::make_pair(QString(), QString());
+    };
+    if (const QRegularExpressionMatch m = year.match(period); m.hasMatch()) {
+        const auto [era, number] = captured(m, 1, 3);
+        const int y = yearOf(era, number);
+        if (y > 0)
+            return PeriodTime{ false, y };
+        return std::nullopt;
+    }
+    if (const QRegularExpressionMatch m = month.match(period); m.hasMatch()) {
+        const bool slashed = m.capturedStart(8) >= 0;
+        const auto [era, number] = slashed ? std::make_pair(QString(), m.captured(7)) : captured(m, 1, 2);
+        const int y = yearOf(era, number);
+        const int mo = (slashed ? m.captured(8) : m.captured(5)).toInt();
+        if (y > 0 && mo >= 1 && mo <= kMonthsInYear)
+            return PeriodTime{ true, y * kMonthsInYear + mo - 1 };
+    }
+    return std::nullopt;
+}
+
+void orderPeriods(QList<HerdTableRow> &periods)
+{
+    QList<std::optional<PeriodTime>> times;
+    times.reserve(periods.size());
+    for (const HerdTableRow &row : std::as_const(periods))
+        times.append(periodTime(row.period));
+    const bool timed = std::all_of(times.begin(), times.end(),
+        [&times](const std::optional<PeriodTime> &t) { return t && t->month == times.first()->month; });
+    if (timed) {
+        QList<qsizetype> order(periods.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+            [&times](qsizetype a, qsizetype b) { return times[a]->value < times[b]->value; });
+        QList<HerdTableRow> sorted;
+        sorted.reserve(periods.size());
+        for (const qsizetype k : std::as_const(order))
+            sorted.append(std::move(periods[k]));
+        periods = std::move(sorted);
+        return;
+    }
+    const PeriodOrder byText;
+    std::stable_sort(periods.begin(), periods.end(),
+        [&byText](const HerdTableRow &a, const HerdTableRow &b) { return byText(a.period, b.period); });
+}
+
 HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check)
 {
     const QByteArrayView body = withoutUtf8Bom(bytes);
@@ -312,19 +574,21 @@ HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check)
     const bool utf8 = bytes.startsWith(kUtf8Bom) || headerEncoding(body).value_or(isUtf8File(bytes));
     TableBuilder builder(utf8, check);
     bool headerSeen = false;
+    HeaderSearch search(utf8);
 
     CsvRows rows(
         [&](int line, const QList<QByteArray> &cells, bool blank) {
             if (!headerSeen) {
-                headerSeen = true;
-                if (blank) {
-                    const bool empty = std::all_of(body.begin(), body.end(),
-                        [](char b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; });
-                    builder.refuse(empty ? refusal(HerdTableStatus::Code::Empty)
-                                         : refusal(HerdTableStatus::Code::MissingColumn, kHerdColumn));
+                switch (search.row(line, cells)) {
+                case HeaderSearch::Step::Header:
+                    headerSeen = true;
+                    return builder.header(line, cells);
+                case HeaderSearch::Step::Above:
+                    return true;
+                case HeaderSearch::Step::GiveUp:
+                    builder.refuse(search.missing(body));
                     return false;
                 }
-                return builder.header(cells);
             }
             // A line without text, or a spreadsheet row with every cell empty.
             if (blank)
@@ -345,7 +609,7 @@ HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check)
         break;
     case CsvRows::Outcome::Done:
         if (!headerSeen)
-            builder.refuse(refusal(HerdTableStatus::Code::Empty));
+            builder.refuse(search.missing(body));
         break;
     case CsvRows::Outcome::Stopped:
         break;

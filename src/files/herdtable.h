@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 // The herd table: many herds' averages for many periods in one CSV file, one row a herd
 // and period, as an advisor keeps them in a spreadsheet. docs/herdtable-format.md
@@ -32,15 +33,11 @@ struct HerdTableRow
     QString herd; // 牧場名
     QString period; // 年度
     std::array<QString, kItemCount> values; // by item; empty where the file has no cell
+    // The 備考 (or 所見, メモ) cell as plain text: line breaks and tabs made blanks, other
+    // control characters dropped, blanks run together; empty without the column.
+    QString note;
 
     friend bool operator==(const HerdTableRow &, const HerdTableRow &) = default;
-};
-
-// One herd and its periods, oldest first: the latest period is the last.
-struct HerdTableHerd
-{
-    QString name;
-    QList<HerdTableRow> periods;
 };
 
 // A data row that was left out, and why.
@@ -58,9 +55,23 @@ struct HerdTableLeftOut
     Reason reason = Reason::NoHerd;
     int earlierLine = 0; // Duplicate
     QString detail; // Unusable, TooLarge
+    // The row's herd and period, trimmed, when its cells could be read (not NoHerd,
+    // InvalidBytes).
+    QString herd;
+    QString period;
 
     // One Japanese line naming the row by its line number.
     QString message() const;
+};
+
+// One herd and its periods, oldest first: the latest period is the last.
+struct HerdTableHerd
+{
+    QString name;
+    QList<HerdTableRow> periods;
+    // The newest of the herd's rows left out for their cells whose period comes after
+    // the latest one kept: the latest period is then not the one the table meant.
+    std::optional<HerdTableLeftOut> newerLeftOut;
 };
 
 struct HerdTableStatus
@@ -97,18 +108,27 @@ struct HerdTableRead
     QList<HerdTableHerd> herds;
     // By line; a row is named once, for the first reason found.
     QList<HerdTableLeftOut> leftOut;
+    // For every herd none of whose rows could be used, its first row left out; by line.
+    QList<HerdTableLeftOut> herdsWithoutRows;
 
     // Every row was used: a command line exits 0 only then.
     bool complete() const { return status.ok() && leftOut.isEmpty(); }
 };
 
+// The item columns' headers by item, as the file writes them (a column the file lacks
+// goes by its caption without the colon): the names a refused cell is known by.
+using HerdColumnNames = std::array<QString, kItemCount>;
+
 // Whether a row's values may be used: an empty text when they may, else one Japanese
-// sentence saying why. Passed in so that a stricter check can take its place.
-using HerdRowCheck = std::function<QString(const std::array<QString, kItemCount> &values)>;
+// sentence saying why, naming the cell by its column. Passed in so that a stricter check
+// can take its place.
+using HerdRowCheck
+    = std::function<QString(const std::array<QString, kItemCount> &values, const HerdColumnNames &columns)>;
 
 // The draw command's check on graph 1 (items 1 to 7 need a non-zero leading number;
-// item 0 is optional), with its refusal as the reason.
-QString drawCheck(const std::array<QString, kItemCount> &values);
+// item 0 is optional), with its refusal as the reason: the first refused cell, blank,
+// not a number or 0.
+QString drawCheck(const std::array<QString, kItemCount> &values, const HerdColumnNames &columns);
 // The same check with graph 1 measured against `set`, as the window draws it.
 HerdRowCheck drawCheckAgainst(const TargetSet &set);
 
@@ -123,6 +143,23 @@ public:
 private:
     QCollator m_collator;
 };
+
+// The time a 年度 text names, when it is wholly a year or wholly a month: a western year
+// (2024, 2024年, 2024年度) or an era year (令和6年度, 令和元年, 平成31年, R6, H31), or a
+// month (2024年4月, 令和6年10月, 2024/04, 2024-10; month 1 to 12). 令和6年度 and 2024年度
+// name the same year.
+struct PeriodTime
+{
+    bool month = false;
+    int value = 0; // the year, or for a month the year times 12 plus the month less 1
+
+    friend bool operator==(const PeriodTime &, const PeriodTime &) = default;
+};
+std::optional<PeriodTime> periodTime(const QString &period);
+
+// Orders one herd's periods, oldest first: by time when every period is of one form (all
+// years, or all months), else by PeriodOrder. Rows of equal rank keep their order.
+void orderPeriods(QList<HerdTableRow> &periods);
 
 // How many rows from the top are looked at for 牧場名 and 年度 when a file is told from
 // a data file: a title or a note above the header still leaves it a table.

@@ -361,9 +361,16 @@ QString herdTableDuplicateColumnMessage(const QString &table, const QString &col
     return QStringLiteral("%1に「%2」の列が2つあるため読み込めません。").arg(table, column);
 }
 
-QString herdTableInvalidHeaderMessage(const QString &table)
+QString herdTableSameItemMessage(const QString &table, const QString &first, const QString &second)
 {
-    return QStringLiteral("%1の1行目に読めない文字があるため読み込めません。").arg(table);
+    return QStringLiteral("%1の「%2」と「%3」が同じ項目を指しているため読み込めません。")
+        .arg(table, first, second);
+}
+
+QString herdTableInvalidHeaderMessage(const QString &table, int line)
+{
+    return QStringLiteral("%1の%2行目に読めない文字があるため読み込めません。")
+        .arg(table, QString::number(line));
 }
 
 QString herdTableBadQuoteMessage(const QString &table, int line)
@@ -448,9 +455,19 @@ QString rowTooLargeReason(const QString &column, const QString &value)
     return QStringLiteral("「%1」の「%2」は大きすぎて扱えません。").arg(column, value);
 }
 
-QString rowNotDrawableReason(const QString &firstItem)
+QString rowBlankCellReason(const QString &column)
 {
-    return QStringLiteral("「%1」のほかの7項目に0以外の値が必要です。").arg(firstItem);
+    return QStringLiteral("「%1」が空欄です。").arg(column);
+}
+
+QString rowNotNumberReason(const QString &column, const QString &text)
+{
+    return QStringLiteral("「%1」の「%2」は数として読めません。").arg(column, text);
+}
+
+QString rowZeroCellReason(const QString &column)
+{
+    return QStringLiteral("「%1」が0です。").arg(column);
 }
 
 QString conversionNotOpenedMessage(const QString &from, const QString &to)

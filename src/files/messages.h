@@ -98,7 +98,8 @@ QString herdTableName(const QString &fileName);
 QString herdTableEmptyMessage(const QString &table);
 QString herdTableMissingColumnMessage(const QString &table, const QString &column);
 QString herdTableDuplicateColumnMessage(const QString &table, const QString &column);
-QString herdTableInvalidHeaderMessage(const QString &table);
+QString herdTableSameItemMessage(const QString &table, const QString &first, const QString &second);
+QString herdTableInvalidHeaderMessage(const QString &table, int line);
 QString herdTableBadQuoteMessage(const QString &table, int line);
 QString herdTableUnclosedQuoteMessage(const QString &table, int line);
 QString herdTableNoRowsMessage(const QString &table);
@@ -120,7 +121,9 @@ QString rowTooLargeReason(const QString &column, const QString &value);
 // A number cell of a table or a target file beyond `longest` characters: `what` is 値, or
 // the target file's column.
 QString cellTooLongReason(const QString &item, const QString &what, qsizetype longest);
-QString rowNotDrawableReason(const QString &firstItem);
+QString rowBlankCellReason(const QString &column);
+QString rowNotNumberReason(const QString &column, const QString &text);
+QString rowZeroCellReason(const QString &column);
 
 // Code page 932.
 QString conversionNotOpenedMessage(const QString &from, const QString &to);

@@ -64,6 +64,53 @@ QString itemMeaning(int item)
     return QString::fromUtf8(kItems.at(item).meaning);
 }
 
+namespace {
+
+bool isOpening(QChar c)
+{
+    return c == u'(' || c == u'（';
+}
+
+bool isClosing(QChar c)
+{
+    return c == u')' || c == u'）';
+}
+
+// What itemNamedBy compares.
+QString nameKey(const QString &name)
+{
+    QString key;
+    key.reserve(name.size());
+    for (const QChar c : name) {
+        if (!c.isSpace())
+            key.append(c);
+    }
+    // One unit: the text between the last parenthesis and the closing one, not empty.
+    if (!key.isEmpty() && isClosing(key.back())) {
+        qsizetype open = key.size() - 2;
+        while (open >= 0 && !isOpening(key[open]) && !isClosing(key[open]))
+            --open;
+        if (open > 0 && open < key.size() - 2 && isOpening(key[open]))
+            key.truncate(open);
+    }
+    key.remove(QStringLiteral("平均"));
+    key.replace(QStringLiteral("授精"), QStringLiteral("受精"));
+    return key;
+}
+
+} // namespace
+
+int itemNamedBy(const QString &header)
+{
+    const QString key = nameKey(header);
+    for (const ItemInfo &item : kItems) {
+        const QString caption = withoutColon(QString::fromUtf8(item.caption));
+        if (header == QString::fromUtf8(item.header) || (!key.isEmpty() && key == nameKey(caption)))
+            return item.index;
+    }
+    return -1;
+}
+
 QStringList buildItemHeaders()
 {
     QStringList headers;

@@ -40,6 +40,14 @@ QString itemTarget(int item);
 // The row label's tooltip.
 QString itemMeaning(int item);
 
+// The item a table's column header names, or -1. The bracketed header names its item;
+// so does a header that, with its blanks removed, one trailing unit in parentheses
+// ("(日)", "（回）") removed, 平均 removed and 授精 read as 受精, equals the item's caption
+// without its colon treated the same way: 平均空胎日数(日), 空胎日数 and
+// 受胎までに要した授精回数（回） each name their item. Spreadsheets head a column as their
+// advisors write it.
+int itemNamedBy(const QString &header);
+
 // The header list vntItem: the eight bracketed headers in item order.
 QStringList buildItemHeaders();
 

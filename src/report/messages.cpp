@@ -77,6 +77,22 @@ QString herdCountLine(qsizetype herds)
     return QStringLiteral("牧場数：%1").arg(herds);
 }
 
+QString newestRowLeftOutNotice(const QString &herd, const QString &period, int line, const QString &latest)
+{
+    return QStringLiteral("%1：%2 の行（%3行目）が使えないため、%4 を最新の期間としました。")
+        .arg(herd, period, QString::number(line), latest);
+}
+
+QString noUsableRowNotice(const QString &herd)
+{
+    return QStringLiteral("%1：使える行がないため載せていません。").arg(herd);
+}
+
+QString noteLine(const QString &period, const QString &note)
+{
+    return QStringLiteral("備考（%1）：%2").arg(period, note);
+}
+
 QString coverNote()
 {
     return QStringLiteral(

@@ -31,6 +31,10 @@ QString reportTitle(const QString &applicationTitle);
 QString roundHeading();
 QString herdCountLine(qsizetype herds);
 QString coverNote();
+QString newestRowLeftOutNotice(const QString &herd, const QString &period, int line, const QString &latest);
+QString noUsableRowNotice(const QString &herd);
+// The latest period's note on a herd's first page: 備考（2025）：….
+QString noteLine(const QString &period, const QString &note);
 QString latestPeriodLine(const QString &period);
 QString previousPeriodPart(const QString &period);
 QString historyHeading(const QString &herd);

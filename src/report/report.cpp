@@ -179,16 +179,19 @@ void paintReportChart(QPainter &painter, const Sheet &sheet, const ChartInputs &
     painter.restore();
 }
 
-void paintReportWarnings(
-    Sheet &sheet, const ChartInputs &inputs, double top, const std::array<QString, kDataSetCount> &headings)
+ReportWarningsSpace paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top,
+    const std::array<QString, kDataSetCount> &headings, int linesAfter)
 {
     const std::array<QString, kDataSetCount> warnings = reportWarnings(inputs);
     const auto heading
         = [&headings](size_t g) { return headings[g].isEmpty() ? warningHeading(int(g) + 1) : headings[g]; };
     const auto shown
         = std::count_if(warnings.begin(), warnings.end(), [](const QString &w) { return !w.isEmpty(); });
-    if (shown == 0)
-        return;
+    if (shown == 0) {
+        const double room = kFooter.top() - top;
+        const double fit = linesAfter > 0 ? std::min(1.0, room / (double(linesAfter) * kWarningLine)) : 1.0;
+        return { top, kWarningLine * fit, std::max(kLeastWarningPoints, shrunk(kTablePoints, fit)) };
+    }
     const double columnWidth
         = shown > 1 ? (kContentWidth - kWarningColumnGap * double(shown - 1)) / double(shown) : kContentWidth;
     // With a target set's levels a column can hold more lines than the room above the
@@ -199,7 +202,7 @@ void paintReportWarnings(
             continue;
         const QStringList lines = warnings[g].split(QLatin1Char('\r'));
         const double room = kFooter.top() - top;
-        fit = std::min(fit, room / (double(lines.size() + 1) * kWarningLine));
+        fit = std::min(fit, room / (double(lines.size() + 1 + linesAfter) * kWarningLine));
         fit = std::min(fit, sheet.fitting({ heading(g) }, kTablePoints, true, columnWidth));
         fit = std::min(fit, sheet.fitting(lines, kTablePoints, false, columnWidth));
     }
@@ -207,6 +210,7 @@ void paintReportWarnings(
     const double lineHeight = kWarningLine * fit;
 
     double left = kMargin;
+    double bottom = top;
     for (size_t g = 0; g < warnings.size(); ++g) {
         if (warnings[g].isEmpty())
             continue;
@@ -217,8 +221,10 @@ void paintReportWarnings(
             sheet.text(QRectF(left, y, columnWidth, lineHeight), line, points);
             y += lineHeight;
         }
+        bottom = std::max(bottom, y);
         left += columnWidth + kWarningColumnGap;
     }
+    return { bottom, lineHeight, points };
 }
 
 bool ReportRow::beyond() const

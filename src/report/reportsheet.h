@@ -227,10 +227,21 @@ private:
 void paintReportChart(QPainter &painter, const Sheet &sheet, const ChartInputs &inputs,
     const QRectF &squareMm, const PeerBand *band = nullptr);
 
+// Where the warnings ended, and the size they were drawn at: what follows them in the same
+// room shrinks alike.
+struct ReportWarningsSpace
+{
+    double bottom = 0;
+    double lineHeight = 0;
+    double points = 0;
+};
+
 // The warnings from `top` down, side by side when there are two, each under its heading:
-// the name of its graph unless `headings` gives one.
-void paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top,
-    const std::array<QString, kDataSetCount> &headings = {});
+// the name of its graph unless `headings` gives one. `linesAfter` lines of the same
+// height are to follow them above the footer: when the room is short, the warnings and
+// those lines shrink together.
+ReportWarningsSpace paintReportWarnings(Sheet &sheet, const ChartInputs &inputs, double top,
+    const std::array<QString, kDataSetCount> &headings = {}, int linesAfter = 0);
 
 // The top of a herd's page: its title, the target set's name unless it is the standard
 // one, the file's name when there is one, the date, and the chart in its frame.

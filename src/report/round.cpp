@@ -1,6 +1,8 @@
 #include "round.h"
 
 #include "chart/assessment.h"
+#include "items/shorttext.h"
+#include "report/messages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,9 +160,44 @@ void Round::dropBands()
         herd.band.reset();
 }
 
-Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set)
+namespace {
+
+// The notices of `herds` and of the herds without rows, by the line each one names.
+QStringList noticesOf(const QList<HerdTableHerd> &herds, const QList<HerdTableLeftOut> &withoutRows)
+{
+    QList<std::pair<int, QString>> lines;
+    for (const HerdTableHerd &herd : herds) {
+        if (herd.periods.isEmpty() || !herd.newerLeftOut)
+            continue;
+        const HerdTableLeftOut &left = *herd.newerLeftOut;
+        lines.append({ left.line,
+            newestRowLeftOutNotice(shortText(herd.name, kLongestNameText),
+                shortText(left.period, kLongestPeriodText), left.line,
+                shortText(herd.periods.last().period, kLongestPeriodText)) });
+    }
+    for (const HerdTableLeftOut &left : withoutRows)
+        lines.append({ left.line, noUsableRowNotice(shortText(left.herd, kLongestNameText)) });
+    std::stable_sort(
+        lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList notices;
+    for (const auto &line : std::as_const(lines))
+        notices.append(line.second);
+    return notices;
+}
+
+} // namespace
+
+Round computeRound(const HerdTableRead &read, const TargetSet &set, RoundOrder order)
+{
+    Round round = computeRound(read.herds, set, order);
+    round.notices = noticesOf(read.herds, read.herdsWithoutRows);
+    return round;
+}
+
+Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set, RoundOrder order)
 {
     Round round;
+    round.notices = noticesOf(herds, {});
     round.setName = set.name;
     round.herds.reserve(herds.size());
     const QStringList headers = buildItemHeaders();
@@ -170,12 +207,14 @@ Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set)
     }
 
     const PeriodOrder byName;
-    std::stable_sort(
-        round.herds.begin(), round.herds.end(), [&byName](const RoundHerd &a, const RoundHerd &b) {
-            if (a.marked != b.marked)
-                return a.marked > b.marked;
-            return byName(a.name, b.name);
-        });
+    if (order == RoundOrder::Marked) {
+        std::stable_sort(
+            round.herds.begin(), round.herds.end(), [&byName](const RoundHerd &a, const RoundHerd &b) {
+                if (a.marked != b.marked)
+                    return a.marked > b.marked;
+                return byName(a.name, b.name);
+            });
+    }
     rank(round.herds);
     giveBands(round.herds);
     return round;

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -73,15 +74,28 @@ constexpr int kPeerBandOthers = 4;
 struct Round
 {
     QString setName;
-    // In the cover's order: most marked items first, then by name as periods are ordered.
+    // In the cover's order: most marked items first, then by name as periods are ordered;
+    // or, by RoundOrder::Table, as the table has them.
     QList<RoundHerd> herds;
 
     // Every herd's peer band left out, for a report without them.
     void dropBands();
+    // Lines under the cover's table, in the order of the table's rows they name: a herd
+    // whose newest row was left out, so that an older period stands as its latest, and
+    // a herd with no row that could be used.
+    QStringList notices;
 
-    // One herd with one period: its first page alone, with no cover, history or band.
-    bool singlePage() const { return herds.size() == 1 && herds.first().history.size() == 1; }
+    // One herd with one period and nothing to say of the table: its first page alone,
+    // with no cover, history or band.
+    bool singlePage() const
+    {
+        return herds.size() == 1 && herds.first().history.size() == 1 && notices.isEmpty();
+    }
 };
+
+// The order of the herds on the cover and in the pages: most marked items first, or the
+// table's own order (the order of the visits).
+enum class RoundOrder { Marked, Table };
 
 // PERCENTILE.INC over `sorted` (ascending, not empty): linear between the order
 // statistics around (n-1)p.
@@ -91,6 +105,9 @@ double percentileIncWithout(const QList<double> &sorted, qsizetype skip, double 
 
 // The round over `herds` (each with its periods oldest first, as the herd table reader
 // gives them) against `set`, whose goals must all be above 0.
-Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set);
+Round computeRound(
+    const QList<HerdTableHerd> &herds, const TargetSet &set, RoundOrder order = RoundOrder::Marked);
+// The same over a table as read, with its herds that have no usable row among the notices.
+Round computeRound(const HerdTableRead &read, const TargetSet &set, RoundOrder order = RoundOrder::Marked);
 
 } // namespace velmorquin

@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +174,17 @@ void paintCover(Sheet &sheet, const Round &round, qsizetype first, QDate date)
     }
     sheet.hline(kMargin, right, top, 0.4, Qt::black);
     sheet.text(QRectF(kMargin, top + 1, kContentWidth, 4.5), coverNote(), kSmallPoints * 0.9);
+
+    // The notices take the lines the herds leave, after the last herd.
+    const qsizetype herds = round.herds.size();
+    const qsizetype firstNotice = std::max<qsizetype>(0, first - herds);
+    const qsizetype noticesEnd = std::min(round.notices.size(), first + roundCoverLinesPerPage() - herds);
+    top += 6;
+    for (qsizetype n = firstNotice; n < noticesEnd; ++n) {
+        fittedText(sheet, QRectF(kMargin, top, kContentWidth, kCoverRowHeight), round.notices[n],
+            kTablePoints, false);
+        top += kCoverRowHeight;
+    }
 }
 
 // A herd's first page.
@@ -252,17 +264,68 @@ double paintHerdTable(Sheet &sheet, const TargetSet &set, const std::array<HerdP
     return paintReportMarkLegend(sheet, shownMarks, left, layout.width, top);
 }
 
+// The most lines the latest period's note takes under the warnings.
+constexpr int kMostNoteLines = 6;
+
+// `text` wrapped to `widthMm` at `points`: at most kMostNoteLines lines, the last one
+// ending in "…" when there is more. Laid out no further than one line past the last.
+QStringList wrappedNote(const Sheet &sheet, const QString &text, double points, double widthMm)
+{
+    const QFont font = programFont(points, false, kReportPdfDpi);
+    const double perMm = kReportPdfDpi / 25.4;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    bool more = false;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(widthMm * perMm);
+        if (lines.size() == kMostNoteLines) {
+            more = true;
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    if (more) {
+        QString &last = lines.last();
+        while (!last.isEmpty() && sheet.widthMm(last + QStringLiteral("…"), points, false) > widthMm)
+            last.chop(1);
+        last += QStringLiteral("…");
+    }
+    return lines;
+}
+
 void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const TargetSet &set, QDate date,
     const PeerBand *band)
 {
     const ChartInputs inputs = herdChartInputs(herd, set);
     paintReportTop(painter, sheet, ReportPage{ inputs, QString() }, date, band);
     sheet.text(reportFileLineMm(), periodsLine(herd), kTextPoints);
-    const double bottom = paintHerdTable(sheet, set, herdPageRows(herd, set));
+    const std::array<HerdPageRow, kItemCount> rows = herdPageRows(herd, set);
+    const double bottom = paintHerdTable(sheet, set, rows);
+
+    // The latest period's note, under the warnings, as wide as the table.
+    const QString &note = herd.latest().note;
+    QStringList noteLines;
+    ReportTableLayout table;
+    if (!note.isEmpty()) {
+        table = herdTableLayout(set, rows);
+        noteLines = wrappedNote(sheet, noteLine(shortText(herd.latest().period, kLongestPeriodText), note),
+            kTablePoints, table.width - 2);
+    }
     const HerdTableRow *previous = herd.previous();
-    paintReportWarnings(sheet, inputs, bottom + kReportNoteGap,
+    const ReportWarningsSpace space = paintReportWarnings(sheet, inputs, bottom + kReportNoteGap,
         { periodWarningHeading(true, herd.latest().period),
-            previous ? periodWarningHeading(false, previous->period) : QString() });
+            previous ? periodWarningHeading(false, previous->period) : QString() },
+        int(noteLines.size()));
+    double y = space.bottom;
+    for (const QString &line : std::as_const(noteLines)) {
+        sheet.text(QRectF(table.left + 1, y, table.width - 2, space.lineHeight), line, space.points);
+        y += space.lineHeight;
+    }
 }
 
 // A herd's history page.
@@ -429,7 +492,7 @@ int coverPageCount(const Round &round)
     if (round.singlePage() || round.herds.isEmpty())
         return 0;
     const int per = roundCoverLinesPerPage();
-    return int((round.herds.size() + per - 1) / per);
+    return int((round.herds.size() + round.notices.size() + per - 1) / per);
 }
 
 } // namespace

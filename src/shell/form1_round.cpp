@@ -29,7 +29,7 @@ void Form1::mnuRoundReport_Click()
         showMessage(this, herdRowsLeftOutMessage(lines), DialogBackend::Icon::Exclamation);
     }
     const TargetSet set = chartInputs().targetSet;
-    const Round round = computeRound(read.herds, set);
+    const Round round = computeRound(read, set);
     if (round.herds.isEmpty()) {
         showMessage(this, noHerdsForRoundMessage(), DialogBackend::Icon::Exclamation);
         return;

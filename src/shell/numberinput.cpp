@@ -12,44 +12,6 @@ namespace velmorquin {
 
 namespace {
 
-QChar asciiForm(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'\uFF10' && u <= u'\uFF19')
-        return QChar(char16_t(u'0' + (u - u'\uFF10')));
-    switch (u) {
-    case u'\uFF0B':
-        return QLatin1Char('+');
-    case u'\uFF0D':
-    case u'\u2212':
-    case u'\u30FC':
-        return QLatin1Char('-');
-    case u'\uFF0E':
-    case u'\u3002':
-        return QLatin1Char('.');
-    case u'\uFF45':
-        return QLatin1Char('e');
-    case u'\uFF25':
-        return QLatin1Char('E');
-    case u'\u3000':
-        return QLatin1Char(' ');
-    default:
-        return c;
-    }
-}
-
-} // namespace
-
-QString asciiNumberText(const QString &text)
-{
-    QString converted = text;
-    for (QChar &c : converted)
-        c = asciiForm(c);
-    return converted;
-}
-
-namespace {
-
 // Converts what arrives before the box takes it in, so that the box's undo history
 // holds the ASCII text as if it had been typed: one undo takes a converted input back
 // whole. Keys, input-method commits and the paste keys come this way.

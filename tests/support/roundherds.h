@@ -43,7 +43,7 @@ inline HerdTableRow row(const QString &herd, const QString &period, const QStrin
 
 inline HerdTableHerd herd(const QString &name, const QStringList &periodValues, int firstYear = 2024)
 {
-    HerdTableHerd h{ name, {} };
+    HerdTableHerd h{ name, {}, {} };
     for (int k = 0; k < periodValues.size(); ++k)
         h.periods.append(row(name, QString::number(firstYear + k), periodValues[k]));
     return h;
