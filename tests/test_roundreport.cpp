@@ -170,6 +170,10 @@ void TestRoundReport::coverAndHerdPages()
             QStringLiteral("かわせ 2026 2 2 4"), QStringLiteral("たかはし 2026 2 0 1"),
             QStringLiteral("牧場2 2026 2 4 0"), QStringLiteral("牧場10 2026 2 1 3"),
             QStringLiteral("あおば 2026 0 5 2"), QStringLiteral("1/13") });
+    // The note under the table wraps to the table's width, none of it cut off.
+    const QString note = cover.join(QString()).remove(u' ');
+    QVERIFY2(note.contains(QStringLiteral("「目標に近いほど良い」項目は目標に近づけば良化）。")),
+        qPrintable(cover.join(u'\n')));
 
     // さくら comes first: pages 2 and 3. Worked out from her 2026 and 2025 rows.
     compareInOrder(pageLines(pdf, 2),

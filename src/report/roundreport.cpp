@@ -32,6 +32,10 @@ constexpr double kCoverTableTop = 48;
 constexpr double kCoverRowHeight = 6.5;
 // Under the last line: the note on what the marked items are.
 constexpr double kCoverTableBottom = 272;
+// The note under the cover's table: its line height, and the most lines it may take
+// between a full page's table and the footer.
+constexpr double kCoverNoteLine = 3.4;
+constexpr int kMostCoverNoteLines = 3;
 // 牧場名, 最新の年度, then the three counts.
 constexpr std::array<double, 5> kCoverWidths{ 66, 38, 22, 22, 22 };
 
@@ -139,6 +143,41 @@ QList<CoverColumn> coverColumns()
     return columns;
 }
 
+// The most lines the latest period's note takes under the warnings.
+constexpr int kMostNoteLines = 6;
+
+// `text` wrapped to `widthMm` at `points`: at most `most` lines, the last one ending in
+// "…" when there is more. Laid out no further than one line past the last.
+QStringList wrappedLines(
+    const Sheet &sheet, const QString &text, double points, double widthMm, int most = kMostNoteLines)
+{
+    const QFont font = programFont(points, false, kReportPdfDpi);
+    const double perMm = kReportPdfDpi / 25.4;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    bool more = false;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(widthMm * perMm);
+        if (lines.size() == most) {
+            more = true;
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    if (more) {
+        QString &last = lines.last();
+        while (!last.isEmpty() && sheet.widthMm(last + QStringLiteral("…"), points, false) > widthMm)
+            last.chop(1);
+        last += QStringLiteral("…");
+    }
+    return lines;
+}
+
 void paintCover(Sheet &sheet, const Round &round, qsizetype first, QDate date)
 {
     sheet.text(kCoverHeading, roundHeading(), kHeadingPoints, true);
@@ -173,13 +212,20 @@ void paintCover(Sheet &sheet, const Round &round, qsizetype first, QDate date)
         sheet.hline(kMargin, right, top, 0.1, kRuleColor);
     }
     sheet.hline(kMargin, right, top, 0.4, Qt::black);
-    sheet.text(QRectF(kMargin, top + 1, kContentWidth, 4.5), coverNote(), kSmallPoints * 0.9);
+    // The note says what the counts mean; it wraps to the table's width.
+    const double notePoints = kSmallPoints * 0.9;
+    double noteTop = top + 1;
+    for (const QString &line :
+        wrappedLines(sheet, coverNote(), notePoints, kContentWidth, kMostCoverNoteLines)) {
+        sheet.text(QRectF(kMargin, noteTop, kContentWidth, kCoverNoteLine), line, notePoints);
+        noteTop += kCoverNoteLine;
+    }
 
     // The notices take the lines the herds leave, after the last herd.
     const qsizetype herds = round.herds.size();
     const qsizetype firstNotice = std::max<qsizetype>(0, first - herds);
     const qsizetype noticesEnd = std::min(round.notices.size(), first + roundCoverLinesPerPage() - herds);
-    top += 6;
+    top = noteTop + 1;
     for (qsizetype n = firstNotice; n < noticesEnd; ++n) {
         fittedText(sheet, QRectF(kMargin, top, kContentWidth, kCoverRowHeight), round.notices[n],
             kTablePoints, false);
@@ -264,40 +310,6 @@ double paintHerdTable(Sheet &sheet, const TargetSet &set, const std::array<HerdP
     return paintReportMarkLegend(sheet, shownMarks, left, layout.width, top);
 }
 
-// The most lines the latest period's note takes under the warnings.
-constexpr int kMostNoteLines = 6;
-
-// `text` wrapped to `widthMm` at `points`: at most kMostNoteLines lines, the last one
-// ending in "…" when there is more. Laid out no further than one line past the last.
-QStringList wrappedNote(const Sheet &sheet, const QString &text, double points, double widthMm)
-{
-    const QFont font = programFont(points, false, kReportPdfDpi);
-    const double perMm = kReportPdfDpi / 25.4;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    bool more = false;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(widthMm * perMm);
-        if (lines.size() == kMostNoteLines) {
-            more = true;
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    if (more) {
-        QString &last = lines.last();
-        while (!last.isEmpty() && sheet.widthMm(last + QStringLiteral("…"), points, false) > widthMm)
-            last.chop(1);
-        last += QStringLiteral("…");
-    }
-    return lines;
-}
-
 void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const TargetSet &set, QDate date,
     const PeerBand *band)
 {
@@ -313,7 +325,7 @@ void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const
     ReportTableLayout table;
     if (!note.isEmpty()) {
         table = herdTableLayout(set, rows);
-        noteLines = wrappedNote(sheet, noteLine(shortText(herd.latest().period, kLongestPeriodText), note),
+        noteLines = wrappedLines(sheet, noteLine(shortText(herd.latest().period, kLongestPeriodText), note),
             kTablePoints, table.width - 2);
     }
     const HerdTableRow *previous = herd.previous();
