@@ -5,6 +5,7 @@
 #include "files/chartformats.h"
 #include "files/datafile.h"
 #include "files/herdtable.h"
+#include "files/settingsfile.h"
 #include "items/itemtable.h"
 #include "picturebox.h"
 #include "programprinter.h"
@@ -183,9 +184,14 @@ private:
     void chainTabOrder();
     void drawBranch();
     void backBranch();
+    // A file dialog opened in the folder last chosen for `kind`, which then remembers the
+    // chosen file's folder. Empty after a cancel.
+    QString chooseFile(FolderKind kind, CommonDialog::FileDialog dialog, const QString &filter,
+        const QString &suggested = {});
     // The save dialog for one kind of file, then the bytes `encode` makes written there.
     // `suggested` is the name the dialog opens with.
-    void saveAs(ChartFormat format, const std::function<QByteArray()> &encode, const QString &suggested);
+    void saveAs(FolderKind kind, ChartFormat format, const std::function<QByteArray()> &encode,
+        const QString &suggested);
     // The name a save dialog suggests: the title, and graph 1's period for a table's herd.
     QString suggestedName(const QString &suffix) const;
     // The chart saved in `format` through its save dialog.

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "files/chartexport.h"
 #include "files/chartformats.h"
 #include "files/herdtable.h"
 #include "messages.h"
@@ -8,13 +9,24 @@
 
 #include <QAction>
 #include <QDate>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace velmorquin {
 
+namespace {
+
+// The round is named after its table: "herds.csv" gives "herds_巡回.pdf".
+QString roundFileName(const QString &table, const QString &suffix)
+{
+    return suggestedFileName(QFileInfo(table).completeBaseName(), QStringLiteral("巡回"), suffix);
+}
+
+} // namespace
+
 void Form1::mnuRoundReport_Click()
 {
-    const QString table = CommonDialog1.chooseFile(CommonDialog::FileDialog::Open, herdTableFilter());
+    const QString table = chooseFile(FolderKind::Table, CommonDialog::FileDialog::Open, herdTableFilter());
     if (table.isEmpty())
         return;
     const HerdTableRead read = loadHerdTable(table);
@@ -35,7 +47,9 @@ void Form1::mnuRoundReport_Click()
         return;
     }
     saveAs(
-        ChartFormat::Pdf, [&] { return renderRoundReport(round, set, QDate::currentDate()); }, QString());
+        FolderKind::Round, ChartFormat::Pdf,
+        [&] { return renderRoundReport(round, set, QDate::currentDate()); },
+        roundFileName(table, chartFormatSuffix(ChartFormat::Pdf)));
 }
 
 } // namespace velmorquin

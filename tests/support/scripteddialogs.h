@@ -31,6 +31,7 @@ public:
         QString filter;
         int filterIndex = 0;
         QString fileName; // the name the dialog was opened with
+        QString folder; // the folder it was opened in
     };
 
     ScriptedDialogs() { setDialogBackend(this); }
@@ -42,13 +43,15 @@ public:
     {
         messages.append({ title, text, icon, parent ? parent->window()->width() : -1 });
     }
-    QString openFileName(QWidget *, const QString &filter, int index, const QString &name) override
+    QString openFileName(
+        QWidget *, const QString &filter, int index, const QString &name, const QString &folder) override
     {
-        return answer(false, filter, index, name);
+        return answer(false, filter, index, name, folder);
     }
-    QString saveFileName(QWidget *, const QString &filter, int index, const QString &name) override
+    QString saveFileName(
+        QWidget *, const QString &filter, int index, const QString &name, const QString &folder) override
     {
-        return answer(true, filter, index, name);
+        return answer(true, filter, index, name, folder);
     }
     bool printDialog(QWidget *, QPrinter &printer, int flags) override
     {
@@ -92,9 +95,9 @@ public:
     QStringList dialogsRun; // by object name
 
 private:
-    QString answer(bool save, const QString &filter, int index, const QString &name)
+    QString answer(bool save, const QString &filter, int index, const QString &name, const QString &folder)
     {
-        fileDialogs.append({ save, filter, index, name });
+        fileDialogs.append({ save, filter, index, name, folder });
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
 };
