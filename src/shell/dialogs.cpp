@@ -9,6 +9,8 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace velmorquin {
 
 namespace {
@@ -78,6 +80,27 @@ public:
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes;
+    }
+
+    int choice(
+        QWidget *parent, const QString &title, const QString &text, const QStringList &buttons) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(title);
+        box.setText(text);
+        box.setTextFormat(Qt::PlainText);
+        box.setIcon(QMessageBox::Question);
+        QList<QPushButton *> pushed;
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            pushed.append(box.addButton(
+                buttons.at(i), i + 1 == buttons.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+        if (pushed.isEmpty())
+            return -1;
+        box.setDefaultButton(pushed.constFirst());
+        box.setEscapeButton(pushed.constLast());
+        box.exec();
+        const auto clicked = std::find(pushed.cbegin(), pushed.cend(), box.clickedButton());
+        return clicked == pushed.cend() ? int(pushed.size()) - 1 : int(clicked - pushed.cbegin());
     }
 
     int exec(QDialog &dialog) override { return dialog.exec(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QPrinter;
@@ -32,6 +33,10 @@ public:
     virtual bool printDialog(QWidget *parent, QPrinter &printer, int flags) = 0;
     // A modal question with はい and いいえ, いいえ the default; true for はい.
     virtual bool question(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A modal question answered by one of `buttons`, the first the default and the last
+    // what Escape gives; the index of the button chosen.
+    virtual int choice(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons)
+        = 0;
     // Runs one of the program's own dialogs modally; QDialog's result.
     virtual int exec(QDialog &dialog) = 0;
 };

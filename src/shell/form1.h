@@ -10,6 +10,8 @@
 #include "picturebox.h"
 #include "programprinter.h"
 #include "report/report.h"
+#include "report/round.h"
+#include "report/roundreport.h"
 #include "shell/splashhold.h"
 
 #include <QMainWindow>
@@ -36,6 +38,8 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStyle;
+
+class QProgressDialog;
 
 namespace velmorquin {
 
@@ -190,6 +194,15 @@ private:
         const QString &suggested = {});
     // The save dialog for one kind of file, then the bytes `encode` makes written there.
     // `suggested` is the name the dialog opens with.
+    // The round's three ends, each as its answer in the round's box names it.
+    void saveRoundPdf(const Round &round, const TargetSet &set, const QString &suggested);
+    void printRoundReport(const Round &round, const TargetSet &set);
+    void saveRoundTable(const Round &round, const TargetSet &set, const QString &suggested);
+    // Sets up the dialog that counts the herds as their pages are drawn; what it returns
+    // moves it on, keeps the window answering, and stops once キャンセル was pressed.
+    static RoundProgress roundProgress(QProgressDialog &dialog, qsizetype herds);
+    // Short rounds draw without the progress dialog ever showing.
+    static constexpr int kRoundProgressDelayMs = 500;
     void saveAs(FolderKind kind, ChartFormat format, const std::function<QByteArray()> &encode,
         const QString &suggested);
     // The name a save dialog suggests: the title, and graph 1's period for a table's herd.

@@ -64,6 +64,11 @@ public:
         questions.append(text);
         return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
     }
+    int choice(QWidget *, const QString &, const QString &text, const QStringList &buttons) override
+    {
+        choices.append({ text, buttons });
+        return choiceAnswers.isEmpty() ? int(buttons.size()) - 1 : choiceAnswers.takeFirst();
+    }
     int exec(QDialog &dialog) override
     {
         dialogsRun.append(dialog.objectName());
@@ -84,6 +89,9 @@ public:
     std::function<bool(QPrinter &)> onPrint;
     // The answers to the questions, in turn; with none left the default, いいえ.
     QList<bool> questionAnswers;
+    // The buttons the choices answer with, by index, in turn; with none left the last
+    // button, as Escape gives.
+    QList<int> choiceAnswers;
     // Works the program's own dialog through its widgets and returns its result; without
     // it the dialog is cancelled.
     std::function<int(QDialog &)> onDialog;
@@ -92,6 +100,12 @@ public:
     QList<FileDialog> fileDialogs;
     QList<int> printFlags;
     QStringList questions;
+    struct Choice
+    {
+        QString text;
+        QStringList buttons;
+    };
+    QList<Choice> choices;
     QStringList dialogsRun; // by object name
 
 private:
