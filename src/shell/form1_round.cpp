@@ -84,7 +84,10 @@ RoundProgress Form1::roundProgress(QProgressDialog &dialog, qsizetype herds)
         dialog.setLabelText(roundProgressLabel(drawn, total));
         dialog.setValue(int(std::min<qsizetype>(drawn, dialog.maximum())));
         // The window keeps repainting, and キャンセル is heard, while the pages are drawn.
-        QCoreApplication::processEvents();
+        // Until the dialog is up, blocking the window, no click or key may start
+        // another command in the middle of this one.
+        QCoreApplication::processEvents(
+            dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         return !dialog.wasCanceled();
     };
 }
