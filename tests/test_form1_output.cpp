@@ -2,6 +2,7 @@
 #include "chart/picturesize.h"
 #include "chart/radarchart.h"
 #include "files/chartexport.h"
+#include "files/settingsfile.h"
 #include "items/itemtable.h"
 #include "shell/charttext.h"
 #include "shell/dialogs.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +123,8 @@ private slots:
     void screenReaderLevelLines();
     void printJobTitles_data();
     void printJobTitles();
+    void dialogsStartInTheirFolder_data();
+    void dialogsStartInTheirFolder();
 
 private:
     QAction *action(const QString &name) const;
@@ -683,4 +687,61 @@ void TestForm1Output::printJobTitles()
 }
 
 QTEST_MAIN(TestForm1Output)
+void TestForm1Output::dialogsStartInTheirFolder_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("drawn"); // run from the chart view
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("data file open") << "mnuAveOpen" << false << "data";
+    QTest::newRow("data file save") << "mnuAveSave" << false << "data";
+    QTest::newRow("herd table") << "mnuHerdOpen" << false << "table";
+    QTest::newRow("round's table") << "mnuRoundReport" << false << "table";
+    QTest::newRow("bmp") << "mnuPicSave" << true << "chart";
+    QTest::newRow("png") << "mnuPicPng" << true << "chart";
+    QTest::newRow("svg") << "mnuPicSvg" << true << "chart";
+    QTest::newRow("pdf") << "mnuPicPdf" << true << "chart";
+    QTest::newRow("report") << "mnuReportPdf" << true << "report";
+}
+
+// Each dialog opens where its kind was last chosen (home when that folder is gone) and
+// remembers the folder of the file chosen in it.
+void TestForm1Output::dialogsStartInTheirFolder()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, drawn);
+    QFETCH(QString, key);
+
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("config"))));
+    const auto restore = qScopeGuard([&] {
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    const QString conf = Form1::targetChoiceFile();
+    QVERIFY(conf.startsWith(m_dir->path()));
+    const QString before = m_dir->filePath(QStringLiteral("前回"));
+    const QString chosen = m_dir->filePath(QStringLiteral("今回"));
+    QVERIFY(QDir().mkpath(before) && QDir().mkpath(chosen));
+    QVERIFY(writeConfValue(conf, QStringLiteral("folders"), key, before));
+    if (drawn)
+        draw();
+
+    m_dialogs->answers = { chosen + QStringLiteral("/file") };
+    this->action(action)->trigger();
+    QVERIFY(!m_dialogs->fileDialogs.isEmpty());
+    QCOMPARE(m_dialogs->fileDialogs.first().folder, before);
+    QCOMPARE(readConfFile(conf).file.value(QStringLiteral("folders"), key), chosen);
+
+    // Gone since: the next dialog of the kind opens at home.
+    QVERIFY(QDir(chosen).removeRecursively());
+    m_dialogs->fileDialogs.clear();
+    m_dialogs->messages.clear();
+    this->action(action)->trigger();
+    QVERIFY(!m_dialogs->fileDialogs.isEmpty());
+    QCOMPARE(m_dialogs->fileDialogs.first().folder, QDir::homePath());
+}
+
 #include "test_form1_output.moc"

@@ -7,6 +7,9 @@
 #include "items/palette.h"
 #include "report/report.h"
 #include "report/reportsheet.h"
+#include "report/round.h"
+#include "report/roundreport.h"
+#include "report/roundtable.h"
 #include "shell/form1.h"
 #include "support/datafiles.h"
 #include "support/form1controls.h"
@@ -23,12 +26,15 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -36,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -197,6 +204,9 @@ private slots:
     void printStartsFromTheLastChoice();
     void roundFromTheWindow_data();
     void roundFromTheWindow();
+    void roundBox_data();
+    void roundBox();
+    void roundCancelled();
     void drop_data();
     void drop();
     void dragEnter_data();
@@ -822,6 +832,7 @@ void TestReport::roundFromTheWindow()
     QVERIFY(item);
     QVERIFY(item->isEnabled());
     m_dialogs->answers = saved ? QStringList{ table, out } : QStringList{ table };
+    m_dialogs->choiceAnswers = { 0 };
     item->trigger();
 
     QCOMPARE(m_dialogs->fileDialogs.size(), 2);
@@ -852,6 +863,95 @@ void TestReport::roundFromTheWindow()
     const QString fromWindow = text(out);
     QVERIFY(fromWindow.contains(QStringLiteral("巡回レポート")));
     QCOMPARE(fromWindow, text(cli));
+}
+
+void TestReport::roundBox_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("written"); // the file the answer makes; empty for none
+
+    QTest::newRow("PDF") << 0 << "round_巡回.pdf";
+    QTest::newRow("print") << 1 << "printed.pdf";
+    QTest::newRow("table") << 2 << "round_巡回.csv";
+    QTest::newRow("cancel") << 3 << "";
+}
+
+// Once the table is read the box asks what to do: the PDF and the table through a save
+// dialog that suggests the table's name, the print through the print dialog onto A4 with
+// every page, the cancel with nothing.
+void TestReport::roundBox()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, written);
+    const QString table = m_dir->filePath(QStringLiteral("round.csv"));
+    QVERIFY(saveHerdTable(table, sixHerdRows()).ok());
+    const QString out = m_dir->filePath(written);
+    m_dialogs->answers = { table, out };
+    m_dialogs->choiceAnswers = { answer };
+    m_dialogs->onPrint = [out](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        return true;
+    };
+    m_form->findChild<QAction *>(QStringLiteral("mnuRoundReport"))->trigger();
+
+    QCOMPARE(m_dialogs->choices.size(), 1);
+    QCOMPARE(m_dialogs->choices[0].text, QStringLiteral("巡回レポートをどうしますか？"));
+    QCOMPARE(m_dialogs->choices[0].buttons,
+        (QStringList{ QStringLiteral("PDFとして保存(&S)"), QStringLiteral("印刷(&P)"),
+            QStringLiteral("表として保存(&C)"), QStringLiteral("キャンセル") }));
+    QCOMPARE(m_dialogs->printFlags.size(), answer == 1 ? 1 : 0);
+    const bool saved = answer == 0 || answer == 2;
+    QCOMPARE(m_dialogs->fileDialogs.size(), saved ? 2 : 1);
+    if (saved)
+        QCOMPARE(m_dialogs->fileDialogs[1].fileName, written);
+    QStringList files{ QStringLiteral("round.csv") };
+    if (!written.isEmpty())
+        files.append(written);
+    files.sort();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+    QVERIFY(m_dialogs->messages.isEmpty());
+
+    const Round round = computeRound(sixHerds(), m_form->chartInputs().targetSet);
+    if (answer == 2) {
+        QFile csv(out);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), encodeRoundTable(round, m_form->chartInputs().targetSet));
+    } else if (!written.isEmpty()) {
+        const QString info = tool(QStringLiteral("pdfinfo"), { out });
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(roundPageCount(round)))),
+            qPrintable(info));
+        QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
+        if (answer == 1)
+            QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title: +Velmorquin - 巡回レポート\n"))),
+                qPrintable(info));
+    }
+}
+
+// キャンセル in the progress dialog after the first herd: nothing written, no temporary
+// left, no message.
+void TestReport::roundCancelled()
+{
+    const QString table = m_dir->filePath(QStringLiteral("round.csv"));
+    QVERIFY(saveHerdTable(table, sixHerdRows()).ok());
+    const QString out = m_dir->filePath(QStringLiteral("out.pdf"));
+    m_dialogs->answers = { table, out };
+    m_dialogs->choiceAnswers = { 0 }; // PDFとして保存
+    int cancelled = 0;
+    // Runs from the events the drawing lets through after its first herd.
+    QTimer::singleShot(0, m_form.get(), [&] {
+        auto *progress = m_form->findChild<QProgressDialog *>(QStringLiteral("roundProgress"));
+        if (progress) {
+            progress->cancel();
+            ++cancelled;
+        }
+    });
+    m_form->findChild<QAction *>(QStringLiteral("mnuRoundReport"))->trigger();
+
+    QCOMPARE(cancelled, 1);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList{ QStringLiteral("round.csv") });
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 void TestReport::printStartsFromTheLastChoice()

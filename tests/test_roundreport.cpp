@@ -10,6 +10,7 @@
 #include "support/testfiles.h"
 #include "support/tooloutput.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDate>
 #include <QFile>
@@ -143,6 +144,7 @@ private slots:
     void tableCellsFitTheirBoxes_data();
     void tableCellsFitTheirBoxes();
     void writtenAsDrawn_data();
+    void stopsWhenAsked();
     void writtenAsDrawn();
     void longTextsCut();
     void valuesBeyondSinglePrecision();
@@ -563,17 +565,34 @@ void TestRoundReport::writtenAsDrawn()
 
     FullDevice device(room < 0 ? whole.size() : room);
     QList<qsizetype> told;
-    const bool ok
-        = writeRoundReport(device, round, levelSet(), date, [&told](qsizetype drawn, qsizetype herds) {
-              QCOMPARE(herds, qsizetype(6));
-              told.append(drawn);
-          });
+    QList<qsizetype> totals;
+    const bool ok = writeRoundReport(device, round, levelSet(), date, [&](qsizetype drawn, qsizetype herds) {
+        told.append(drawn);
+        totals.append(herds);
+        return true;
+    });
+    QCOMPARE(totals, QList<qsizetype>(6, 6));
     QCOMPARE(told, (QList<qsizetype>{ 1, 2, 3, 4, 5, 6 }));
     QCOMPARE(ok, room < 0);
     if (ok)
         QCOMPARE(withoutCreationDate(device.bytes), withoutCreationDate(whole));
     else
         QVERIFY(device.bytes.size() <= room);
+}
+
+// A progress that asks to stop ends the drawing after that herd, and the writing fails.
+void TestRoundReport::stopsWhenAsked()
+{
+    const Round round = computeRound(sixHerds(), levelSet());
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QList<qsizetype> told;
+    QVERIFY(
+        !writeRoundReport(buffer, round, levelSet(), QDate(2026, 12, 20), [&](qsizetype drawn, qsizetype) {
+            told.append(drawn);
+            return drawn < 2;
+        }));
+    QCOMPARE(told, (QList<qsizetype>{ 1, 2 }));
 }
 
 QTEST_MAIN(TestRoundReport)

@@ -144,6 +144,8 @@ private slots:
     void oneKeyWritten();
     void separateLabels_data();
     void separateLabels();
+    void remembersFolders_data();
+    void remembersFolders();
 };
 
 void TestSettings::filePath_data()
@@ -678,4 +680,47 @@ void TestSettings::separateLabels()
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
+void TestSettings::remembersFolders_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("data file") << int(FolderKind::Data) << "data";
+    QTest::newRow("chart") << int(FolderKind::Chart) << "chart";
+    QTest::newRow("report") << int(FolderKind::Report) << "report";
+    QTest::newRow("round") << int(FolderKind::Round) << "round";
+    QTest::newRow("table") << int(FolderKind::Table) << "table";
+}
+
+// Each kind under its own key, the other kinds and lines kept; home before anything was
+// chosen and once the folder is gone.
+void TestSettings::remembersFolders()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, key);
+    const auto folderKind = FolderKind(kind);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmorquin.conf"));
+    const QString home = dir.filePath(QStringLiteral("home"));
+    writeAll(path, QByteArray("[chart]\nseparateLabels=true\n"));
+    QCOMPARE(startFolder(path, folderKind, home), home);
+
+    const QString folder = dir.filePath(QStringLiteral("月例 巡回"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(rememberFolder(path, folderKind, folder + QStringLiteral("/あおば牧場.pdf")));
+    QCOMPARE(readConfFile(path).file.value(QStringLiteral("folders"), key), folder);
+    QVERIFY(readSeparateLabels(path));
+    QCOMPARE(startFolder(path, folderKind, home), folder);
+    for (const FolderKind other :
+        { FolderKind::Data, FolderKind::Chart, FolderKind::Report, FolderKind::Round, FolderKind::Table }) {
+        if (other != folderKind)
+            QCOMPARE(startFolder(path, other, home), home);
+    }
+
+    QVERIFY(QDir(folder).removeRecursively());
+    QCOMPARE(startFolder(path, folderKind, home), home);
+    QCOMPARE(startFolder(QString(), folderKind, home), home);
+}
+
 #include "test_settings.moc"

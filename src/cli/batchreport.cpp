@@ -105,8 +105,11 @@ int runTableReport(const ReportRequest &request, const ReadResult &file, QTextSt
         [&](QIODevice &out) {
             // Off the terminal before any line the writer has to say.
             const auto cleared = qScopeGuard([&progress] { progress.clear(); });
-            return writeRoundReport(out, round, request.targetSet, today,
-                [&progress](qsizetype drawn, qsizetype) { progress.update(drawn, drawn, 0); });
+            return writeRoundReport(
+                out, round, request.targetSet, today, [&progress](qsizetype drawn, qsizetype) {
+                    progress.update(drawn, drawn, 0);
+                    return true;
+                });
         },
         read->complete(), err);
 }

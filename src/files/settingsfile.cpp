@@ -482,4 +482,40 @@ bool writeSeparateLabels(const QString &file, bool on)
         on ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
+QString folderKey(FolderKind kind)
+{
+    switch (kind) {
+    case FolderKind::Data:
+        return QStringLiteral("data");
+    case FolderKind::Chart:
+        return QStringLiteral("chart");
+    case FolderKind::Report:
+        return QStringLiteral("report");
+    case FolderKind::Round:
+        return QStringLiteral("round");
+    case FolderKind::Table:
+        return QStringLiteral("table");
+    }
+    return {};
+}
+
+QString startFolder(const QString &file, FolderKind kind, const QString &home)
+{
+    if (file.isEmpty())
+        return home;
+    const std::optional<QString> folder
+        = readConfFile(file).file.value(QStringLiteral("folders"), folderKey(kind));
+    // A folder removed or unmounted since, or a relative name, falls back to home.
+    if (!folder || QDir::isRelativePath(*folder) || !QFileInfo(*folder).isDir())
+        return home;
+    return *folder;
+}
+
+bool rememberFolder(const QString &file, FolderKind kind, const QString &chosen)
+{
+    if (file.isEmpty() || chosen.isEmpty())
+        return false;
+    return writeConfValue(file, QStringLiteral("folders"), folderKey(kind), QFileInfo(chosen).absolutePath());
+}
+
 } // namespace velmorquin

@@ -155,4 +155,13 @@ bool readSeparateLabels(const QString &file);
 // Returns false when the file could not be written.
 bool writeSeparateLabels(const QString &file, bool on);
 
+// Each kind of file dialog starts in the folder last chosen for that kind: the section
+// [folders], one key a kind.
+enum class FolderKind { Data, Chart, Report, Round, Table };
+QString folderKey(FolderKind kind);
+// The remembered folder while it is still a folder, else `home`.
+QString startFolder(const QString &file, FolderKind kind, const QString &home);
+// Remembers the folder `chosen` lies in; false when the file could not be written.
+bool rememberFolder(const QString &file, FolderKind kind, const QString &chosen);
+
 } // namespace velmorquin

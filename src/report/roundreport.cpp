@@ -674,46 +674,54 @@ QPageLayout roundPageLayout()
         QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-void drawRound(
+bool drawRound(
     QPdfWriter &writer, const Round &round, const TargetSet &set, QDate date, const RoundProgress &drawn)
 {
-    constexpr int kDpi = kReportPdfDpi;
+    bool whole = true;
     paintPdfPages(writer, [&](QPainter &painter) {
-        Sheet sheet(painter, kDpi);
-        const int count = roundPageCount(round);
-        int number = 0;
-        const auto next = [&] {
-            if (number > 0)
-                writer.newPage();
-            ++number;
-        };
-        const auto footer = [&] { paintReportFooter(sheet, number, count); };
-        if (round.singlePage()) {
-            next();
-            paintHerdPage(painter, sheet, round.herds.first(), set, date, nullptr);
-            footer();
-            return;
-        }
-        for (int c = 0; c < coverPageCount(round); ++c) {
-            next();
-            paintCover(sheet, round, qsizetype(c) * roundCoverLinesPerPage(), date);
-            footer();
-        }
-        qsizetype done = 0;
-        for (const RoundHerd &herd : round.herds) {
-            next();
-            paintHerdPage(painter, sheet, herd, set, date, herd.band ? &*herd.band : nullptr);
-            footer();
-            next();
-            paintHistoryPage(painter, sheet, herd, set);
-            footer();
-            if (drawn)
-                drawn(++done, round.herds.size());
-        }
+        whole = paintRoundReport(painter, writer, kReportPdfDpi, round, set, date, drawn);
     });
+    return whole;
 }
 
 } // namespace
+
+bool paintRoundReport(QPainter &painter, QPagedPaintDevice &device, double dpi, const Round &round,
+    const TargetSet &set, QDate date, const RoundProgress &drawn)
+{
+    Sheet sheet(painter, dpi);
+    const int count = roundPageCount(round);
+    int number = 0;
+    const auto next = [&] {
+        if (number > 0)
+            device.newPage();
+        ++number;
+    };
+    const auto footer = [&] { paintReportFooter(sheet, number, count); };
+    if (round.singlePage()) {
+        next();
+        paintHerdPage(painter, sheet, round.herds.first(), set, date, nullptr);
+        footer();
+        return !drawn || drawn(1, 1);
+    }
+    for (int c = 0; c < coverPageCount(round); ++c) {
+        next();
+        paintCover(sheet, round, qsizetype(c) * roundCoverLinesPerPage(), date);
+        footer();
+    }
+    qsizetype done = 0;
+    for (const RoundHerd &herd : round.herds) {
+        next();
+        paintHerdPage(painter, sheet, herd, set, date, herd.band ? &*herd.band : nullptr);
+        footer();
+        next();
+        paintHistoryPage(painter, sheet, herd, set);
+        footer();
+        if (drawn && !drawn(++done, round.herds.size()))
+            return false;
+    }
+    return true;
+}
 
 QByteArray renderRoundReport(const Round &round, const TargetSet &set, QDate date)
 {
@@ -728,8 +736,10 @@ bool writeRoundReport(
 {
     if (round.herds.isEmpty())
         return true;
-    return pdfDocument(out, roundTitle(applicationTitle()), kReportPdfDpi, roundPageLayout(),
-        [&](QPdfWriter &writer) { drawRound(writer, round, set, date, drawn); });
+    bool whole = true;
+    const bool written = pdfDocument(out, roundTitle(applicationTitle()), kReportPdfDpi, roundPageLayout(),
+        [&](QPdfWriter &writer) { whole = drawRound(writer, round, set, date, drawn); });
+    return written && whole;
 }
 
 } // namespace velmorquin

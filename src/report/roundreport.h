@@ -12,6 +12,8 @@
 #include <functional>
 
 class QIODevice;
+class QPagedPaintDevice;
+class QPainter;
 
 // A month's round as one PDF: cover pages ranking the herds, then two pages a herd in the
 // cover's order, its latest period against the one before and its history.
@@ -65,12 +67,19 @@ int roundPageCount(const Round &round);
 QByteArray renderRoundReport(const Round &round, const TargetSet &set, QDate date);
 
 // How far the drawing has come: the herds whose pages are drawn, of all the round's.
-using RoundProgress = std::function<void(qsizetype drawn, qsizetype herds)>;
+// Returns false to stop the drawing there.
+using RoundProgress = std::function<bool(qsizetype drawn, qsizetype herds)>;
 
 // The same PDF written into `out` as its pages are drawn, so that a large round never
 // lies whole in memory; `drawn` hears of every herd done. False when `out` refused a
-// write. Throws std::bad_alloc as renderRoundReport does.
+// write or `drawn` stopped it. Throws std::bad_alloc as renderRoundReport does.
 bool writeRoundReport(
     QIODevice &out, const Round &round, const TargetSet &set, QDate date, const RoundProgress &drawn = {});
+
+// The round's pages painted with `painter` on `device` at `dpi` device pixels an inch,
+// each page after the first begun on `device`: a printer's pages as vectors. False when
+// `drawn` stopped it.
+bool paintRoundReport(QPainter &painter, QPagedPaintDevice &device, double dpi, const Round &round,
+    const TargetSet &set, QDate date, const RoundProgress &drawn = {});
 
 } // namespace velmorquin

@@ -9,6 +9,8 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace velmorquin {
 
 namespace {
@@ -40,16 +42,16 @@ public:
         box.exec();
     }
 
-    QString openFileName(
-        QWidget *parent, const QString &filter, int filterIndex, const QString &fileName) override
+    QString openFileName(QWidget *parent, const QString &filter, int filterIndex, const QString &fileName,
+        const QString &folder) override
     {
-        return run(parent, QFileDialog::AcceptOpen, filter, filterIndex, fileName);
+        return run(parent, QFileDialog::AcceptOpen, filter, filterIndex, fileName, folder);
     }
 
-    QString saveFileName(
-        QWidget *parent, const QString &filter, int filterIndex, const QString &fileName) override
+    QString saveFileName(QWidget *parent, const QString &filter, int filterIndex, const QString &fileName,
+        const QString &folder) override
     {
-        return run(parent, QFileDialog::AcceptSave, filter, filterIndex, fileName);
+        return run(parent, QFileDialog::AcceptSave, filter, filterIndex, fileName, folder);
     }
 
     bool printDialog(QWidget *parent, QPrinter &printer, int flags) override
@@ -80,11 +82,32 @@ public:
         return box.clickedButton() == yes;
     }
 
+    int choice(
+        QWidget *parent, const QString &title, const QString &text, const QStringList &buttons) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(title);
+        box.setText(text);
+        box.setTextFormat(Qt::PlainText);
+        box.setIcon(QMessageBox::Question);
+        QList<QPushButton *> pushed;
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            pushed.append(box.addButton(
+                buttons.at(i), i + 1 == buttons.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+        if (pushed.isEmpty())
+            return -1;
+        box.setDefaultButton(pushed.constFirst());
+        box.setEscapeButton(pushed.constLast());
+        box.exec();
+        const auto clicked = std::find(pushed.cbegin(), pushed.cend(), box.clickedButton());
+        return clicked == pushed.cend() ? int(pushed.size()) - 1 : int(clicked - pushed.cbegin());
+    }
+
     int exec(QDialog &dialog) override { return dialog.exec(); }
 
 private:
     static QString run(QWidget *parent, QFileDialog::AcceptMode mode, const QString &filter, int filterIndex,
-        const QString &fileName)
+        const QString &fileName, const QString &folder)
     {
         QFileDialog dialog(parent);
         // Qt's own widgets, which Qt's translation covers; a desktop's native dialog
@@ -102,6 +125,8 @@ private:
         dialog.setNameFilters(filters);
         if (filterIndex >= 1 && filterIndex <= filters.size())
             dialog.selectNameFilter(filters.at(filterIndex - 1));
+        if (!folder.isEmpty())
+            dialog.setDirectory(folder);
         if (!fileName.isEmpty())
             dialog.selectFile(fileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -156,25 +181,28 @@ QStringList qtNameFilters(const QString &filter)
 
 void CommonDialog::ShowOpen()
 {
-    FileName = dialogBackend().openFileName(m_parent, Filter, FilterIndex, FileName);
+    FileName = dialogBackend().openFileName(m_parent, Filter, FilterIndex, FileName, InitDir);
 }
 
 void CommonDialog::ShowSave()
 {
-    FileName = dialogBackend().saveFileName(m_parent, Filter, FilterIndex, FileName);
+    FileName = dialogBackend().saveFileName(m_parent, Filter, FilterIndex, FileName, InitDir);
 }
 
-QString CommonDialog::chooseFile(FileDialog dialog, const QString &filter, const QString &suggested)
+QString CommonDialog::chooseFile(
+    FileDialog dialog, const QString &filter, const QString &suggested, const QString &folder)
 {
     Filter = filter;
     FilterIndex = 1;
     FileName = suggested;
+    InitDir = folder;
     if (dialog == FileDialog::Open)
         ShowOpen();
     else
         ShowSave();
     QString chosen = FileName;
     FileName = QString();
+    InitDir = QString();
     return chosen;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QPrinter;
@@ -19,18 +20,23 @@ public:
 
     // A modal box with an OK button; lines in `text` are separated by lone CRs.
     virtual void message(QWidget *parent, const QString &title, const QString &text, Icon icon) = 0;
-    // `filter` in "description|pattern|..." form, `filterIndex` counted from 1. The
-    // empty name means the dialog was cancelled.
-    virtual QString openFileName(
-        QWidget *parent, const QString &filter, int filterIndex, const QString &fileName)
+    // `filter` in "description|pattern|..." form, `filterIndex` counted from 1, the dialog
+    // opened in `folder` (the current folder when empty) with `fileName`. The empty name
+    // means the dialog was cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &filter, int filterIndex,
+        const QString &fileName, const QString &folder)
         = 0;
-    virtual QString saveFileName(
-        QWidget *parent, const QString &filter, int filterIndex, const QString &fileName)
+    virtual QString saveFileName(QWidget *parent, const QString &filter, int filterIndex,
+        const QString &fileName, const QString &folder)
         = 0;
     // Shows the print dialog for `printer`; false when it was cancelled.
     virtual bool printDialog(QWidget *parent, QPrinter &printer, int flags) = 0;
     // A modal question with はい and いいえ, いいえ the default; true for はい.
     virtual bool question(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A modal question answered by one of `buttons`, the first the default and the last
+    // what Escape gives; the index of the button chosen.
+    virtual int choice(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons)
+        = 0;
     // Runs one of the program's own dialogs modally; QDialog's result.
     virtual int exec(QDialog &dialog) = 0;
 };
@@ -60,6 +66,7 @@ public:
     QString Filter; // "description|pattern|..."
     int FilterIndex = 1; // counted from 1
     QString FileName; // set before, read after; empty after a cancel
+    QString InitDir; // the folder the file dialogs open in; the current folder when empty
     int Flags = 0;
 
     void ShowOpen();
@@ -68,9 +75,10 @@ public:
 
     // What each file command runs: `filter` with its first entry preselected, the open or
     // save dialog, then the chosen name, empty after a cancel. FileName is cleared for
-    // the next dialog; `suggested` is the name the dialog opens with.
+    // the next dialog; `suggested` is the name the dialog opens with, in `folder`.
     enum class FileDialog { Open, Save };
-    QString chooseFile(FileDialog dialog, const QString &filter, const QString &suggested = {});
+    QString chooseFile(
+        FileDialog dialog, const QString &filter, const QString &suggested = {}, const QString &folder = {});
 
 private:
     QWidget *m_parent;

@@ -5,10 +5,13 @@
 #include "files/chartformats.h"
 #include "files/datafile.h"
 #include "files/herdtable.h"
+#include "files/settingsfile.h"
 #include "items/itemtable.h"
 #include "picturebox.h"
 #include "programprinter.h"
 #include "report/report.h"
+#include "report/round.h"
+#include "report/roundreport.h"
 #include "shell/splashhold.h"
 
 #include <QMainWindow>
@@ -35,6 +38,8 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStyle;
+
+class QProgressDialog;
 
 namespace velmorquin {
 
@@ -183,9 +188,23 @@ private:
     void chainTabOrder();
     void drawBranch();
     void backBranch();
+    // A file dialog opened in the folder last chosen for `kind`, which then remembers the
+    // chosen file's folder. Empty after a cancel.
+    QString chooseFile(FolderKind kind, CommonDialog::FileDialog dialog, const QString &filter,
+        const QString &suggested = {});
     // The save dialog for one kind of file, then the bytes `encode` makes written there.
     // `suggested` is the name the dialog opens with.
-    void saveAs(ChartFormat format, const std::function<QByteArray()> &encode, const QString &suggested);
+    // The round's three ends, each as its answer in the round's box names it.
+    void saveRoundPdf(const Round &round, const TargetSet &set, const QString &suggested);
+    void printRoundReport(const Round &round, const TargetSet &set);
+    void saveRoundTable(const Round &round, const TargetSet &set, const QString &suggested);
+    // Sets up the dialog that counts the herds as their pages are drawn; what it returns
+    // moves it on, keeps the window answering, and stops once キャンセル was pressed.
+    static RoundProgress roundProgress(QProgressDialog &dialog, qsizetype herds);
+    // Short rounds draw without the progress dialog ever showing.
+    static constexpr int kRoundProgressDelayMs = 500;
+    void saveAs(FolderKind kind, ChartFormat format, const std::function<QByteArray()> &encode,
+        const QString &suggested);
     // The name a save dialog suggests: the title, and graph 1's period for a table's herd.
     QString suggestedName(const QString &suffix) const;
     // The chart saved in `format` through its save dialog.

@@ -96,7 +96,7 @@ bool Form1::loadFile(const QString &path)
 
 void Form1::mnuAveOpen_Click()
 {
-    strDataFile = CommonDialog1.chooseFile(CommonDialog::FileDialog::Open, dataFileFilter());
+    strDataFile = chooseFile(FolderKind::Data, CommonDialog::FileDialog::Open, dataFileFilter());
     if (strDataFile.isEmpty())
         return;
     loadFile(strDataFile);
@@ -116,8 +116,8 @@ void Form1::mnuAveSave_Click()
         return;
     }
 
-    strDataFile = CommonDialog1.chooseFile(
-        CommonDialog::FileDialog::Save, dataFileFilter(), suggestedName(QStringLiteral("dat")));
+    strDataFile = chooseFile(FolderKind::Data, CommonDialog::FileDialog::Save, dataFileFilter(),
+        suggestedName(QStringLiteral("dat")));
     if (strDataFile.isEmpty())
         return;
 

@@ -50,7 +50,7 @@ bool Form1::typingMayBeReplaced()
 void Form1::mnuHerdOpen_Click()
 {
     // The table's name is not kept: saving afterwards asks for a data file's name.
-    const QString path = CommonDialog1.chooseFile(CommonDialog::FileDialog::Open, herdTableFilter());
+    const QString path = chooseFile(FolderKind::Table, CommonDialog::FileDialog::Open, herdTableFilter());
     if (!path.isEmpty())
         openHerdTable(readWholeFile(path));
 }

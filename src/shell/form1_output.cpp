@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -72,11 +73,24 @@ QString Form1::suggestedName(const QString &suffix) const
     return suggestedFileName(Text8->text(), m_steps ? Text3->text() : QString(), suffix);
 }
 
-void Form1::saveAs(ChartFormat format, const std::function<QByteArray()> &encode, const QString &suggested)
+QString Form1::chooseFile(
+    FolderKind kind, CommonDialog::FileDialog dialog, const QString &filter, const QString &suggested)
+{
+    const QString conf = targetChoiceFile();
+    QString chosen
+        = CommonDialog1.chooseFile(dialog, filter, suggested, startFolder(conf, kind, QDir::homePath()));
+    // Not remembering a folder is no reason to stop what the user asked for.
+    if (!chosen.isEmpty())
+        rememberFolder(conf, kind, chosen);
+    return chosen;
+}
+
+void Form1::saveAs(
+    FolderKind kind, ChartFormat format, const std::function<QByteArray()> &encode, const QString &suggested)
 {
     const ChartFormatRow &row = chartFormatRow(format);
-    const QString chosen = CommonDialog1.chooseFile(
-        CommonDialog::FileDialog::Save, QString::fromLatin1(row.filter), suggested);
+    const QString chosen
+        = chooseFile(kind, CommonDialog::FileDialog::Save, QString::fromLatin1(row.filter), suggested);
     if (chosen.isEmpty())
         return;
     const SaveResult saved
@@ -88,7 +102,7 @@ void Form1::saveAs(ChartFormat format, const std::function<QByteArray()> &encode
 void Form1::saveChart(ChartFormat format)
 {
     saveAs(
-        format,
+        FolderKind::Chart, format,
         [this, format] {
             const ChartInputs inputs = chartInputs();
             const ChartSource source{ inputs, innerLogicalSize(*Picture1), double(Picture1->logicalDpiY()),

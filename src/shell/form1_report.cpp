@@ -23,7 +23,8 @@ void Form1::mnuReportPdf_Click()
     if (!mnuReportPdf->isEnabled())
         return;
     saveAs(
-        ChartFormat::Pdf, [this] { return renderReport({ reportPage() }, QDate::currentDate()); },
+        FolderKind::Report, ChartFormat::Pdf,
+        [this] { return renderReport({ reportPage() }, QDate::currentDate()); },
         suggestedName(chartFormatSuffix(ChartFormat::Pdf)));
 }
 

@@ -136,4 +136,25 @@ QString noHerdsForRoundMessage()
     return QStringLiteral("牛群一覧にレポートに載せられる牧場がありません。");
 }
 
+QString roundChoiceQuestion()
+{
+    return QStringLiteral("巡回レポートをどうしますか？");
+}
+
+QStringList roundChoiceButtons()
+{
+    return { QStringLiteral("PDFとして保存(&S)"), QStringLiteral("印刷(&P)"),
+        QStringLiteral("表として保存(&C)"), QStringLiteral("キャンセル") };
+}
+
+QString roundTableFilter()
+{
+    return QStringLiteral("CSV Files(*.csv)|*.csv|All Files(*.*)|*.*");
+}
+
+QString roundProgressLabel(qsizetype drawn, qsizetype herds)
+{
+    return QStringLiteral("巡回レポート：%1 / %2 牧場").arg(drawn).arg(herds);
+}
+
 } // namespace velmorquin

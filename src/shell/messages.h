@@ -28,6 +28,14 @@ QString reportPrintFailedMessage(const QString &reason);
 // with no herd to report.
 QString herdRowsLeftOutMessage(const QStringList &lines);
 QString noHerdsForRoundMessage();
+// What the round's command asks once the table is read, and its answers in order, the
+// last the cancel.
+QString roundChoiceQuestion();
+QStringList roundChoiceButtons();
+// The round's figures as a table: the save dialog's filter.
+QString roundTableFilter();
+// The progress dialog's text while the herds' pages are drawn.
+QString roundProgressLabel(qsizetype drawn, qsizetype herds);
 
 // The help command.
 QString helpMissingMessage();

@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "programprinter.h"
 #include "report/report.h"
+#include "report/roundreport.h"
 
 #include <QDate>
 #include <QPageLayout>
@@ -129,7 +130,15 @@ PrintResult printChart(CommonDialog &dialog, ProgramPrinter &printer, const Char
         chartPainter(inputs, logicalSize, screenDpi));
 }
 
-PrintResult printReport(CommonDialog &dialog, ProgramPrinter &kept, const ReportPage &page, QDate date)
+namespace {
+
+// What prints the report's sheets: false when it was stopped part-way.
+using SheetPainter = std::function<bool(QPainter &, QPrinter &)>;
+
+// The print dialog with A4 portrait preselected, then what `paint` draws on the sheet of
+// paper itself, measured from the paper's corner; the page setting goes back afterwards.
+PrintResult printSheets(
+    CommonDialog &dialog, ProgramPrinter &kept, const QString &jobName, const SheetPainter &paint)
 {
     QPrinter &printer = kept.printer();
     printer.setPageSize(QPageSize(QPageSize::A4));
@@ -138,19 +147,41 @@ PrintResult printReport(CommonDialog &dialog, ProgramPrinter &kept, const Report
         return PrintResult::cancelled();
     const bool fullPage = printer.fullPage();
     printer.setFullPage(true);
-    printer.setDocName(printJobName(page.inputs.title));
+    printer.setDocName(jobName);
 
     QPainter painter;
     PrintResult result;
     if (!beginPage(painter, printer)) {
         result = PrintResult::failed(reportPrintNotStartedMessage(reportPrinterName(printer)));
-    } else {
-        paintReportPage(painter, printer.resolution(), page, 1, 1, date);
-        if (!painter.end() || printer.printerState() == QPrinter::Error)
-            result = PrintResult::failed(reportPrintFailedOnMessage(reportPrinterName(printer)));
+    } else if (!paint(painter, printer)) {
+        printer.abort();
+        painter.end();
+        result = PrintResult::cancelled();
+    } else if (!painter.end() || printer.printerState() == QPrinter::Error) {
+        result = PrintResult::failed(reportPrintFailedOnMessage(reportPrinterName(printer)));
     }
     printer.setFullPage(fullPage);
     return result;
+}
+
+} // namespace
+
+PrintResult printReport(CommonDialog &dialog, ProgramPrinter &kept, const ReportPage &page, QDate date)
+{
+    return printSheets(
+        dialog, kept, printJobName(page.inputs.title), [&](QPainter &painter, QPrinter &printer) {
+            paintReportPage(painter, printer.resolution(), page, 1, 1, date);
+            return true;
+        });
+}
+
+PrintResult printRound(CommonDialog &dialog, ProgramPrinter &kept, const Round &round, const TargetSet &set,
+    QDate date, const RoundProgress &drawn)
+{
+    return printSheets(dialog, kept, printJobName(QStringLiteral("巡回レポート")),
+        [&](QPainter &painter, QPrinter &printer) {
+            return paintRoundReport(painter, printer, printer.resolution(), round, set, date, drawn);
+        });
 }
 
 } // namespace velmorquin

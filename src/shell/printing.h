@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/outputresult.h"
+#include "report/roundreport.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -61,5 +62,11 @@ PrintResult printChart(CommonDialog &dialog, ProgramPrinter &printer, const Char
 // page setting goes back afterwards, as the chart's print measures from the printable
 // area. A cancelled dialog prints nothing.
 PrintResult printReport(CommonDialog &dialog, ProgramPrinter &kept, const ReportPage &page, QDate date);
+
+// The round's print command: the report's print of every page of `round`, the job named
+// "Velmorquin - 巡回レポート"; `drawn` hears of each herd and may stop it, which counts as
+// cancelled.
+PrintResult printRound(CommonDialog &dialog, ProgramPrinter &kept, const Round &round, const TargetSet &set,
+    QDate date, const RoundProgress &drawn);
 
 } // namespace velmorquin

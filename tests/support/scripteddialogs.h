@@ -31,6 +31,7 @@ public:
         QString filter;
         int filterIndex = 0;
         QString fileName; // the name the dialog was opened with
+        QString folder; // the folder it was opened in
     };
 
     ScriptedDialogs() { setDialogBackend(this); }
@@ -42,13 +43,15 @@ public:
     {
         messages.append({ title, text, icon, parent ? parent->window()->width() : -1 });
     }
-    QString openFileName(QWidget *, const QString &filter, int index, const QString &name) override
+    QString openFileName(
+        QWidget *, const QString &filter, int index, const QString &name, const QString &folder) override
     {
-        return answer(false, filter, index, name);
+        return answer(false, filter, index, name, folder);
     }
-    QString saveFileName(QWidget *, const QString &filter, int index, const QString &name) override
+    QString saveFileName(
+        QWidget *, const QString &filter, int index, const QString &name, const QString &folder) override
     {
-        return answer(true, filter, index, name);
+        return answer(true, filter, index, name, folder);
     }
     bool printDialog(QWidget *, QPrinter &printer, int flags) override
     {
@@ -60,6 +63,11 @@ public:
     {
         questions.append(text);
         return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
+    }
+    int choice(QWidget *, const QString &, const QString &text, const QStringList &buttons) override
+    {
+        choices.append({ text, buttons });
+        return choiceAnswers.isEmpty() ? int(buttons.size()) - 1 : choiceAnswers.takeFirst();
     }
     int exec(QDialog &dialog) override
     {
@@ -81,6 +89,9 @@ public:
     std::function<bool(QPrinter &)> onPrint;
     // The answers to the questions, in turn; with none left the default, いいえ.
     QList<bool> questionAnswers;
+    // The buttons the choices answer with, by index, in turn; with none left the last
+    // button, as Escape gives.
+    QList<int> choiceAnswers;
     // Works the program's own dialog through its widgets and returns its result; without
     // it the dialog is cancelled.
     std::function<int(QDialog &)> onDialog;
@@ -89,12 +100,18 @@ public:
     QList<FileDialog> fileDialogs;
     QList<int> printFlags;
     QStringList questions;
+    struct Choice
+    {
+        QString text;
+        QStringList buttons;
+    };
+    QList<Choice> choices;
     QStringList dialogsRun; // by object name
 
 private:
-    QString answer(bool save, const QString &filter, int index, const QString &name)
+    QString answer(bool save, const QString &filter, int index, const QString &name, const QString &folder)
     {
-        fileDialogs.append({ save, filter, index, name });
+        fileDialogs.append({ save, filter, index, name, folder });
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
 };
