@@ -11,6 +11,7 @@
 #include "files/herdtable.h"
 #include "files/targetfile.h"
 #include "report/report.h"
+#include "support/childrun.h"
 #include "support/datafiles.h"
 #include "support/fileflags.h"
 #include "support/testfiles.h"
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -51,33 +51,22 @@ using namespace velmorquin;
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
+// The program under test (or `program`), by default without a display.
 Run runProgram(const QStringList &args, bool withoutPlatform = true, const QStringList &unset = {},
     const QString &workingDirectory = {}, const QString &program = {})
 {
-    QProcess p;
-    p.setWorkingDirectory(workingDirectory);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : unset)
-        env.remove(name);
+    ProgramSetup setup;
+    setup.unset = unset;
+    setup.workingDirectory = workingDirectory;
     if (withoutPlatform) {
         // The program must pick a platform that needs no display by itself.
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        setup.unset += { QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+            QStringLiteral("WAYLAND_DISPLAY") };
     }
-    p.setProcessEnvironment(env);
-    p.start(program.isEmpty() ? qEnvironmentVariable("VELMORQUIN_BIN") : program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-        QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
+    return velmorquin::runProgram(
+        program.isEmpty() ? qEnvironmentVariable("VELMORQUIN_BIN") : program, args, setup);
 }
 
 DataFileContent herd(const QString &title)
@@ -278,12 +267,7 @@ constexpr uid_t kNobody = 65534;
 // and the signal.
 Run runScript(const QStringList &script)
 {
-    QProcess p;
-    p.start(QStringLiteral("bash"), script);
-    if (!p.waitForFinished(60000))
-        return {};
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-        QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
+    return velmorquin::runProgram(QStringLiteral("bash"), script);
 }
 
 // The least address space, to 2 MiB, in which `args` goes through; -1 when not even 2 GiB will do.
@@ -292,12 +276,11 @@ long leastAddressSpace(const QStringList &args)
     long low = 16;
     long high = 2048;
     const auto fits = [&args](long megabytes) {
-        QProcess p;
-        p.start(QStringLiteral("prlimit"),
+        return velmorquin::runProgram(QStringLiteral("prlimit"),
             QStringList{
                 QStringLiteral("--as=%1").arg(megabytes << 20), qEnvironmentVariable("VELMORQUIN_BIN") }
-                + args);
-        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+                + args)
+            .succeeded();
     };
     if (!fits(high))
         return -1;
@@ -466,17 +449,16 @@ void TestCli::manualPageInACLocale()
     const QString page = QStringLiteral(VELMORQUIN_EXAMPLES "/../man/velmorquin.1");
     const QString source = QString::fromUtf8(readAll(page));
     QVERIFY(!source.isEmpty());
-    QProcess man;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("LC_ALL"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
-    env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
-    man.setProcessEnvironment(env);
-    man.start(QStringLiteral("man"), { QStringLiteral("--warnings"), QStringLiteral("-l"), page });
-    QVERIFY(man.waitForFinished(60000));
-    QCOMPARE(man.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(man.readAllStandardError()), QString());
-    const QString shown = QString::fromUtf8(man.readAllStandardOutput());
+    ProgramSetup setup;
+    setup.unset = { QStringLiteral("LC_ALL") };
+    setup.environment = { { QStringLiteral("LANG"), QStringLiteral("C") },
+        { QStringLiteral("MANWIDTH"), QStringLiteral("80") } };
+    const Run man = velmorquin::runProgram(
+        QStringLiteral("man"), { QStringLiteral("--warnings"), QStringLiteral("-l"), page }, setup);
+    QVERIFY(man.ending == Ending::Exited);
+    QCOMPARE(man.exitCode, 0);
+    QCOMPARE(man.err, QString());
+    const QString shown = man.out;
 
     bool inExample = false;
     int examples = 0;
@@ -974,13 +956,11 @@ void TestCli::outputThatIsAnInput()
     if (standardOutput.isEmpty()) {
         run = runProgram(args, true, {}, work.path());
     } else {
-        QProcess p;
-        p.setWorkingDirectory(work.path());
-        p.setStandardOutputFile(work.filePath(standardOutput), QIODevice::Append);
-        p.start(qEnvironmentVariable("VELMORQUIN_BIN"), args);
-        QVERIFY(p.waitForFinished(60000));
-        run = { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString(),
-            QString::fromUtf8(p.readAllStandardError()) };
+        ProgramSetup setup;
+        setup.workingDirectory = work.path();
+        setup.outputFile = work.filePath(standardOutput);
+        run = velmorquin::runProgram(qEnvironmentVariable("VELMORQUIN_BIN"), args, setup);
+        QVERIFY(run.ending != Ending::DidNotFinish && run.ending != Ending::DidNotStart);
     }
     QCOMPARE(run.exitCode, 1);
     const QString sentence = refused == QLatin1String("-")
@@ -1152,15 +1132,15 @@ void TestCli::reportTargets()
         reader.start(QStringLiteral("cat"), { work.filePath(out) });
         QVERIFY(reader.waitForStarted());
     }
-    QProcess p;
-    p.setWorkingDirectory(work.path());
-    p.start(qEnvironmentVariable("VELMORQUIN_BIN"), { QStringLiteral("--report"), out, m_good });
-    QVERIFY(p.waitForFinished(60000));
-    const QByteArray err = p.readAllStandardError();
-    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, err.constData());
-    QCOMPARE(err, QByteArray());
+    ProgramSetup setup;
+    setup.workingDirectory = work.path();
+    const Run p = velmorquin::runProgram(
+        qEnvironmentVariable("VELMORQUIN_BIN"), { QStringLiteral("--report"), out, m_good }, setup);
+    QVERIFY(p.ending != Ending::DidNotFinish && p.ending != Ending::DidNotStart);
+    QVERIFY2(p.succeeded(), qPrintable(p.err));
+    QCOMPARE(p.err, QString());
     if (out == QLatin1String("-")) {
-        QVERIFY(p.readAllStandardOutput().startsWith("%PDF"));
+        QVERIFY(p.output.startsWith("%PDF"));
         QVERIFY2(!QFile::exists(work.filePath(out)), "a file named - was written");
     } else if (out == QLatin1String("fifo")) {
         QVERIFY(reader.waitForFinished(60000));
@@ -1360,17 +1340,16 @@ void TestCli::qtTextsJapaneseAndOptional()
                    .toUtf8());
     conf.close();
 
-    QProcess p;
-    p.start(program, { QStringLiteral("--help") });
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 0);
-    QVERIFY2(p.readAllStandardOutput().startsWith("Usage: "), "the translation was found after all");
+    const Run english = velmorquin::runProgram(program, { QStringLiteral("--help") });
+    QVERIFY(english.ending == Ending::Exited);
+    QCOMPARE(english.exitCode, 0);
+    QVERIFY2(english.output.startsWith("Usage: "), "the translation was found after all");
 
     const QString out = bare.filePath(QStringLiteral("chart.bmp"));
-    p.start(program, { QStringLiteral("--export"), out, m_good });
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(p.readAllStandardError(), QByteArray());
+    const Run exported = velmorquin::runProgram(program, { QStringLiteral("--export"), out, m_good });
+    QVERIFY(exported.ending == Ending::Exited);
+    QCOMPARE(exported.exitCode, 0);
+    QCOMPARE(exported.err, QString());
     QCOMPARE(readAll(out), expectedBmp(m_good));
 }
 
@@ -1421,27 +1400,24 @@ void TestCli::threadsThatCannotStart()
     const QString limited = work.filePath(QStringLiteral("limited"));
     QVERIFY(QDir().mkpath(limited));
     QVERIFY(QFile::setPermissions(limited, QFile::permissions(work.path())));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.insert(QStringLiteral("HOME"), work.path());
-    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    p.setProcessEnvironment(env);
+    ProgramSetup setup;
+    setup.unset
+        = { QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"), QStringLiteral("XDG_RUNTIME_DIR") };
+    setup.environment = { { QStringLiteral("HOME"), work.path() } };
     // Two processes for the user: the program and one thread, so the others cannot start
     // (and the leak checker of a sanitizer build can still start its own at the end). The
     // user is one of this test process's own, since every process of it counts and other
     // tests run beside this one.
     const QString user = QString::number(60000 + ::getpid() % 5000);
-    p.start(QStringLiteral("prlimit"),
+    const Run p = velmorquin::runProgram(QStringLiteral("prlimit"),
         QStringList{ QStringLiteral("--nproc=2"), QStringLiteral("setpriv"),
             QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user,
             QStringLiteral("--clear-groups"), program, QStringLiteral("--export"), limited,
             QStringLiteral("--threads"), QStringLiteral("4") }
-            + files);
-    QVERIFY(p.waitForFinished(60000));
-    const QByteArray err = p.readAllStandardError();
-    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, err.constData());
+            + files,
+        setup);
+    QVERIFY(p.ending != Ending::DidNotFinish && p.ending != Ending::DidNotStart);
+    QVERIFY2(p.succeeded(), qPrintable(p.err));
     compareCharts(limited, one, 4);
 }
 
@@ -1603,20 +1579,21 @@ void TestCli::toStandardOutput()
     const QString file = m_dir.filePath(QStringLiteral("stdout.") + format);
     QCOMPARE(runProgram({ QStringLiteral("--export"), file, m_good }).exitCode, 0);
 
-    QProcess p;
+    ProgramSetup setup;
     if (fullDevice)
-        p.setStandardOutputFile(QStringLiteral("/dev/full"));
-    p.start(qEnvironmentVariable("VELMORQUIN_BIN"),
-        { QStringLiteral("--export"), QStringLiteral("-"), QStringLiteral("--format"), format, m_good });
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    const QString err = QString::fromUtf8(p.readAllStandardError());
+        setup.outputFile = QStringLiteral("/dev/full");
+    const Run p = velmorquin::runProgram(qEnvironmentVariable("VELMORQUIN_BIN"),
+        { QStringLiteral("--export"), QStringLiteral("-"), QStringLiteral("--format"), format, m_good },
+        setup);
+    QVERIFY(p.ending != Ending::DidNotFinish && p.ending != Ending::DidNotStart);
+    QCOMPARE(p.ending, Ending::Exited);
+    const QString err = p.err;
     if (fullDevice) {
-        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(p.exitCode, 1);
         QVERIFY2(err.contains(QStringLiteral("標準出力")), qPrintable(err));
     } else {
-        QCOMPARE(p.exitCode(), 0);
-        QCOMPARE(p.readAllStandardOutput(), readAll(file));
+        QCOMPARE(p.exitCode, 0);
+        QCOMPARE(p.output, readAll(file));
         QVERIFY2(!QFile::exists(QStringLiteral("-")), "a file named - was written");
     }
 }
@@ -1746,14 +1723,13 @@ void TestCli::outputAtTheEdges()
         break;
     }
 
-    QProcess p;
-    p.start(QStringLiteral("bash"), script);
-    QVERIFY(p.waitForFinished(60000));
+    const Run p = runScript(script);
+    QVERIFY(p.ending != Ending::DidNotFinish && p.ending != Ending::DidNotStart);
     if (reader.joinable())
         reader.join();
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == exitCode,
-        qPrintable(QStringLiteral("exit %1\n%2").arg(p.exitCode()).arg(err)));
+    const QString err = p.err;
+    QVERIFY2(p.ending == Ending::Exited && p.exitCode == exitCode,
+        qPrintable(QStringLiteral("exit %1\n%2").arg(p.exitCode).arg(err)));
     if (words.isEmpty()) {
         QCOMPARE(err, QString());
     } else {
@@ -2012,11 +1988,11 @@ void TestCli::tableToStandardOutput()
     QTemporaryDir work;
     QVERIFY(work.isValid());
     const QString file = writeHerd(work, QStringLiteral("東.dat"), herd(QStringLiteral("東")));
-    QProcess p;
-    p.start(qEnvironmentVariable("VELMORQUIN_BIN"), { QStringLiteral("--table"), QStringLiteral("-"), file });
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 0);
-    const QByteArray bytes = p.readAllStandardOutput();
+    const Run p = velmorquin::runProgram(
+        qEnvironmentVariable("VELMORQUIN_BIN"), { QStringLiteral("--table"), QStringLiteral("-"), file });
+    QVERIFY(p.ending == Ending::Exited);
+    QCOMPARE(p.exitCode, 0);
+    const QByteArray bytes = p.output;
     const HerdTableRead read = readHerdTable(bytes);
     QVERIFY2(read.complete(), qPrintable(read.status.message()));
     QCOMPARE(read.herds.size(), 1);

@@ -1,6 +1,7 @@
 #include "files/cp932.h"
 #include "files/datafile.h"
 #include "support/datafiles.h"
+#include "support/failingdevice.h"
 #include "testconfig.h"
 
 #include <QBuffer>
@@ -15,34 +16,6 @@ Q_DECLARE_METATYPE(velmorquin::DataFileStatus::Code)
 Q_DECLARE_METATYPE(velmorquin::DataFileField)
 
 namespace {
-
-// Takes `limit` bytes, then refuses every write.
-class FailingDevice : public QIODevice
-{
-public:
-    explicit FailingDevice(qint64 limit)
-        : m_limit(limit)
-    {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    QByteArray written;
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        const qint64 n = qMin(size, m_limit - written.size());
-        if (n <= 0) {
-            setErrorString(QStringLiteral("disk full"));
-            return -1;
-        }
-        written.append(data, n);
-        return n;
-    }
-
-private:
-    qint64 m_limit;
-};
 
 QByteArray cp(const QString &text)
 {

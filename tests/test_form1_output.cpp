@@ -12,6 +12,7 @@
 #include "support/form1fixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
+#include "support/tooloutput.h"
 #include "support/windowtest.h"
 
 #include <QAction>
@@ -28,7 +29,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -56,21 +56,13 @@ std::function<bool(QPrinter &)> printToPdf(const QString &path)
     };
 }
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
 QImage renderPage(const QString &pdf)
 {
     const QString prefix = pdf + QStringLiteral("-page");
-    run(QStringLiteral("pdftoppm"),
+    tool(QStringLiteral("pdftoppm"),
         { QStringLiteral("-r"), QStringLiteral("48"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-            pdf, prefix });
+            pdf, prefix },
+        30000);
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -348,11 +340,11 @@ void TestForm1Output::otherFormats()
 
     const QString pdf = save(ui.saveAction(ChartFormat::Pdf), "chart.pdf");
     QVERIFY(readAll(pdf).startsWith("%PDF-"));
-    QVERIFY(run(QStringLiteral("pdfinfo"), { pdf })
+    QVERIFY(tool(QStringLiteral("pdfinfo"), { pdf }, 30000)
                 .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
     // Drawn as vectors: the page holds no picture at all. The listing keeps only its two
     // header lines.
-    const QString images = run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
+    const QString images = tool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf }, 30000);
     QCOMPARE(images.trimmed().split(QLatin1Char('\n')).size(), 2);
     QVERIFY(images.startsWith(QStringLiteral("page")));
     QVERIFY(m_dialogs->messages.isEmpty());
@@ -391,7 +383,7 @@ void TestForm1Output::print()
             m_dialogs->messages.first().text.contains(printTo), qPrintable(m_dialogs->messages.first().text));
     if (printed) {
         const QString pdf = m_dir->filePath(target);
-        QVERIFY(run(QStringLiteral("pdfinfo"), { pdf })
+        QVERIFY(tool(QStringLiteral("pdfinfo"), { pdf }, 30000)
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
         // The chart lands on the page: a dark pixel near the page's centre line.
         const QImage page = renderPage(pdf);
@@ -679,7 +671,7 @@ void TestForm1Output::printJobTitles()
         m_dialogs->onPrint = printToPdf(pdf);
         action(QString::fromLatin1(command))->trigger();
         // The PDF printer keeps the job's title as the document's.
-        const QString info = run(QStringLiteral("pdfinfo"), { pdf });
+        const QString info = tool(QStringLiteral("pdfinfo"), { pdf }, 30000);
         const QRegularExpression line(QStringLiteral("^Title:\\s+%1$").arg(QRegularExpression::escape(job)),
             QRegularExpression::MultilineOption);
         QVERIFY2(line.match(info).hasMatch(), qPrintable(command + QStringLiteral(": ") + info));

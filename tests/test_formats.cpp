@@ -3,13 +3,13 @@
 #include "files/chartformats.h"
 #include "files/datafile.h"
 #include "support/testfiles.h"
+#include "support/tooloutput.h"
 #include "support/windowtest.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSvgRenderer>
@@ -37,15 +37,6 @@ QImage renderImage(const ChartInputs &in)
     RadarChart chart;
     chart.DrawChart(surface, in, {});
     return surface.image().copy();
-}
-
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // What a reader of an SVG file finds in it: a fault when it is not well-formed.
@@ -242,15 +233,15 @@ void TestFormats::pdfIsVectors()
     file.write(renderPdf(sampleInputs(), kPicture));
     file.close();
 
-    const QString info = runTool(QStringLiteral("pdfinfo"), { path });
+    const QString info = tool(QStringLiteral("pdfinfo"), { path }, 30000);
     QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
     // 472 px at 96 dpi is 354 points square.
     QVERIFY(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+354 x 354 pts"))));
     // No image on the page: its header line and the rule under it, nothing more.
-    const QString images = runTool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), path });
+    const QString images = tool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), path }, 30000);
     QCOMPARE(images.trimmed().split(QLatin1Char('\n')).size(), 2);
     // The texts are text.
-    const QString text = runTool(QStringLiteral("pdftotext"), { path, QStringLiteral("-") });
+    const QString text = tool(QStringLiteral("pdftotext"), { path, QStringLiteral("-") }, 30000);
     QVERIFY(text.contains(QStringLiteral("北の牧場")));
     QVERIFY(text.contains(QStringLiteral("目標")));
 }
@@ -305,10 +296,10 @@ void TestFormats::svgHoldsUserTextAsText()
     } else {
         const QString data = m_dir->filePath(QStringLiteral("herd.dat"));
         QVERIFY(saveDataFile(data, herdTitled(title, legend)).ok());
-        QProcess program;
-        program.start(qEnvironmentVariable("VELMORQUIN_BIN"), { QStringLiteral("--export"), path, data });
-        QVERIFY(program.waitForFinished(60000));
-        QCOMPARE(program.exitCode(), 0);
+        const ProgramRun run
+            = runProgram(qEnvironmentVariable("VELMORQUIN_BIN"), { QStringLiteral("--export"), path, data });
+        QVERIFY2(run.ending == Ending::Exited, qPrintable(run.err));
+        QCOMPARE(run.exitCode, 0);
     }
     const QByteArray svg = readAll(path);
     QVERIFY(svg.startsWith("<?xml"));
@@ -361,7 +352,7 @@ void TestFormats::metadataTitleIsTheFirstLine()
     file.write(pdf);
     file.close();
     const QString info
-        = runTool(QStringLiteral("pdfinfo"), { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path });
+        = tool(QStringLiteral("pdfinfo"), { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path }, 30000);
     const QRegularExpressionMatch line
         = QRegularExpression(QStringLiteral("^Title:\\s*(.*)$"), QRegularExpression::MultilineOption)
               .match(info);

@@ -7,6 +7,7 @@
 #include "shell/programprinter.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
+#include "support/tooloutput.h"
 
 #include <QDate>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -74,18 +74,9 @@ void setUpPdf(QPrinter &printer, const QString &path, QSizeF pagePoints, double 
         QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints), QPageLayout::Point));
 }
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
 int pageCount(const QString &pdf)
 {
-    const QString info = run(QStringLiteral("pdfinfo"), { pdf });
+    const QString info = tool(QStringLiteral("pdfinfo"), { pdf }, 30000);
     const QRegularExpressionMatch m
         = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
               .match(info);
@@ -95,9 +86,10 @@ int pageCount(const QString &pdf)
 QImage renderPage(const QString &pdf)
 {
     const QString prefix = pdf + QStringLiteral("-page");
-    run(QStringLiteral("pdftoppm"),
+    tool(QStringLiteral("pdftoppm"),
         { QStringLiteral("-r"), QString::number(kRenderDpi), QStringLiteral("-png"),
-            QStringLiteral("-singlefile"), pdf, prefix });
+            QStringLiteral("-singlefile"), pdf, prefix },
+        30000);
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -373,9 +365,9 @@ void TestPrinting::chartOnPage()
         PrintResult::Done);
 
     // Vectors and text, no picture of the chart: pdfimages lists only its two header lines.
-    const QString images = run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
+    const QString images = tool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf }, 30000);
     QCOMPARE(images.trimmed().split(QLatin1Char('\n')).size(), 2);
-    const QString text = run(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    const QString text = tool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }, 30000);
     QVERIFY2(text.contains(in.title), qPrintable(text));
     // The value labels are text too, not outlines.
     QVERIFY2(text.contains(QStringLiteral("420")), qPrintable(text));
@@ -549,7 +541,7 @@ void TestPrinting::printsInTurn()
         const QImage shown = renderPage(pdf);
         QVERIFY(!shown.isNull());
         if (commands[n] == Command::Report) {
-            const QString text = run(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+            const QString text = tool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }, 30000);
             QVERIFY2(text.contains(page.inputs.title), qPrintable(text));
             const QString missing = missingFromReport(shown);
             QVERIFY2(
@@ -625,9 +617,10 @@ void TestPrinting::cupsSquare()
                             .translated(QPointF(printable.topLeft()) * 72.0 / resolution);
 
     const QString prefix = pdf + QStringLiteral("-72");
-    run(QStringLiteral("pdftoppm"),
+    tool(QStringLiteral("pdftoppm"),
         { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-            pdf, prefix });
+            pdf, prefix },
+        30000);
     const QImage page = QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!page.isNull());
     QFile::remove(prefix + QStringLiteral(".png"));

@@ -6,6 +6,7 @@
 #include "report/report.h"
 #include "report/round.h"
 #include "report/roundreport.h"
+#include "support/failingdevice.h"
 #include "support/roundherds.h"
 #include "support/testfiles.h"
 #include "support/tooloutput.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,31 +65,6 @@ void compareInOrder(const QStringList &lines, const QStringList &expected)
     }
 }
 
-// Takes `room` bytes, then refuses every write.
-class FullDevice : public QIODevice
-{
-public:
-    explicit FullDevice(qint64 room)
-        : m_room(room)
-    {
-        open(QIODevice::WriteOnly);
-    }
-    QByteArray bytes;
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        if (bytes.size() + size > m_room)
-            return -1;
-        bytes.append(data, size);
-        return size;
-    }
-
-private:
-    qint64 m_room;
-};
-
 // The PDF without the second its writer started it in.
 QByteArray withoutCreationDate(QByteArray pdf)
 {
@@ -100,11 +75,10 @@ QByteArray withoutCreationDate(QByteArray pdf)
 // pdftotext's complaints about the file: empty when it reads it cleanly.
 QString pdfComplaints(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    const ProgramRun run = runProgram(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    if (!run.succeeded())
         return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardError());
+    return run.err;
 }
 
 struct Reported
@@ -563,7 +537,7 @@ void TestRoundReport::writtenAsDrawn()
     const QByteArray whole = renderRoundReport(round, levelSet(), date);
     QVERIFY(whole.size() > 70000);
 
-    FullDevice device(room < 0 ? whole.size() : room);
+    FailingDevice device(room < 0 ? whole.size() : room);
     QList<qsizetype> told;
     QList<qsizetype> totals;
     const bool ok = writeRoundReport(device, round, levelSet(), date, [&](qsizetype drawn, qsizetype herds) {
@@ -575,9 +549,9 @@ void TestRoundReport::writtenAsDrawn()
     QCOMPARE(told, (QList<qsizetype>{ 1, 2, 3, 4, 5, 6 }));
     QCOMPARE(ok, room < 0);
     if (ok)
-        QCOMPARE(withoutCreationDate(device.bytes), withoutCreationDate(whole));
+        QCOMPARE(withoutCreationDate(device.written), withoutCreationDate(whole));
     else
-        QVERIFY(device.bytes.size() <= room);
+        QVERIFY(device.written.size() <= room);
 }
 
 // A progress that asks to stop ends the drawing after that herd, and the writing fails.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "childrun.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,13 +9,12 @@ namespace velmorquin {
 
 // A command-line tool's standard output (pdftotext, pdfinfo, ...); a marker when it
 // fails, so that no check can pass on it.
-inline QString tool(const QString &program, const QStringList &args)
+inline QString tool(const QString &program, const QStringList &args, int timeLimitMs = kChildTimeLimitMs)
 {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    const ProgramRun run = runProgram(program, args, {}, timeLimitMs);
+    if (!run.succeeded())
         return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return run.out;
 }
 
 } // namespace velmorquin
