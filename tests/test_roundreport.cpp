@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace velmorquin;
@@ -122,6 +123,36 @@ Reported report(const QString &pdf, const QString &table, const TargetSet &set =
     return out;
 }
 
+// A round of `herds` herds of `periods` periods each, with `notices` lines under the cover.
+Round plainRound(int herds, int periods, int notices)
+{
+    Round round;
+    for (int h = 0; h < herds; ++h) {
+        RoundHerd herd;
+        herd.name = QStringLiteral("牧場%1").arg(h + 1);
+        for (int p = 0; p < periods; ++p)
+            herd.history.append(row(herd.name, QString::number(2020 + p), QString()));
+        round.herds.append(herd);
+    }
+    for (int n = 0; n < notices; ++n)
+        round.notices.append(QStringLiteral("お知らせ%1").arg(n + 1));
+    return round;
+}
+
+// The plan as "cover 0, herd 0, history 0, …".
+QString planText(const QList<RoundPage> &plan)
+{
+    QStringList pages;
+    for (const RoundPage &page : plan) {
+        const char *kind = page.kind == RoundPage::Kind::Cover ? "cover"
+            : page.kind == RoundPage::Kind::Herd               ? "herd"
+            : page.kind == RoundPage::Kind::History            ? "history"
+                                                               : "single";
+        pages.append(QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(page.index));
+    }
+    return pages.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 class TestRoundReport : public QObject
@@ -132,6 +163,8 @@ private slots:
     void coverAndHerdPages();
     void coverRunsOverPages();
     void oneHerdOnePeriod();
+    void pagePlan_data();
+    void pagePlan();
     void leftOutRowsAreNamed();
     void newestRowLeftOut();
     void latestNote();
@@ -267,6 +300,56 @@ void TestRoundReport::oneHerdOnePeriod()
     QVERIFY(!text.contains(QStringLiteral("巡回レポート")));
     QVERIFY(!text.contains(QStringLiteral("推移")));
     QVERIFY(!text.contains(QStringLiteral("前期：")));
+}
+
+// The pages a round makes, their kinds and order: its first pages (up to four) and its
+// last two. The footer's "n / N" and the page count read the same list.
+void TestRoundReport::pagePlan_data()
+{
+    QTest::addColumn<int>("herds");
+    QTest::addColumn<int>("periods");
+    QTest::addColumn<int>("notices");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<int>("count");
+    QTest::newRow("no herd") << 0 << 1 << 0 << QString() << QString() << 0;
+    QTest::newRow("one herd, one period")
+        << 1 << 1 << 0 << QStringLiteral("single 0") << QStringLiteral("single 0") << 1;
+    QTest::newRow("one herd, one period, a notice")
+        << 1 << 1 << 1 << QStringLiteral("cover 0, herd 0, history 0") << QStringLiteral("herd 0, history 0")
+        << 3;
+    QTest::newRow("one herd, two periods") << 1 << 2 << 0 << QStringLiteral("cover 0, herd 0, history 0")
+                                           << QStringLiteral("herd 0, history 0") << 3;
+    QTest::newRow("two herds") << 2 << 1 << 0 << QStringLiteral("cover 0, herd 0, history 0, herd 1")
+                               << QStringLiteral("herd 1, history 1") << 5;
+    // 33 lines a cover page: the 34th, a herd's or a notice's, opens a second.
+    QTest::newRow("33 herds") << 33 << 1 << 0 << QStringLiteral("cover 0, herd 0, history 0, herd 1")
+                              << QStringLiteral("herd 32, history 32") << 67;
+    QTest::newRow("33 herds, a notice")
+        << 33 << 1 << 1 << QStringLiteral("cover 0, cover 1, herd 0, history 0")
+        << QStringLiteral("herd 32, history 32") << 68;
+    QTest::newRow("34 herds") << 34 << 2 << 0 << QStringLiteral("cover 0, cover 1, herd 0, history 0")
+                              << QStringLiteral("herd 33, history 33") << 70;
+    QTest::newRow("66 herds") << 66 << 1 << 0 << QStringLiteral("cover 0, cover 1, herd 0, history 0")
+                              << QStringLiteral("herd 65, history 65") << 134;
+    QTest::newRow("67 herds") << 67 << 1 << 0 << QStringLiteral("cover 0, cover 1, cover 2, herd 0")
+                              << QStringLiteral("herd 66, history 66") << 137;
+}
+
+void TestRoundReport::pagePlan()
+{
+    QFETCH(int, herds);
+    QFETCH(int, periods);
+    QFETCH(int, notices);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(int, count);
+    const Round round = plainRound(herds, periods, notices);
+    const QList<RoundPage> plan = roundPagePlan(round);
+    QCOMPARE(planText(plan.first(std::min<qsizetype>(plan.size(), 4))), first);
+    QCOMPARE(planText(plan.last(std::min<qsizetype>(plan.size(), 2))), last);
+    QCOMPARE(plan.size(), count);
+    QCOMPARE(roundPageCount(round), count);
 }
 
 void TestRoundReport::leftOutRowsAreNamed()

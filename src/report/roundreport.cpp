@@ -487,14 +487,6 @@ void paintHistoryPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, co
     paintHistoryTable(sheet, herd, set);
 }
 
-int coverPageCount(const Round &round)
-{
-    if (round.singlePage() || round.herds.isEmpty())
-        return 0;
-    const int per = roundCoverLinesPerPage();
-    return int((round.herds.size() + round.notices.size() + per - 1) / per);
-}
-
 } // namespace
 
 std::array<HerdPageRow, kItemCount> herdPageRows(const RoundHerd &herd, const TargetSet &set)
@@ -645,13 +637,28 @@ int roundCoverLinesPerPage()
     return int((kCoverTableBottom - kCoverTableTop - kCoverRowHeight) / kCoverRowHeight);
 }
 
+QList<RoundPage> roundPagePlan(const Round &round)
+{
+    using Page = RoundPage::Kind;
+    QList<RoundPage> plan;
+    if (round.herds.isEmpty())
+        return plan;
+    if (round.singlePage()) {
+        plan.append({ Page::Single, 0 });
+        return plan;
+    }
+    const qsizetype per = roundCoverLinesPerPage();
+    const qsizetype covers = (round.herds.size() + round.notices.size() + per - 1) / per;
+    for (qsizetype c = 0; c < covers; ++c)
+        plan.append({ Page::Cover, c });
+    for (qsizetype h = 0; h < round.herds.size(); ++h)
+        plan.append({ { Page::Herd, h }, { Page::History, h } });
+    return plan;
+}
+
 int roundPageCount(const Round &round)
 {
-    if (round.herds.isEmpty())
-        return 0;
-    if (round.singlePage())
-        return 1;
-    return coverPageCount(round) + 2 * int(round.herds.size());
+    return int(roundPagePlan(round).size());
 }
 
 namespace {
@@ -668,35 +675,31 @@ void drawRound(
     constexpr int kDpi = kReportPdfDpi;
     paintPdfPages(writer, [&](QPainter &painter) {
         Sheet sheet(painter, kDpi);
-        const int count = roundPageCount(round);
-        int number = 0;
-        const auto next = [&] {
-            if (number > 0)
+        const QList<RoundPage> plan = roundPagePlan(round);
+        const int count = int(plan.size());
+        for (int n = 0; n < count; ++n) {
+            const RoundPage &page = plan[n];
+            if (n > 0)
                 writer.newPage();
-            ++number;
-        };
-        const auto footer = [&] { paintReportFooter(sheet, number, count); };
-        if (round.singlePage()) {
-            next();
-            paintHerdPage(painter, sheet, round.herds.first(), set, date, nullptr);
-            footer();
-            return;
-        }
-        for (int c = 0; c < coverPageCount(round); ++c) {
-            next();
-            paintCover(sheet, round, qsizetype(c) * roundCoverLinesPerPage(), date);
-            footer();
-        }
-        qsizetype done = 0;
-        for (const RoundHerd &herd : round.herds) {
-            next();
-            paintHerdPage(painter, sheet, herd, set, date, herd.band ? &*herd.band : nullptr);
-            footer();
-            next();
-            paintHistoryPage(painter, sheet, herd, set);
-            footer();
-            if (drawn)
-                drawn(++done, round.herds.size());
+            switch (page.kind) {
+            case RoundPage::Kind::Single:
+                paintHerdPage(painter, sheet, round.herds.first(), set, date, nullptr);
+                break;
+            case RoundPage::Kind::Cover:
+                paintCover(sheet, round, page.index * roundCoverLinesPerPage(), date);
+                break;
+            case RoundPage::Kind::Herd: {
+                const RoundHerd &herd = round.herds[page.index];
+                paintHerdPage(painter, sheet, herd, set, date, herd.band ? &*herd.band : nullptr);
+                break;
+            }
+            case RoundPage::Kind::History:
+                paintHistoryPage(painter, sheet, round.herds[page.index], set);
+                break;
+            }
+            paintReportFooter(sheet, n + 1, count);
+            if (page.kind == RoundPage::Kind::History && drawn)
+                drawn(page.index + 1, round.herds.size());
         }
     });
 }

@@ -56,6 +56,26 @@ QString herdTableCell(const ReportColumn &column, const HerdPageRow &row);
 // How many herds' lines one cover page holds.
 int roundCoverLinesPerPage();
 
+// What one page of a round's PDF shows.
+struct RoundPage
+{
+    enum class Kind {
+        Cover, // the herds' lines from the index'th page of the cover on
+        Herd, // the first page of herd `index`
+        History, // the history page of herd `index`
+        Single, // a round of one herd and one period: that herd's first page alone
+    };
+    Kind kind = Kind::Cover;
+    qsizetype index = 0;
+
+    friend bool operator==(const RoundPage &, const RoundPage &) = default;
+};
+
+// The pages renderRoundReport makes of `round`, in order: the cover's pages, then each
+// herd's first and history pages; the single page alone; none without a herd. The
+// footer's "n / N" counts from this list, so the count and the pages cannot part.
+QList<RoundPage> roundPagePlan(const Round &round);
+
 // How many pages renderRoundReport makes of `round`.
 int roundPageCount(const Round &round);
 
