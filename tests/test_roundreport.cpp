@@ -2,6 +2,7 @@
 #include "cli/batchreport.h"
 #include "cli/commandline.h"
 #include "files/herdtable.h"
+#include "items/palette.h"
 #include "items/shorttext.h"
 #include "report/report.h"
 #include "report/round.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 using namespace velmorquin;
 
@@ -153,6 +155,63 @@ QString planText(const QList<RoundPage> &plan)
     return pages.join(QStringLiteral(", "));
 }
 
+QString mm(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+QString colourName(quint32 color)
+{
+    switch (color) {
+    case palette::kBlack:
+        return QStringLiteral("black");
+    case palette::kGreen:
+        return QStringLiteral("green");
+    case palette::kBlue:
+        return QStringLiteral("blue");
+    case palette::kRed:
+        return QStringLiteral("red");
+    case palette::kOrange:
+        return QStringLiteral("orange");
+    default:
+        return QString::number(color, 16);
+    }
+}
+
+// "(left, top, width × height) points[ bold] colour[ centre]: text"
+QString historyText(const HistoryText &t)
+{
+    return QStringLiteral("(%1, %2, %3 × %4) %5%6 %7%8: %9")
+        .arg(mm(t.box.left()), mm(t.box.top()), mm(t.box.width()), mm(t.box.height()))
+        .arg(t.points)
+        .arg(t.bold ? QStringLiteral(" bold") : QString(), colourName(t.color),
+            (t.align & Qt::AlignHCenter) ? QStringLiteral(" centre") : QString(), t.text);
+}
+
+// The small chart as lines: its title, plot, level lines, then each period's name and point.
+QStringList historyLines(const HistoryChart &chart)
+{
+    QStringList lines{ QStringLiteral("title ") + historyText(chart.title),
+        QStringLiteral("plot (%1, %2, %3 × %4)")
+            .arg(mm(chart.plot.left()), mm(chart.plot.top()), mm(chart.plot.width()),
+                mm(chart.plot.height())) };
+    for (const HistoryLevel &level : chart.levels) {
+        const char *kind = level.kind == HistoryLevel::Kind::Goal ? "goal"
+            : level.kind == HistoryLevel::Kind::Intervention      ? "intervention"
+                                                                  : "lower";
+        lines.append(
+            QStringLiteral("%1 at %2 ").arg(QLatin1String(kind), mm(level.y)) + historyText(level.label));
+    }
+    for (qsizetype k = 0; k < chart.periods.size(); ++k) {
+        lines.append(QStringLiteral("period ") + historyText(chart.periods[k]));
+        const std::optional<HistoryPoint> &point = chart.points.value(k);
+        lines.append(point ? QStringLiteral("point (%1, %2) ").arg(mm(point->x), mm(point->y))
+                    + historyText(point->label)
+                           : QStringLiteral("no point"));
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestRoundReport : public QObject
@@ -172,6 +231,8 @@ private slots:
     void noPeers();
     void bandOnTheChart_data();
     void bandOnTheChart();
+    void historyChartLayout_data();
+    void historyChartLayout();
     void historyLevelsInOrange();
     void tableCellsFitTheirBoxes_data();
     void tableCellsFitTheirBoxes();
@@ -525,6 +586,62 @@ void TestRoundReport::bandOnTheChart()
 
 // The history page's small charts draw the lower limit in the levels' orange, as the radar
 // chart does: no line there is teal, blue-green with hardly any red.
+// The small history chart of 平均空胎日数 in the page's first cell (20, 26) of 85 × 45 mm:
+// its plot spans the lowest to the highest of its values and lines, a fifth of the span
+// below and a quarter above.
+void TestRoundReport::historyChartLayout_data()
+{
+    QTest::addColumn<QString>("values"); // by period, oldest first; empty for none
+    QTest::addColumn<QStringList>("levels"); // goal, intervention, lower
+    QTest::addColumn<int>("mark");
+    QTest::addColumn<QStringList>("lines");
+    // 66 to 240 over the plot's 30 mm: 210 at the top of the values, 90 at the bottom.
+    QTest::newRow("five periods, a level")
+        << QStringLiteral("120,210,,90,150") << QStringList{ "100", "160", "" }
+        << int(ItemMark::AboveIntervention)
+        << QStringList{ "title (21.00, 26.50, 83.00 × 5.00) 8.5 bold black: △ 平均空胎日数",
+               "plot (25.00, 33.00, 63.00 × 30.00)",
+               "goal at 57.14 (88.50, 55.14, 16.00 × 4.00) 6 green: 目標 100",
+               "intervention at 46.79 (88.50, 44.79, 16.00 × 4.00) 6 orange: 要注意 160",
+               "period (25.00, 63.50, 12.60 × 4.00) 6 black centre: 2021",
+               "point (31.30, 53.69) (25.00, 49.19, 12.60 × 3.50) 6 blue centre: 120",
+               "period (37.60, 63.50, 12.60 × 4.00) 6 black centre: 2022",
+               "point (43.90, 38.17) (37.60, 33.67, 12.60 × 3.50) 6 blue centre: 210",
+               "period (50.20, 63.50, 12.60 × 4.00) 6 black centre: 2023", "no point",
+               "period (62.80, 63.50, 12.60 × 4.00) 6 black centre: 2024",
+               "point (69.10, 58.86) (62.80, 54.36, 12.60 × 3.50) 6 blue centre: 90",
+               "period (75.40, 63.50, 12.60 × 4.00) 6 black centre: 2025",
+               "point (81.70, 48.52) (75.40, 44.02, 12.60 × 3.50) 6 blue centre: 150" };
+    // No value at all: the lines alone make the span, 76 to 105.
+    QTest::newRow("one period without a value, a lower limit")
+        << QString() << QStringList{ "100", "", "80" } << int(ItemMark::BeyondTwice)
+        << QStringList{ "title (21.00, 26.50, 83.00 × 5.00) 8.5 bold red: ▲ 平均空胎日数",
+               "plot (25.00, 33.00, 63.00 × 30.00)",
+               "goal at 38.17 (88.50, 36.17, 16.00 × 4.00) 6 green: 目標 100",
+               "lower at 58.86 (88.50, 56.86, 16.00 × 4.00) 6 orange: 下限 80",
+               "period (25.00, 63.50, 63.00 × 4.00) 6 black centre: 2021", "no point" };
+}
+
+void TestRoundReport::historyChartLayout()
+{
+    QFETCH(QString, values);
+    QFETCH(QStringList, levels);
+    QFETCH(int, mark);
+    QFETCH(QStringList, lines);
+    RoundHerd herd;
+    RoundItem item;
+    item.mark = ItemMark(mark);
+    const QStringList cells = values.split(u',');
+    for (qsizetype k = 0; k < cells.size(); ++k) {
+        herd.history.append(row(QStringLiteral("牧場"), QString::number(2021 + k), QString()));
+        item.history.append(cells[k].isEmpty() ? std::nullopt : std::optional<float>(cells[k].toFloat()));
+    }
+    const ItemTargets targets{ levels[0], levels[1], levels[2], ItemDirection::LowerIsBetter };
+    const HistoryChart chart
+        = historyChart(QRectF(20, 26, 85, 45), herd, item, 5, targets, kReportPdfDpi / 25.4);
+    QCOMPARE(historyLines(chart), lines);
+}
+
 void TestRoundReport::historyLevelsInOrange()
 {
     const QString table = m_dir.filePath(QStringLiteral("history.csv"));

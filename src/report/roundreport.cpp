@@ -330,34 +330,92 @@ void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const
 
 // A herd's history page.
 
-// One item's small chart: its values over the periods, oldest left, with the goal and the
-// set's levels as level lines, every period named under its point.
-void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, const RoundHerd &herd,
-    const RoundItem &item, int itemIndex, const ItemTargets &targets)
+Qt::PenStyle levelPenStyle(HistoryLevel::Kind kind)
 {
+    // The goal's line is solid, the levels' as the radar chart draws them.
+    switch (kind) {
+    case HistoryLevel::Kind::Goal:
+        return Qt::SolidLine;
+    case HistoryLevel::Kind::Intervention:
+        return Qt::DashLine;
+    case HistoryLevel::Kind::Lower:
+        return Qt::DashDotLine;
+    }
+    return Qt::SolidLine;
+}
+
+void drawText(Sheet &sheet, const HistoryText &text)
+{
+    fittedText(sheet, text.box, text.text, text.points, text.bold, text.color, text.align);
+}
+
+// Draws what historyChart laid out, in the order it was laid out.
+void paintHistoryChart(QPainter &painter, Sheet &sheet, const HistoryChart &chart, double perMm)
+{
+    drawText(sheet, chart.title);
+    sheet.frame(chart.plot, 0.15, kRuleColor);
+    for (const HistoryLevel &level : chart.levels) {
+        QPen pen(palette::toQColor(level.label.color));
+        pen.setWidthF(0.25 * perMm);
+        pen.setStyle(levelPenStyle(level.kind));
+        painter.setPen(pen);
+        painter.drawLine(QPointF(chart.plot.left() * perMm, level.y * perMm),
+            QPointF(chart.plot.right() * perMm, level.y * perMm));
+        drawText(sheet, level.label);
+    }
+
+    QPen line(palette::toQColor(palette::kBlue));
+    line.setWidthF(0.35 * perMm);
+    painter.setPen(line);
+    painter.setBrush(palette::toQColor(palette::kBlue));
+    std::optional<QPointF> last;
+    for (qsizetype k = 0; k < chart.periods.size(); ++k) {
+        drawText(sheet, chart.periods[k]);
+        const std::optional<HistoryPoint> &point = chart.points[k];
+        if (!point) {
+            last.reset();
+            continue;
+        }
+        const QPointF at(point->x * perMm, point->y * perMm);
+        painter.setPen(line);
+        if (last)
+            painter.drawLine(*last, at);
+        painter.drawEllipse(at, 0.6 * perMm, 0.6 * perMm);
+        last = at;
+        drawText(sheet, point->label);
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+} // namespace
+
+HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const RoundItem &item, int itemIndex,
+    const ItemTargets &targets, double perMm)
+{
+    HistoryChart chart;
     const QString caption = withoutColon(itemCaption(itemIndex));
     const QString title
         = item.mark == ItemMark::None ? caption : markSymbol(item.mark) + QLatin1Char(' ') + caption;
-    const QRectF titleBox(cellMm.left() + 1, cellMm.top() + 0.5, cellMm.width() - 2, 5);
-    fittedText(sheet, titleBox, title, kSmallPoints, true,
-        item.mark == ItemMark::BeyondTwice ? palette::kRed : palette::kBlack);
+    chart.title = { QRectF(cellMm.left() + 1, cellMm.top() + 0.5, cellMm.width() - 2, 5), title, kSmallPoints,
+        true, item.mark == ItemMark::BeyondTwice ? palette::kRed : palette::kBlack, Qt::AlignLeft };
 
     // The plot, with room on the right for the lines' names and under it for the periods.
     const QRectF plot(cellMm.left() + 5, cellMm.top() + 7, cellMm.width() - 22, cellMm.height() - 15);
-    sheet.frame(plot, 0.15, kRuleColor);
+    chart.plot = plot;
 
     struct Level
     {
-        Qt::PenStyle style; // the goal's line is solid, the levels' as the radar chart draws them
+        HistoryLevel::Kind kind;
         QString name;
         QString text;
         quint32 color;
     };
-    QList<Level> levels{ { Qt::SolidLine, goalWord(), targets.goal, palette::kGreen } };
+    QList<Level> levels{ { HistoryLevel::Kind::Goal, goalWord(), targets.goal, palette::kGreen } };
     if (!targets.intervention.isEmpty())
-        levels.append({ Qt::DashLine, interventionWord(), targets.intervention, palette::kOrange });
+        levels.append(
+            { HistoryLevel::Kind::Intervention, interventionWord(), targets.intervention, palette::kOrange });
     if (!targets.lower.isEmpty())
-        levels.append({ Qt::DashDotLine, lowerWord(), targets.lower, palette::kOrange });
+        levels.append({ HistoryLevel::Kind::Lower, lowerWord(), targets.lower, palette::kOrange });
 
     double low = std::numeric_limits<double>::infinity();
     double high = -std::numeric_limits<double>::infinity();
@@ -386,48 +444,37 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, co
     const int decimals = itemDecimals(item, targets.goal);
     const auto xOf = [&](qsizetype k) { return plot.left() + step * (double(k) + 0.5); };
 
-    const double perMm = sheet.rect(QRectF(0, 0, 1, 1)).width();
     for (const Level &level : levels) {
         const double y = yOf(leadingNumberValue(level.text));
         // A level or value at infinity has no place on the plot; the PDF writer would
         // put a broken number into the page.
         if (!std::isfinite(y))
             continue;
-        QPen pen(palette::toQColor(level.color));
-        pen.setWidthF(0.25 * perMm);
-        pen.setStyle(level.style);
-        painter.setPen(pen);
-        painter.drawLine(QPointF(plot.left() * perMm, y * perMm), QPointF(plot.right() * perMm, y * perMm));
-        fittedText(sheet, QRectF(plot.right() + 0.5, y - 2, 16, 4),
-            level.name + QLatin1Char(' ') + level.text, 6, false, level.color);
+        chart.levels.append({ level.kind, y,
+            { QRectF(plot.right() + 0.5, y - 2, 16, 4), level.name + QLatin1Char(' ') + level.text, 6, false,
+                level.color, Qt::AlignLeft } });
     }
 
-    QPen line(palette::toQColor(palette::kBlue));
-    line.setWidthF(0.35 * perMm);
-    painter.setPen(line);
-    painter.setBrush(palette::toQColor(palette::kBlue));
-    std::optional<QPointF> last;
     for (qsizetype k = 0; k < n; ++k) {
         const QString period = shortText(herd.history[k].period, kLongestPeriodText);
-        fittedText(sheet, QRectF(xOf(k) - step / 2, plot.bottom() + 0.5, step, 4), period, 6, false,
-            palette::kBlack, Qt::AlignHCenter);
+        chart.periods.append({ QRectF(xOf(k) - step / 2, plot.bottom() + 0.5, step, 4), period, 6, false,
+            palette::kBlack, Qt::AlignHCenter });
         const auto &value = item.history[k];
         const double y = value ? yOf(double(*value)) : 0.0;
         if (!value || !std::isfinite(y)) {
-            last.reset();
+            chart.points.append(std::nullopt);
             continue;
         }
-        const QPointF at(xOf(k) * perMm, y * perMm);
-        painter.setPen(line);
-        if (last)
-            painter.drawLine(*last, at);
-        painter.drawEllipse(at, 0.6 * perMm, 0.6 * perMm);
-        last = at;
-        fittedText(sheet, QRectF(xOf(k) - step / 2, at.y() / perMm - 4.5, step, 3.5),
-            decimalForm(double(*value), decimals), 6, false, palette::kBlue, Qt::AlignHCenter);
+        // The value's label sits over the point as the page's pixels place it.
+        const double top = y * perMm / perMm - 4.5;
+        chart.points.append(HistoryPoint{ xOf(k), y,
+            { QRectF(xOf(k) - step / 2, top, step, 3.5), decimalForm(double(*value), decimals), 6, false,
+                palette::kBlue, Qt::AlignHCenter } });
     }
-    painter.setBrush(Qt::NoBrush);
+    return chart;
 }
+
+namespace {
 
 void paintHistoryTable(Sheet &sheet, const RoundHerd &herd, const TargetSet &set)
 {
@@ -482,7 +529,9 @@ void paintHistoryPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, co
         const int column = r % kHistoryColumns;
         const QRectF cell(kMargin + kHistoryChartWidth * column, kHistoryTop + kHistoryChartHeight * line,
             kHistoryChartWidth, kHistoryChartHeight);
-        paintHistoryChart(painter, sheet, cell, herd, herd.items[size_t(i)], i, set.items[size_t(i)]);
+        const double perMm = sheet.rect(QRectF(0, 0, 1, 1)).width();
+        paintHistoryChart(painter, sheet,
+            historyChart(cell, herd, herd.items[size_t(i)], i, set.items[size_t(i)], perMm), perMm);
     }
     paintHistoryTable(sheet, herd, set);
 }

@@ -6,10 +6,12 @@
 #include <QByteArray>
 #include <QDate>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -52,6 +54,52 @@ ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<HerdPag
 
 // The cell of `row` that `column` shows.
 QString herdTableCell(const ReportColumn &column, const HerdPageRow &row);
+
+// One text of a herd's small history chart: its box in millimetres on the sheet, shrunk
+// to fit the box as far as the page's least cell size.
+struct HistoryText
+{
+    QRectF box;
+    QString text;
+    double points = 0;
+    bool bold = false;
+    quint32 color = 0;
+    Qt::Alignment align = Qt::AlignLeft;
+};
+
+// A level line across the plot, at `y` millimetres, and its name and number on the right.
+struct HistoryLevel
+{
+    enum class Kind { Goal, Intervention, Lower };
+    Kind kind = Kind::Goal;
+    double y = 0;
+    HistoryText label; // in the line's colour
+};
+
+// A period's value on the plot, joined to the one before when that has a value too.
+struct HistoryPoint
+{
+    double x = 0;
+    double y = 0;
+    HistoryText label; // the value, over the point
+};
+
+// One item's small chart on a herd's history page: its values over the periods, oldest
+// left, with the goal and the set's levels as level lines, every period named under
+// its point. A level or value with no place on the plot (at infinity) is left out.
+struct HistoryChart
+{
+    HistoryText title; // the item, marked
+    QRectF plot;
+    QList<HistoryLevel> levels;
+    QList<HistoryText> periods; // by period, oldest first
+    QList<std::optional<HistoryPoint>> points; // by period; none without a value
+};
+
+// The small chart of `item` (item number `itemIndex`) of `herd` in `cellMm`. `perMm` is
+// the device's pixels a millimetre, whose rounding the value labels' places follow.
+HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const RoundItem &item, int itemIndex,
+    const ItemTargets &targets, double perMm);
 
 // How many herds' lines one cover page holds.
 int roundCoverLinesPerPage();
