@@ -699,14 +699,13 @@ void TestRoundReport::tableCellsFitTheirBoxes()
     }
     const Round round = computeRound(sixHerds(), set);
     for (const RoundHerd &herd : round.herds) {
-        std::array<HerdPageRow, kItemCount> rows = herdPageRows(herd, set);
+        std::array<ReportRow, kItemCount> rows = herdPageRows(herd, set);
         if (extremes) {
-            for (HerdPageRow &r : rows) {
-                r.mark = ItemMark::BeyondTwice;
+            for (ReportRow &r : rows) {
                 r.caption = QStringLiteral("受胎までに要した平均受精回数");
-                r.latest = r.previous = QStringLiteral("999.9");
+                r.cells[0] = { QStringLiteral("999.9"), QStringLiteral("999.9%"), ItemMark::BeyondTwice };
+                r.cells[1].value = QStringLiteral("999.9");
                 r.change = QStringLiteral("-999.9");
-                r.percent = QStringLiteral("▲999.9%");
                 r.rank = QStringLiteral("200 / 200");
             }
         }
@@ -723,7 +722,7 @@ void TestRoundReport::tableCellsFitTheirBoxes()
             QVERIFY2(column.left >= right, qPrintable(column.heading));
             right = column.left + column.width;
             QStringList texts{ column.heading };
-            for (const HerdPageRow &r : rows)
+            for (const ReportRow &r : rows)
                 texts.append(herdTableCell(column, r));
             for (const QString &text : std::as_const(texts)) {
                 const double width = bold.horizontalAdvance(text) / perMm;

@@ -219,12 +219,13 @@ QList<ReportColumn> herdColumns(const TargetSet &set)
     return columns;
 }
 
-QString captionCell(const HerdPageRow &row)
+QString captionCell(const ReportRow &row)
 {
-    return row.mark == ItemMark::None ? row.caption : markSymbol(row.mark) + QLatin1Char(' ') + row.caption;
+    const ItemMark mark = row.mark();
+    return mark == ItemMark::None ? row.caption : markSymbol(mark) + QLatin1Char(' ') + row.caption;
 }
 
-double paintHerdTable(Sheet &sheet, const TargetSet &set, const std::array<HerdPageRow, kItemCount> &rows)
+double paintHerdTable(Sheet &sheet, const TargetSet &set, const std::array<ReportRow, kItemCount> &rows)
 {
     const ReportTableLayout layout = herdTableLayout(set, rows);
     const double left = layout.left;
@@ -244,8 +245,8 @@ double paintHerdTable(Sheet &sheet, const TargetSet &set, const std::array<HerdP
     sheet.hline(left, right, top, 0.25, Qt::black);
 
     std::array<bool, 4> shownMarks{};
-    for (const HerdPageRow &row : rows) {
-        shownMarks[size_t(row.mark)] = true;
+    for (const ReportRow &row : rows) {
+        shownMarks[size_t(row.mark())] = true;
         for (const ReportColumn &column : layout.columns) {
             // The caption, the latest value and its percentage carry the mark's red.
             const bool red = row.beyond()
@@ -304,7 +305,7 @@ void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const
     const ChartInputs inputs = herdChartInputs(herd, set);
     paintReportTop(painter, sheet, ReportPage{ inputs, QString() }, date, band);
     sheet.text(reportFileLineMm(), periodsLine(herd), kTextPoints);
-    const std::array<HerdPageRow, kItemCount> rows = herdPageRows(herd, set);
+    const std::array<ReportRow, kItemCount> rows = herdPageRows(herd, set);
     const double bottom = paintHerdTable(sheet, set, rows);
 
     // The latest period's note, under the warnings, as wide as the table.
@@ -538,30 +539,29 @@ void paintHistoryPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, co
 
 } // namespace
 
-std::array<HerdPageRow, kItemCount> herdPageRows(const RoundHerd &herd, const TargetSet &set)
+std::array<ReportRow, kItemCount> herdPageRows(const RoundHerd &herd, const TargetSet &set)
 {
-    std::array<HerdPageRow, kItemCount> rows;
+    std::array<ReportRow, kItemCount> rows;
     for (int r = 0; r < kItemCount; ++r) {
         const int i = itemInRow(r + 1);
         const RoundItem &item = herd.items[size_t(i)];
         const ItemTargets &targets = set.items[size_t(i)];
-        HerdPageRow &row = rows[size_t(r)];
+        ReportRow &row = rows[size_t(r)];
         row.item = i;
         row.caption = withoutColon(itemCaption(i));
-        row.mark = item.mark;
-        row.goal = targets.goal;
+        row.target = targets.goal;
         row.intervention = targets.intervention;
         row.lower = targets.lower;
         const int decimals = itemDecimals(item, targets.goal);
-        row.latest = valueText(item.latest, decimals);
-        row.previous = valueText(item.previous, decimals);
+        ReportCell &latest = row.cells[0];
+        latest.value = valueText(item.latest, decimals);
+        latest.mark = item.mark;
+        if (item.latest)
+            latest.percent = percentOf(*item.ratio);
+        row.cells[1].value = valueText(item.previous, decimals);
         if (item.latest && item.previous)
             row.change = changeText(*item.latest, *item.previous);
         row.judgement = changeWord(item.change);
-        if (item.latest) {
-            const QString percent = percentOf(*item.ratio);
-            row.percent = item.mark == ItemMark::None ? percent : markSymbol(item.mark) + percent;
-        }
         row.rank = item.rankText();
     }
     return rows;
@@ -581,25 +581,28 @@ ChartInputs herdChartInputs(const RoundHerd &herd, const TargetSet &set)
     return ChartInputs::of(in, set);
 }
 
-QString herdTableCell(const ReportColumn &column, const HerdPageRow &row)
+QString herdTableCell(const ReportColumn &column, const ReportRow &row)
 {
     switch (column.kind) {
     case Kind::Caption:
         return captionCell(row);
     case Kind::Target:
-        return row.goal;
+        return row.target;
     case Kind::Intervention:
         return row.intervention;
     case Kind::Lower:
         return row.lower;
     case Kind::Value:
-        return column.dataSet == 0 ? row.latest : row.previous;
+        return row.cells[size_t(column.dataSet)].value;
     case Kind::Change:
         return row.change;
     case Kind::Judgement:
         return row.judgement;
-    case Kind::Percent:
-        return row.percent;
+    case Kind::Percent: {
+        // The mark still shows where red prints as grey.
+        const ReportCell &cell = row.cells[size_t(column.dataSet)];
+        return cell.mark == ItemMark::None ? cell.percent : markSymbol(cell.mark) + cell.percent;
+    }
     case Kind::Rank:
         return row.rank;
     }
@@ -611,12 +614,12 @@ namespace {
 // What each column must hold: its heading, its cells, and for the marks and ranks the
 // widest any round gives, so that herds' pages differ as little as can be.
 QList<QStringList> columnTexts(
-    const QList<ReportColumn> &columns, const std::array<HerdPageRow, kItemCount> &rows)
+    const QList<ReportColumn> &columns, const std::array<ReportRow, kItemCount> &rows)
 {
     QList<QStringList> texts;
     for (const ReportColumn &column : columns) {
         QStringList t{ column.heading };
-        for (const HerdPageRow &row : rows)
+        for (const ReportRow &row : rows)
             t.append(herdTableCell(column, row));
         if (column.kind == Kind::Caption) {
             for (int i = 0; i < kItemCount; ++i)
@@ -633,7 +636,7 @@ QList<QStringList> columnTexts(
 
 } // namespace
 
-ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<HerdPageRow, kItemCount> &rows)
+ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<ReportRow, kItemCount> &rows)
 {
     QList<ReportColumn> columns = herdColumns(set);
     const QList<QStringList> texts = columnTexts(columns, rows);

@@ -19,28 +19,8 @@ class QIODevice;
 // cover's order, its latest period against the one before and its history.
 namespace velmorquin {
 
-// One line of a herd's first-page table, for the item in one screen row. Texts are empty
-// where a period is missing or has no value.
-struct HerdPageRow
-{
-    int item = 0;
-    QString caption; // without its colon
-    ItemMark mark = ItemMark::None; // of the latest period
-    QString goal;
-    QString intervention;
-    QString lower;
-    QString latest;
-    QString previous;
-    QString change; // latest less previous, with its sign: "+15", "-0.3", "0"
-    QString judgement; // 良化, 悪化, 変化なし, or empty without a previous value
-    QString percent; // the latest of its goal, marked: "▲250.0%"
-    QString rank; // "3 / 40"
-
-    bool beyond() const { return mark == ItemMark::BeyondTwice; }
-};
-
-// The table in the input view's row order, item 0 last.
-std::array<HerdPageRow, kItemCount> herdPageRows(const RoundHerd &herd, const TargetSet &set);
+// A herd's first-page table in the input view's row order, item 0 last.
+std::array<ReportRow, kItemCount> herdPageRows(const RoundHerd &herd, const TargetSet &set);
 
 // What the herd's chart draws: the latest period as graph 1 and the one before as graph
 // 2, their 年度 as legends, the herd's name as title.
@@ -50,10 +30,10 @@ ChartInputs herdChartInputs(const RoundHerd &herd, const TargetSet &set);
 // 前期, 増減, 評価, 目標比, 順位. Each column is as wide as its widest heading or cell (and the
 // widest mark, percentage and rank a round can give) in the bold the page uses, at the
 // largest size from the usual one down to 7.5 pt at which the table fits the text width.
-ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<HerdPageRow, kItemCount> &rows);
+ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<ReportRow, kItemCount> &rows);
 
 // The cell of `row` that `column` shows.
-QString herdTableCell(const ReportColumn &column, const HerdPageRow &row);
+QString herdTableCell(const ReportColumn &column, const ReportRow &row);
 
 // One text of a herd's small history chart: its box in millimetres on the sheet, shrunk
 // to fit the box as far as the page's least cell size.
