@@ -2,6 +2,7 @@
 #include "cli/batchreport.h"
 #include "cli/commandline.h"
 #include "files/herdtable.h"
+#include "items/palette.h"
 #include "items/shorttext.h"
 #include "report/report.h"
 #include "report/round.h"
@@ -22,7 +23,9 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 using namespace velmorquin;
 
@@ -97,6 +100,93 @@ Reported report(const QString &pdf, const QString &table, const TargetSet &set =
     return out;
 }
 
+// A round of `herds` herds of `periods` periods each, with `notices` lines under the cover.
+Round plainRound(int herds, int periods, int notices)
+{
+    Round round;
+    for (int h = 0; h < herds; ++h) {
+        RoundHerd herd;
+        herd.name = QStringLiteral("牧場%1").arg(h + 1);
+        for (int p = 0; p < periods; ++p)
+            herd.history.append(row(herd.name, QString::number(2020 + p), QString()));
+        round.herds.append(herd);
+    }
+    for (int n = 0; n < notices; ++n)
+        round.notices.append(QStringLiteral("お知らせ%1").arg(n + 1));
+    return round;
+}
+
+// The plan as "cover 0, herd 0, history 0, …".
+QString planText(const QList<RoundPage> &plan)
+{
+    QStringList pages;
+    for (const RoundPage &page : plan) {
+        const char *kind = page.kind == RoundPage::Kind::Cover ? "cover"
+            : page.kind == RoundPage::Kind::Herd               ? "herd"
+            : page.kind == RoundPage::Kind::History            ? "history"
+                                                               : "single";
+        pages.append(QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(page.index));
+    }
+    return pages.join(QStringLiteral(", "));
+}
+
+QString mm(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+QString colourName(quint32 color)
+{
+    switch (color) {
+    case palette::kBlack:
+        return QStringLiteral("black");
+    case palette::kGreen:
+        return QStringLiteral("green");
+    case palette::kBlue:
+        return QStringLiteral("blue");
+    case palette::kRed:
+        return QStringLiteral("red");
+    case palette::kOrange:
+        return QStringLiteral("orange");
+    default:
+        return QString::number(color, 16);
+    }
+}
+
+// "(left, top, width × height) points[ bold] colour[ centre]: text"
+QString historyText(const HistoryText &t)
+{
+    return QStringLiteral("(%1, %2, %3 × %4) %5%6 %7%8: %9")
+        .arg(mm(t.box.left()), mm(t.box.top()), mm(t.box.width()), mm(t.box.height()))
+        .arg(t.points)
+        .arg(t.bold ? QStringLiteral(" bold") : QString(), colourName(t.color),
+            (t.align & Qt::AlignHCenter) ? QStringLiteral(" centre") : QString(), t.text);
+}
+
+// The small chart as lines: its title, plot, level lines, then each period's name and point.
+QStringList historyLines(const HistoryChart &chart)
+{
+    QStringList lines{ QStringLiteral("title ") + historyText(chart.title),
+        QStringLiteral("plot (%1, %2, %3 × %4)")
+            .arg(mm(chart.plot.left()), mm(chart.plot.top()), mm(chart.plot.width()),
+                mm(chart.plot.height())) };
+    for (const HistoryLevel &level : chart.levels) {
+        const char *kind = level.kind == HistoryLevel::Kind::Goal ? "goal"
+            : level.kind == HistoryLevel::Kind::Intervention      ? "intervention"
+                                                                  : "lower";
+        lines.append(
+            QStringLiteral("%1 at %2 ").arg(QLatin1String(kind), mm(level.y)) + historyText(level.label));
+    }
+    for (qsizetype k = 0; k < chart.periods.size(); ++k) {
+        lines.append(QStringLiteral("period ") + historyText(chart.periods[k]));
+        const std::optional<HistoryPoint> &point = chart.points.value(k);
+        lines.append(point ? QStringLiteral("point (%1, %2) ").arg(mm(point->x), mm(point->y))
+                    + historyText(point->label)
+                           : QStringLiteral("no point"));
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestRoundReport : public QObject
@@ -107,6 +197,8 @@ private slots:
     void coverAndHerdPages();
     void coverRunsOverPages();
     void oneHerdOnePeriod();
+    void pagePlan_data();
+    void pagePlan();
     void leftOutRowsAreNamed();
     void newestRowLeftOut();
     void latestNote();
@@ -114,6 +206,8 @@ private slots:
     void noPeers();
     void bandOnTheChart_data();
     void bandOnTheChart();
+    void historyChartLayout_data();
+    void historyChartLayout();
     void historyLevelsInOrange();
     void tableCellsFitTheirBoxes_data();
     void tableCellsFitTheirBoxes();
@@ -247,6 +341,56 @@ void TestRoundReport::oneHerdOnePeriod()
     QVERIFY(!text.contains(QStringLiteral("巡回レポート")));
     QVERIFY(!text.contains(QStringLiteral("推移")));
     QVERIFY(!text.contains(QStringLiteral("前期：")));
+}
+
+// The pages a round makes, their kinds and order: its first pages (up to four) and its
+// last two. The footer's "n / N" and the page count read the same list.
+void TestRoundReport::pagePlan_data()
+{
+    QTest::addColumn<int>("herds");
+    QTest::addColumn<int>("periods");
+    QTest::addColumn<int>("notices");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<int>("count");
+    QTest::newRow("no herd") << 0 << 1 << 0 << QString() << QString() << 0;
+    QTest::newRow("one herd, one period")
+        << 1 << 1 << 0 << QStringLiteral("single 0") << QStringLiteral("single 0") << 1;
+    QTest::newRow("one herd, one period, a notice")
+        << 1 << 1 << 1 << QStringLiteral("cover 0, herd 0, history 0") << QStringLiteral("herd 0, history 0")
+        << 3;
+    QTest::newRow("one herd, two periods") << 1 << 2 << 0 << QStringLiteral("cover 0, herd 0, history 0")
+                                           << QStringLiteral("herd 0, history 0") << 3;
+    QTest::newRow("two herds") << 2 << 1 << 0 << QStringLiteral("cover 0, herd 0, history 0, herd 1")
+                               << QStringLiteral("herd 1, history 1") << 5;
+    // 33 lines a cover page: the 34th, a herd's or a notice's, opens a second.
+    QTest::newRow("33 herds") << 33 << 1 << 0 << QStringLiteral("cover 0, herd 0, history 0, herd 1")
+                              << QStringLiteral("herd 32, history 32") << 67;
+    QTest::newRow("33 herds, a notice")
+        << 33 << 1 << 1 << QStringLiteral("cover 0, cover 1, herd 0, history 0")
+        << QStringLiteral("herd 32, history 32") << 68;
+    QTest::newRow("34 herds") << 34 << 2 << 0 << QStringLiteral("cover 0, cover 1, herd 0, history 0")
+                              << QStringLiteral("herd 33, history 33") << 70;
+    QTest::newRow("66 herds") << 66 << 1 << 0 << QStringLiteral("cover 0, cover 1, herd 0, history 0")
+                              << QStringLiteral("herd 65, history 65") << 134;
+    QTest::newRow("67 herds") << 67 << 1 << 0 << QStringLiteral("cover 0, cover 1, cover 2, herd 0")
+                              << QStringLiteral("herd 66, history 66") << 137;
+}
+
+void TestRoundReport::pagePlan()
+{
+    QFETCH(int, herds);
+    QFETCH(int, periods);
+    QFETCH(int, notices);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(int, count);
+    const Round round = plainRound(herds, periods, notices);
+    const QList<RoundPage> plan = roundPagePlan(round);
+    QCOMPARE(planText(plan.first(std::min<qsizetype>(plan.size(), 4))), first);
+    QCOMPARE(planText(plan.last(std::min<qsizetype>(plan.size(), 2))), last);
+    QCOMPARE(plan.size(), count);
+    QCOMPARE(roundPageCount(round), count);
 }
 
 void TestRoundReport::leftOutRowsAreNamed()
@@ -422,6 +566,62 @@ void TestRoundReport::bandOnTheChart()
 
 // The history page's small charts draw the lower limit in the levels' orange, as the radar
 // chart does: no line there is teal, blue-green with hardly any red.
+// The small history chart of 平均空胎日数 in the page's first cell (20, 26) of 85 × 45 mm:
+// its plot spans the lowest to the highest of its values and lines, a fifth of the span
+// below and a quarter above.
+void TestRoundReport::historyChartLayout_data()
+{
+    QTest::addColumn<QString>("values"); // by period, oldest first; empty for none
+    QTest::addColumn<QStringList>("levels"); // goal, intervention, lower
+    QTest::addColumn<int>("mark");
+    QTest::addColumn<QStringList>("lines");
+    // 66 to 240 over the plot's 30 mm: 210 at the top of the values, 90 at the bottom.
+    QTest::newRow("five periods, a level")
+        << QStringLiteral("120,210,,90,150") << QStringList{ "100", "160", "" }
+        << int(ItemMark::AboveIntervention)
+        << QStringList{ "title (21.00, 26.50, 83.00 × 5.00) 8.5 bold black: △ 平均空胎日数",
+               "plot (25.00, 33.00, 63.00 × 30.00)",
+               "goal at 57.14 (88.50, 55.14, 16.00 × 4.00) 6 green: 目標 100",
+               "intervention at 46.79 (88.50, 44.79, 16.00 × 4.00) 6 orange: 要注意 160",
+               "period (25.00, 63.50, 12.60 × 4.00) 6 black centre: 2021",
+               "point (31.30, 53.69) (25.00, 49.19, 12.60 × 3.50) 6 blue centre: 120",
+               "period (37.60, 63.50, 12.60 × 4.00) 6 black centre: 2022",
+               "point (43.90, 38.17) (37.60, 33.67, 12.60 × 3.50) 6 blue centre: 210",
+               "period (50.20, 63.50, 12.60 × 4.00) 6 black centre: 2023", "no point",
+               "period (62.80, 63.50, 12.60 × 4.00) 6 black centre: 2024",
+               "point (69.10, 58.86) (62.80, 54.36, 12.60 × 3.50) 6 blue centre: 90",
+               "period (75.40, 63.50, 12.60 × 4.00) 6 black centre: 2025",
+               "point (81.70, 48.52) (75.40, 44.02, 12.60 × 3.50) 6 blue centre: 150" };
+    // No value at all: the lines alone make the span, 76 to 105.
+    QTest::newRow("one period without a value, a lower limit")
+        << QString() << QStringList{ "100", "", "80" } << int(ItemMark::BeyondTwice)
+        << QStringList{ "title (21.00, 26.50, 83.00 × 5.00) 8.5 bold red: ▲ 平均空胎日数",
+               "plot (25.00, 33.00, 63.00 × 30.00)",
+               "goal at 38.17 (88.50, 36.17, 16.00 × 4.00) 6 green: 目標 100",
+               "lower at 58.86 (88.50, 56.86, 16.00 × 4.00) 6 orange: 下限 80",
+               "period (25.00, 63.50, 63.00 × 4.00) 6 black centre: 2021", "no point" };
+}
+
+void TestRoundReport::historyChartLayout()
+{
+    QFETCH(QString, values);
+    QFETCH(QStringList, levels);
+    QFETCH(int, mark);
+    QFETCH(QStringList, lines);
+    RoundHerd herd;
+    RoundItem item;
+    item.mark = ItemMark(mark);
+    const QStringList cells = values.split(u',');
+    for (qsizetype k = 0; k < cells.size(); ++k) {
+        herd.history.append(row(QStringLiteral("牧場"), QString::number(2021 + k), QString()));
+        item.history.append(cells[k].isEmpty() ? std::nullopt : std::optional<float>(cells[k].toFloat()));
+    }
+    const ItemTargets targets{ levels[0], levels[1], levels[2], ItemDirection::LowerIsBetter };
+    const HistoryChart chart
+        = historyChart(QRectF(20, 26, 85, 45), herd, item, 5, targets, kReportPdfDpi / 25.4);
+    QCOMPARE(historyLines(chart), lines);
+}
+
 void TestRoundReport::historyLevelsInOrange()
 {
     const QString table = m_dir.filePath(QStringLiteral("history.csv"));
@@ -479,14 +679,13 @@ void TestRoundReport::tableCellsFitTheirBoxes()
     }
     const Round round = computeRound(sixHerds(), set);
     for (const RoundHerd &herd : round.herds) {
-        std::array<HerdPageRow, kItemCount> rows = herdPageRows(herd, set);
+        std::array<ReportRow, kItemCount> rows = herdPageRows(herd, set);
         if (extremes) {
-            for (HerdPageRow &r : rows) {
-                r.mark = ItemMark::BeyondTwice;
+            for (ReportRow &r : rows) {
                 r.caption = QStringLiteral("受胎までに要した平均受精回数");
-                r.latest = r.previous = QStringLiteral("999.9");
+                r.cells[0] = { QStringLiteral("999.9"), QStringLiteral("999.9%"), ItemMark::BeyondTwice };
+                r.cells[1].value = QStringLiteral("999.9");
                 r.change = QStringLiteral("-999.9");
-                r.percent = QStringLiteral("▲999.9%");
                 r.rank = QStringLiteral("200 / 200");
             }
         }
@@ -503,7 +702,7 @@ void TestRoundReport::tableCellsFitTheirBoxes()
             QVERIFY2(column.left >= right, qPrintable(column.heading));
             right = column.left + column.width;
             QStringList texts{ column.heading };
-            for (const HerdPageRow &r : rows)
+            for (const ReportRow &r : rows)
                 texts.append(herdTableCell(column, r));
             for (const QString &text : std::as_const(texts)) {
                 const double width = bold.horizontalAdvance(text) / perMm;

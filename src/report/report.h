@@ -37,7 +37,8 @@ struct ReportCell
     friend bool operator==(const ReportCell &, const ReportCell &) = default;
 };
 
-// One line of the page's table, for the item shown in one screen row.
+// One line of a page's table, for the item shown in one screen row: a data file's page,
+// or a herd's first page in a round.
 struct ReportRow
 {
     int item = 0;
@@ -45,7 +46,14 @@ struct ReportRow
     QString target;
     QString intervention; // the set's texts; empty for none
     QString lower;
-    std::array<ReportCell, kDataSetCount> cells; // by data set
+    // By data set; in a round, the latest period and then the previous one, whose
+    // percentage and mark are left empty. A period missing or without a value has none.
+    std::array<ReportCell, kDataSetCount> cells;
+    // A round's alone: the latest value less the previous with its sign ("+15", "-0.3",
+    // "0"), 良化, 悪化 or 変化なし (empty without a previous value), and the rank ("3 / 40").
+    QString change;
+    QString judgement;
+    QString rank;
 
     // Beyond twice the target in some data set.
     bool beyond() const;

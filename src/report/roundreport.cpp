@@ -265,12 +265,13 @@ QList<ReportColumn> herdColumns(const TargetSet &set)
     return columns;
 }
 
-QString captionCell(const HerdPageRow &row)
+QString captionCell(const ReportRow &row)
 {
-    return row.mark == ItemMark::None ? row.caption : markSymbol(row.mark) + QLatin1Char(' ') + row.caption;
+    const ItemMark mark = row.mark();
+    return mark == ItemMark::None ? row.caption : markSymbol(mark) + QLatin1Char(' ') + row.caption;
 }
 
-double paintHerdTable(Sheet &sheet, const TargetSet &set, const std::array<HerdPageRow, kItemCount> &rows)
+double paintHerdTable(Sheet &sheet, const TargetSet &set, const std::array<ReportRow, kItemCount> &rows)
 {
     const ReportTableLayout layout = herdTableLayout(set, rows);
     const double left = layout.left;
@@ -290,8 +291,8 @@ double paintHerdTable(Sheet &sheet, const TargetSet &set, const std::array<HerdP
     sheet.hline(left, right, top, 0.25, Qt::black);
 
     std::array<bool, 4> shownMarks{};
-    for (const HerdPageRow &row : rows) {
-        shownMarks[size_t(row.mark)] = true;
+    for (const ReportRow &row : rows) {
+        shownMarks[size_t(row.mark())] = true;
         for (const ReportColumn &column : layout.columns) {
             // The caption, the latest value and its percentage carry the mark's red.
             const bool red = row.beyond()
@@ -316,7 +317,7 @@ void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const
     const ChartInputs inputs = herdChartInputs(herd, set);
     paintReportTop(painter, sheet, ReportPage{ inputs, QString() }, date, band);
     sheet.text(reportFileLineMm(), periodsLine(herd), kTextPoints);
-    const std::array<HerdPageRow, kItemCount> rows = herdPageRows(herd, set);
+    const std::array<ReportRow, kItemCount> rows = herdPageRows(herd, set);
     const double bottom = paintHerdTable(sheet, set, rows);
 
     // The latest period's note, under the warnings, as wide as the table.
@@ -342,34 +343,92 @@ void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const
 
 // A herd's history page.
 
-// One item's small chart: its values over the periods, oldest left, with the goal and the
-// set's levels as level lines, every period named under its point.
-void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, const RoundHerd &herd,
-    const RoundItem &item, int itemIndex, const ItemTargets &targets)
+Qt::PenStyle levelPenStyle(HistoryLevel::Kind kind)
 {
+    // The goal's line is solid, the levels' as the radar chart draws them.
+    switch (kind) {
+    case HistoryLevel::Kind::Goal:
+        return Qt::SolidLine;
+    case HistoryLevel::Kind::Intervention:
+        return Qt::DashLine;
+    case HistoryLevel::Kind::Lower:
+        return Qt::DashDotLine;
+    }
+    return Qt::SolidLine;
+}
+
+void drawText(Sheet &sheet, const HistoryText &text)
+{
+    fittedText(sheet, text.box, text.text, text.points, text.bold, text.color, text.align);
+}
+
+// Draws what historyChart laid out, in the order it was laid out.
+void paintHistoryChart(QPainter &painter, Sheet &sheet, const HistoryChart &chart, double perMm)
+{
+    drawText(sheet, chart.title);
+    sheet.frame(chart.plot, 0.15, kRuleColor);
+    for (const HistoryLevel &level : chart.levels) {
+        QPen pen(palette::toQColor(level.label.color));
+        pen.setWidthF(0.25 * perMm);
+        pen.setStyle(levelPenStyle(level.kind));
+        painter.setPen(pen);
+        painter.drawLine(QPointF(chart.plot.left() * perMm, level.y * perMm),
+            QPointF(chart.plot.right() * perMm, level.y * perMm));
+        drawText(sheet, level.label);
+    }
+
+    QPen line(palette::toQColor(palette::kBlue));
+    line.setWidthF(0.35 * perMm);
+    painter.setPen(line);
+    painter.setBrush(palette::toQColor(palette::kBlue));
+    std::optional<QPointF> last;
+    for (qsizetype k = 0; k < chart.periods.size(); ++k) {
+        drawText(sheet, chart.periods[k]);
+        const std::optional<HistoryPoint> &point = chart.points[k];
+        if (!point) {
+            last.reset();
+            continue;
+        }
+        const QPointF at(point->x * perMm, point->y * perMm);
+        painter.setPen(line);
+        if (last)
+            painter.drawLine(*last, at);
+        painter.drawEllipse(at, 0.6 * perMm, 0.6 * perMm);
+        last = at;
+        drawText(sheet, point->label);
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+} // namespace
+
+HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const RoundItem &item, int itemIndex,
+    const ItemTargets &targets, double perMm)
+{
+    HistoryChart chart;
     const QString caption = withoutColon(itemCaption(itemIndex));
     const QString title
         = item.mark == ItemMark::None ? caption : markSymbol(item.mark) + QLatin1Char(' ') + caption;
-    const QRectF titleBox(cellMm.left() + 1, cellMm.top() + 0.5, cellMm.width() - 2, 5);
-    fittedText(sheet, titleBox, title, kSmallPoints, true,
-        item.mark == ItemMark::BeyondTwice ? palette::kRed : palette::kBlack);
+    chart.title = { QRectF(cellMm.left() + 1, cellMm.top() + 0.5, cellMm.width() - 2, 5), title, kSmallPoints,
+        true, item.mark == ItemMark::BeyondTwice ? palette::kRed : palette::kBlack, Qt::AlignLeft };
 
     // The plot, with room on the right for the lines' names and under it for the periods.
     const QRectF plot(cellMm.left() + 5, cellMm.top() + 7, cellMm.width() - 22, cellMm.height() - 15);
-    sheet.frame(plot, 0.15, kRuleColor);
+    chart.plot = plot;
 
     struct Level
     {
-        Qt::PenStyle style; // the goal's line is solid, the levels' as the radar chart draws them
+        HistoryLevel::Kind kind;
         QString name;
         QString text;
         quint32 color;
     };
-    QList<Level> levels{ { Qt::SolidLine, goalWord(), targets.goal, palette::kGreen } };
+    QList<Level> levels{ { HistoryLevel::Kind::Goal, goalWord(), targets.goal, palette::kGreen } };
     if (!targets.intervention.isEmpty())
-        levels.append({ Qt::DashLine, interventionWord(), targets.intervention, palette::kOrange });
+        levels.append(
+            { HistoryLevel::Kind::Intervention, interventionWord(), targets.intervention, palette::kOrange });
     if (!targets.lower.isEmpty())
-        levels.append({ Qt::DashDotLine, lowerWord(), targets.lower, palette::kOrange });
+        levels.append({ HistoryLevel::Kind::Lower, lowerWord(), targets.lower, palette::kOrange });
 
     double low = std::numeric_limits<double>::infinity();
     double high = -std::numeric_limits<double>::infinity();
@@ -398,48 +457,37 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const QRectF &cellMm, co
     const int decimals = itemDecimals(item, targets.goal);
     const auto xOf = [&](qsizetype k) { return plot.left() + step * (double(k) + 0.5); };
 
-    const double perMm = sheet.rect(QRectF(0, 0, 1, 1)).width();
     for (const Level &level : levels) {
         const double y = yOf(leadingNumberValue(level.text));
         // A level or value at infinity has no place on the plot; the PDF writer would
         // put a broken number into the page.
         if (!std::isfinite(y))
             continue;
-        QPen pen(palette::toQColor(level.color));
-        pen.setWidthF(0.25 * perMm);
-        pen.setStyle(level.style);
-        painter.setPen(pen);
-        painter.drawLine(QPointF(plot.left() * perMm, y * perMm), QPointF(plot.right() * perMm, y * perMm));
-        fittedText(sheet, QRectF(plot.right() + 0.5, y - 2, 16, 4),
-            level.name + QLatin1Char(' ') + level.text, 6, false, level.color);
+        chart.levels.append({ level.kind, y,
+            { QRectF(plot.right() + 0.5, y - 2, 16, 4), level.name + QLatin1Char(' ') + level.text, 6, false,
+                level.color, Qt::AlignLeft } });
     }
 
-    QPen line(palette::toQColor(palette::kBlue));
-    line.setWidthF(0.35 * perMm);
-    painter.setPen(line);
-    painter.setBrush(palette::toQColor(palette::kBlue));
-    std::optional<QPointF> last;
     for (qsizetype k = 0; k < n; ++k) {
         const QString period = shortText(herd.history[k].period, kLongestPeriodText);
-        fittedText(sheet, QRectF(xOf(k) - step / 2, plot.bottom() + 0.5, step, 4), period, 6, false,
-            palette::kBlack, Qt::AlignHCenter);
+        chart.periods.append({ QRectF(xOf(k) - step / 2, plot.bottom() + 0.5, step, 4), period, 6, false,
+            palette::kBlack, Qt::AlignHCenter });
         const auto &value = item.history[k];
         const double y = value ? yOf(double(*value)) : 0.0;
         if (!value || !std::isfinite(y)) {
-            last.reset();
+            chart.points.append(std::nullopt);
             continue;
         }
-        const QPointF at(xOf(k) * perMm, y * perMm);
-        painter.setPen(line);
-        if (last)
-            painter.drawLine(*last, at);
-        painter.drawEllipse(at, 0.6 * perMm, 0.6 * perMm);
-        last = at;
-        fittedText(sheet, QRectF(xOf(k) - step / 2, at.y() / perMm - 4.5, step, 3.5),
-            decimalForm(double(*value), decimals), 6, false, palette::kBlue, Qt::AlignHCenter);
+        // The value's label sits over the point as the page's pixels place it.
+        const double top = y * perMm / perMm - 4.5;
+        chart.points.append(HistoryPoint{ xOf(k), y,
+            { QRectF(xOf(k) - step / 2, top, step, 3.5), decimalForm(double(*value), decimals), 6, false,
+                palette::kBlue, Qt::AlignHCenter } });
     }
-    painter.setBrush(Qt::NoBrush);
+    return chart;
 }
+
+namespace {
 
 void paintHistoryTable(Sheet &sheet, const RoundHerd &herd, const TargetSet &set)
 {
@@ -494,45 +542,38 @@ void paintHistoryPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, co
         const int column = r % kHistoryColumns;
         const QRectF cell(kMargin + kHistoryChartWidth * column, kHistoryTop + kHistoryChartHeight * line,
             kHistoryChartWidth, kHistoryChartHeight);
-        paintHistoryChart(painter, sheet, cell, herd, herd.items[size_t(i)], i, set.items[size_t(i)]);
+        const double perMm = sheet.rect(QRectF(0, 0, 1, 1)).width();
+        paintHistoryChart(painter, sheet,
+            historyChart(cell, herd, herd.items[size_t(i)], i, set.items[size_t(i)], perMm), perMm);
     }
     paintHistoryTable(sheet, herd, set);
 }
 
-int coverPageCount(const Round &round)
-{
-    if (round.singlePage() || round.herds.isEmpty())
-        return 0;
-    const int per = roundCoverLinesPerPage();
-    return int((round.herds.size() + round.notices.size() + per - 1) / per);
-}
-
 } // namespace
 
-std::array<HerdPageRow, kItemCount> herdPageRows(const RoundHerd &herd, const TargetSet &set)
+std::array<ReportRow, kItemCount> herdPageRows(const RoundHerd &herd, const TargetSet &set)
 {
-    std::array<HerdPageRow, kItemCount> rows;
+    std::array<ReportRow, kItemCount> rows;
     for (int r = 0; r < kItemCount; ++r) {
         const int i = itemInRow(r + 1);
         const RoundItem &item = herd.items[size_t(i)];
         const ItemTargets &targets = set.items[size_t(i)];
-        HerdPageRow &row = rows[size_t(r)];
+        ReportRow &row = rows[size_t(r)];
         row.item = i;
         row.caption = withoutColon(itemCaption(i));
-        row.mark = item.mark;
-        row.goal = targets.goal;
+        row.target = targets.goal;
         row.intervention = targets.intervention;
         row.lower = targets.lower;
         const int decimals = itemDecimals(item, targets.goal);
-        row.latest = valueText(item.latest, decimals);
-        row.previous = valueText(item.previous, decimals);
+        ReportCell &latest = row.cells[0];
+        latest.value = valueText(item.latest, decimals);
+        latest.mark = item.mark;
+        if (item.latest)
+            latest.percent = percentOf(*item.ratio);
+        row.cells[1].value = valueText(item.previous, decimals);
         if (item.latest && item.previous)
             row.change = changeText(*item.latest, *item.previous);
         row.judgement = changeWord(item.change);
-        if (item.latest) {
-            const QString percent = percentOf(*item.ratio);
-            row.percent = item.mark == ItemMark::None ? percent : markSymbol(item.mark) + percent;
-        }
         row.rank = item.rankText();
     }
     return rows;
@@ -552,25 +593,28 @@ ChartInputs herdChartInputs(const RoundHerd &herd, const TargetSet &set)
     return ChartInputs::of(in, set);
 }
 
-QString herdTableCell(const ReportColumn &column, const HerdPageRow &row)
+QString herdTableCell(const ReportColumn &column, const ReportRow &row)
 {
     switch (column.kind) {
     case Kind::Caption:
         return captionCell(row);
     case Kind::Target:
-        return row.goal;
+        return row.target;
     case Kind::Intervention:
         return row.intervention;
     case Kind::Lower:
         return row.lower;
     case Kind::Value:
-        return column.dataSet == 0 ? row.latest : row.previous;
+        return row.cells[size_t(column.dataSet)].value;
     case Kind::Change:
         return row.change;
     case Kind::Judgement:
         return row.judgement;
-    case Kind::Percent:
-        return row.percent;
+    case Kind::Percent: {
+        // The mark still shows where red prints as grey.
+        const ReportCell &cell = row.cells[size_t(column.dataSet)];
+        return cell.mark == ItemMark::None ? cell.percent : markSymbol(cell.mark) + cell.percent;
+    }
     case Kind::Rank:
         return row.rank;
     }
@@ -582,12 +626,12 @@ namespace {
 // What each column must hold: its heading, its cells, and for the marks and ranks the
 // widest any round gives, so that herds' pages differ as little as can be.
 QList<QStringList> columnTexts(
-    const QList<ReportColumn> &columns, const std::array<HerdPageRow, kItemCount> &rows)
+    const QList<ReportColumn> &columns, const std::array<ReportRow, kItemCount> &rows)
 {
     QList<QStringList> texts;
     for (const ReportColumn &column : columns) {
         QStringList t{ column.heading };
-        for (const HerdPageRow &row : rows)
+        for (const ReportRow &row : rows)
             t.append(herdTableCell(column, row));
         if (column.kind == Kind::Caption) {
             for (int i = 0; i < kItemCount; ++i)
@@ -604,7 +648,7 @@ QList<QStringList> columnTexts(
 
 } // namespace
 
-ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<HerdPageRow, kItemCount> &rows)
+ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<ReportRow, kItemCount> &rows)
 {
     QList<ReportColumn> columns = herdColumns(set);
     const QList<QStringList> texts = columnTexts(columns, rows);
@@ -657,13 +701,28 @@ int roundCoverLinesPerPage()
     return int((kCoverTableBottom - kCoverTableTop - kCoverRowHeight) / kCoverRowHeight);
 }
 
+QList<RoundPage> roundPagePlan(const Round &round)
+{
+    using Page = RoundPage::Kind;
+    QList<RoundPage> plan;
+    if (round.herds.isEmpty())
+        return plan;
+    if (round.singlePage()) {
+        plan.append({ Page::Single, 0 });
+        return plan;
+    }
+    const qsizetype per = roundCoverLinesPerPage();
+    const qsizetype covers = (round.herds.size() + round.notices.size() + per - 1) / per;
+    for (qsizetype c = 0; c < covers; ++c)
+        plan.append({ Page::Cover, c });
+    for (qsizetype h = 0; h < round.herds.size(); ++h)
+        plan.append({ { Page::Herd, h }, { Page::History, h } });
+    return plan;
+}
+
 int roundPageCount(const Round &round)
 {
-    if (round.herds.isEmpty())
-        return 0;
-    if (round.singlePage())
-        return 1;
-    return coverPageCount(round) + 2 * int(round.herds.size());
+    return int(roundPagePlan(round).size());
 }
 
 namespace {
@@ -690,34 +749,32 @@ bool paintRoundReport(QPainter &painter, QPagedPaintDevice &device, double dpi, 
     const TargetSet &set, QDate date, const RoundProgress &drawn)
 {
     Sheet sheet(painter, dpi);
-    const int count = roundPageCount(round);
-    int number = 0;
-    const auto next = [&] {
-        if (number > 0)
+    const QList<RoundPage> plan = roundPagePlan(round);
+    const int count = int(plan.size());
+    for (int n = 0; n < count; ++n) {
+        const RoundPage &page = plan[n];
+        if (n > 0)
             device.newPage();
-        ++number;
-    };
-    const auto footer = [&] { paintReportFooter(sheet, number, count); };
-    if (round.singlePage()) {
-        next();
-        paintHerdPage(painter, sheet, round.herds.first(), set, date, nullptr);
-        footer();
-        return !drawn || drawn(1, 1);
-    }
-    for (int c = 0; c < coverPageCount(round); ++c) {
-        next();
-        paintCover(sheet, round, qsizetype(c) * roundCoverLinesPerPage(), date);
-        footer();
-    }
-    qsizetype done = 0;
-    for (const RoundHerd &herd : round.herds) {
-        next();
-        paintHerdPage(painter, sheet, herd, set, date, herd.band ? &*herd.band : nullptr);
-        footer();
-        next();
-        paintHistoryPage(painter, sheet, herd, set);
-        footer();
-        if (drawn && !drawn(++done, round.herds.size()))
+        switch (page.kind) {
+        case RoundPage::Kind::Single:
+            paintHerdPage(painter, sheet, round.herds.first(), set, date, nullptr);
+            break;
+        case RoundPage::Kind::Cover:
+            paintCover(sheet, round, page.index * roundCoverLinesPerPage(), date);
+            break;
+        case RoundPage::Kind::Herd: {
+            const RoundHerd &herd = round.herds[page.index];
+            paintHerdPage(painter, sheet, herd, set, date, herd.band ? &*herd.band : nullptr);
+            break;
+        }
+        case RoundPage::Kind::History:
+            paintHistoryPage(painter, sheet, round.herds[page.index], set);
+            break;
+        }
+        paintReportFooter(sheet, n + 1, count);
+        // A herd is drawn once its last page is: the progress may ask to stop there.
+        const bool herdDone = page.kind == RoundPage::Kind::History || page.kind == RoundPage::Kind::Single;
+        if (herdDone && drawn && !drawn(page.index + 1, round.herds.size()))
             return false;
     }
     return true;

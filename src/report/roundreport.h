@@ -6,10 +6,12 @@
 #include <QByteArray>
 #include <QDate>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QIODevice;
 class QPagedPaintDevice;
@@ -19,28 +21,8 @@ class QPainter;
 // cover's order, its latest period against the one before and its history.
 namespace velmorquin {
 
-// One line of a herd's first-page table, for the item in one screen row. Texts are empty
-// where a period is missing or has no value.
-struct HerdPageRow
-{
-    int item = 0;
-    QString caption; // without its colon
-    ItemMark mark = ItemMark::None; // of the latest period
-    QString goal;
-    QString intervention;
-    QString lower;
-    QString latest;
-    QString previous;
-    QString change; // latest less previous, with its sign: "+15", "-0.3", "0"
-    QString judgement; // 良化, 悪化, 変化なし, or empty without a previous value
-    QString percent; // the latest of its goal, marked: "▲250.0%"
-    QString rank; // "3 / 40"
-
-    bool beyond() const { return mark == ItemMark::BeyondTwice; }
-};
-
-// The table in the input view's row order, item 0 last.
-std::array<HerdPageRow, kItemCount> herdPageRows(const RoundHerd &herd, const TargetSet &set);
+// A herd's first-page table in the input view's row order, item 0 last.
+std::array<ReportRow, kItemCount> herdPageRows(const RoundHerd &herd, const TargetSet &set);
 
 // What the herd's chart draws: the latest period as graph 1 and the one before as graph
 // 2, their 年度 as legends, the herd's name as title.
@@ -50,13 +32,79 @@ ChartInputs herdChartInputs(const RoundHerd &herd, const TargetSet &set);
 // 前期, 増減, 評価, 目標比, 順位. Each column is as wide as its widest heading or cell (and the
 // widest mark, percentage and rank a round can give) in the bold the page uses, at the
 // largest size from the usual one down to 7.5 pt at which the table fits the text width.
-ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<HerdPageRow, kItemCount> &rows);
+ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<ReportRow, kItemCount> &rows);
 
 // The cell of `row` that `column` shows.
-QString herdTableCell(const ReportColumn &column, const HerdPageRow &row);
+QString herdTableCell(const ReportColumn &column, const ReportRow &row);
+
+// One text of a herd's small history chart: its box in millimetres on the sheet, shrunk
+// to fit the box as far as the page's least cell size.
+struct HistoryText
+{
+    QRectF box;
+    QString text;
+    double points = 0;
+    bool bold = false;
+    quint32 color = 0;
+    Qt::Alignment align = Qt::AlignLeft;
+};
+
+// A level line across the plot, at `y` millimetres, and its name and number on the right.
+struct HistoryLevel
+{
+    enum class Kind { Goal, Intervention, Lower };
+    Kind kind = Kind::Goal;
+    double y = 0;
+    HistoryText label; // in the line's colour
+};
+
+// A period's value on the plot, joined to the one before when that has a value too.
+struct HistoryPoint
+{
+    double x = 0;
+    double y = 0;
+    HistoryText label; // the value, over the point
+};
+
+// One item's small chart on a herd's history page: its values over the periods, oldest
+// left, with the goal and the set's levels as level lines, every period named under
+// its point. A level or value with no place on the plot (at infinity) is left out.
+struct HistoryChart
+{
+    HistoryText title; // the item, marked
+    QRectF plot;
+    QList<HistoryLevel> levels;
+    QList<HistoryText> periods; // by period, oldest first
+    QList<std::optional<HistoryPoint>> points; // by period; none without a value
+};
+
+// The small chart of `item` (item number `itemIndex`) of `herd` in `cellMm`. `perMm` is
+// the device's pixels a millimetre, whose rounding the value labels' places follow.
+HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const RoundItem &item, int itemIndex,
+    const ItemTargets &targets, double perMm);
 
 // How many herds' lines one cover page holds.
 int roundCoverLinesPerPage();
+
+// What one page of a round's PDF shows.
+struct RoundPage
+{
+    enum class Kind {
+        Cover, // the herds' lines from the index'th page of the cover on
+        Herd, // the first page of herd `index`
+        History, // the history page of herd `index`
+        Single, // a round of one herd and one period: that herd's first page alone
+    };
+    Kind kind = Kind::Cover;
+    qsizetype index = 0;
+
+    friend bool operator==(const RoundPage &, const RoundPage &) = default;
+};
+
+// The pages renderRoundReport makes of `round`, in order: the cover's pages, then each
+// herd's first and history pages; the single page alone; none without a herd. The
+// footer's "n / N" counts from this list, so the count and the pages cannot part.
+QList<RoundPage> roundPagePlan(const Round &round);
 
 // How many pages renderRoundReport makes of `round`.
 int roundPageCount(const Round &round);

@@ -59,13 +59,13 @@ QByteArray encodeRoundTable(const Round &round, const TargetSet &set)
     QByteArray bytes = kUtf8Bom.toByteArray();
     bytes += csvLine(roundTableHeader());
     for (const RoundHerd &herd : round.herds) {
-        const std::array<HerdPageRow, kItemCount> rows = herdPageRows(herd, set);
-        for (const HerdPageRow &row : rows) {
+        const std::array<ReportRow, kItemCount> rows = herdPageRows(herd, set);
+        for (const ReportRow &row : rows) {
             const RoundItem &item = herd.items[size_t(row.item)];
             const bool ranked = item.rank > 0;
-            bytes += csvLine({ herd.name, herd.latest().period, row.caption, row.latest, row.previous,
-                changeNumber(row.change), judgementOf(item.change), row.goal, percentNumber(item.ratio),
-                ranked ? QString::number(item.rank) : QString(),
+            bytes += csvLine({ herd.name, herd.latest().period, row.caption, row.cells[0].value,
+                row.cells[1].value, changeNumber(row.change), judgementOf(item.change), row.target,
+                percentNumber(item.ratio), ranked ? QString::number(item.rank) : QString(),
                 ranked ? QString::number(item.ranked) : QString(), markSymbol(item.mark) });
         }
     }
