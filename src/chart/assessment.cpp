@@ -35,6 +35,16 @@ double measureOf(float value, double goal, const ItemTargets &targets)
 
 } // namespace
 
+ValueReading readValue(const QString &text)
+{
+    return { leadingNumber(text) };
+}
+
+bool ValueReading::tooLarge() const
+{
+    return number && !fitsSingle(*number);
+}
+
 QString Assessment::warningText() const
 {
     QStringList lines = levelLines;
@@ -84,7 +94,7 @@ Assessment assess(
     for (int i = 0; i < kItemCount; ++i) {
         const ItemTargets &targets = set.items[size_t(i)];
         ItemAssessment &item = out.items[size_t(i)];
-        const double read = leadingNumberValue(texts[size_t(i)]);
+        const double read = readValue(texts[size_t(i)]).number.value_or(0);
         const double goal = leadingNumberValue(targets.goal);
         // Every coordinate the chart draws is in single precision, and so is the value.
         item.number = float(read);

@@ -15,6 +15,18 @@
 // reads a value text as a number.
 namespace velmorquin {
 
+// How a value text reads, before any target set applies: the one reading of a value text
+// as a number, which the assessment and the herd table's row checks share.
+struct ValueReading
+{
+    std::optional<double> number; // the leading number; nothing when the text starts with none
+    // The value in single precision, as the chart and the assessment take it; 0 for none.
+    float single() const { return float(number.value_or(0)); }
+    // A number beyond the single-precision range (an infinity there) cannot be drawn.
+    bool tooLarge() const;
+};
+ValueReading readValue(const QString &text);
+
 struct ItemAssessment
 {
     // The text's leading-number value in single precision, what the chart plots; 0 when

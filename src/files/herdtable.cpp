@@ -6,7 +6,6 @@
 #include "files/messages.h"
 #include "files/textencoding.h"
 #include "items/asciinumber.h"
-#include "items/leadingnumber.h"
 #include "items/shorttext.h"
 
 #include <QDir>
@@ -255,8 +254,7 @@ public:
         if (row.herd.isEmpty())
             return leaveOut(line, HerdTableLeftOut::Reason::NoHerd);
         for (int i = 0; i < kItemCount; ++i) {
-            const std::optional<double> value = leadingNumber(row.values[size_t(i)]);
-            if (value && !fitsSingle(*value)) {
+            if (readValue(row.values[size_t(i)]).tooLarge()) {
                 return leaveOut(row, HerdTableLeftOut::Reason::TooLarge, 0,
                     rowTooLargeReason(m_itemColumns[size_t(i)], row.values[size_t(i)]));
             }
@@ -486,7 +484,7 @@ HerdRowCheck drawCheckAgainst(const TargetSet &set)
         if (text.trimmed().isEmpty())
             return rowBlankCellReason(column);
         // Only which of the two sentences: the assessment has refused the cell.
-        if (!leadingNumber(text))
+        if (!readValue(text).number)
             return rowNotNumberReason(column, shortText(text, kLongestMessageText));
         return rowZeroCellReason(column);
     };
