@@ -313,7 +313,7 @@ CommandLine tableCommand(const Given &given)
 {
     const QString out = given.value(Option::Table);
     if (!targetAccepted(out, QStringLiteral("csv")))
-        return usageError(tableTargetRefusedMessage(out));
+        return usageError(csvTargetRefusedMessage(QStringLiteral("--table"), out));
     if (given.files.isEmpty())
         return usageError(tableNeedsFilesMessage());
     CommandLine result;
@@ -326,7 +326,7 @@ CommandLine roundTableCommand(const Given &given)
 {
     const QString out = given.value(Option::RoundTable);
     if (!targetAccepted(out, QStringLiteral("csv")))
-        return usageError(roundTableTargetRefusedMessage(out));
+        return usageError(csvTargetRefusedMessage(QStringLiteral("--round-table"), out));
     if (given.files.size() != 1)
         return usageError(roundTableNeedsOneTableMessage());
     // Read here once and kept for the run; a table that cannot be read is the reader's to

@@ -67,23 +67,16 @@ QString orderWithoutTableMessage()
     return QStringLiteral("--order は牛群一覧のレポートで使います");
 }
 
-QString tableTargetRefusedMessage(const QString &target)
+QString csvTargetRefusedMessage(const QString &option, const QString &target)
 {
-    return QStringLiteral("--table: 「%1」には書き出しません。出力先は .csv で終わる名前か、"
+    return QStringLiteral("%1: 「%2」には書き出しません。出力先は .csv で終わる名前か、"
                           "標準出力なら - にしてください")
-        .arg(target);
+        .arg(option, target);
 }
 
 QString tableNeedsFilesMessage()
 {
     return QStringLiteral("--table: データファイルを指定してください");
-}
-
-QString roundTableTargetRefusedMessage(const QString &target)
-{
-    return QStringLiteral("--round-table: 「%1」には書き出しません。出力先は .csv で終わる名前か、"
-                          "標準出力なら - にしてください")
-        .arg(target);
 }
 
 QString roundTableNeedsOneTableMessage()

@@ -29,9 +29,9 @@ QString tableReportMixedMessage();
 QString noPeersWithoutTableMessage();
 QString orderValueMessage();
 QString orderWithoutTableMessage();
-QString tableTargetRefusedMessage(const QString &target);
+// The output of --table or --round-table ("--table") is no CSV name and no "-".
+QString csvTargetRefusedMessage(const QString &option, const QString &target);
 QString tableNeedsFilesMessage();
-QString roundTableTargetRefusedMessage(const QString &target);
 QString roundTableNeedsOneTableMessage();
 QString reportNeedsFilesMessage();
 QString formatNotKnownMessage();

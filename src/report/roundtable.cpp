@@ -2,6 +2,7 @@
 
 #include "files/csvrows.h"
 #include "files/textencoding.h"
+#include "report/messages.h"
 #include "report/reportsheet.h"
 #include "report/roundreport.h"
 
@@ -10,22 +11,6 @@
 namespace velmorquin {
 
 namespace {
-
-// How the herd's page judges the change: closer to good, further, or the same.
-QString judgementOf(RoundChange change)
-{
-    switch (change) {
-    case RoundChange::Better:
-        return QStringLiteral("良化");
-    case RoundChange::Worse:
-        return QStringLiteral("悪化");
-    case RoundChange::Same:
-        return QStringLiteral("変化なし");
-    case RoundChange::None:
-        break;
-    }
-    return QString();
-}
 
 // A spreadsheet reads "+15" as a formula's start in some locales; the sign of a rise
 // is the number's own.
@@ -64,7 +49,7 @@ QByteArray encodeRoundTable(const Round &round, const TargetSet &set)
             const RoundItem &item = herd.items[size_t(row.item)];
             const bool ranked = item.rank > 0;
             bytes += csvLine({ herd.name, herd.latest().period, row.caption, row.cells[0].value,
-                row.cells[1].value, changeNumber(row.change), judgementOf(item.change), row.target,
+                row.cells[1].value, changeNumber(row.change), changeWord(item.change), row.target,
                 percentNumber(item.ratio), ranked ? QString::number(item.rank) : QString(),
                 ranked ? QString::number(item.ranked) : QString(), markSymbol(item.mark) });
         }
