@@ -12,6 +12,7 @@ packages=(
   cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libpng-dev
   libcsv-dev  # CSV files: the target sets and the herd table
+  libcups2-dev  # the round's print: its finished PDF goes to the queue as one job
   libqpdf-dev  # fuzz targets only: a real PDF parser checks the round report they draw
   # runtime: the Japanese face the chart and the window are drawn in
   fonts-ipafont-gothic fonts-ipafont-mincho

@@ -8,6 +8,7 @@
 # temporary folder), adds two cups-pdf queues, the first the default, and prints
 # through the program's printing code: the first print chooses the other queue in its
 # dialog, the second keeps it, a third page of a grey picture follows and a report last.
+# A round follows, and a second round stopped after its first herd, which must send nothing.
 # All jobs must reach the queue that is not the default. The charts and the report must
 # come out as vectors and text, named after their titles, the grey picture where the
 # image print put it, and the report whole after the prints before it.
@@ -159,7 +160,7 @@ done
 jobs_on() {
   cups lpstat -W all -o "$1" 2>/dev/null | grep -c "^$1-"
 }
-[ "$(jobs_on "$other_queue")" = 4 ] || fail "$other_queue got $(jobs_on "$other_queue") jobs, not all four"
+[ "$(jobs_on "$other_queue")" = 5 ] || fail "$other_queue got $(jobs_on "$other_queue") jobs, not the five (the stopped round sends none)"
 [ "$(jobs_on "$queue")" = 0 ] || fail "the default queue $queue got $(jobs_on "$queue") jobs, not none"
 
 for n in 1 2 3 4; do
@@ -198,7 +199,21 @@ for n in 1 2 3 4; do
     echo "$report" | grep -q '^PASS   : TestPrinting::cupsReport()' || fail "the report printed after the charts is not whole"
   fi
 done
+# The round, the fifth job: every page, its title, as vectors and text, as it was sent.
+round_pages=$(echo "$result" | sed -n 's/.*round of \([0-9]*\) pages.*/\1/p')
+[ -n "$round_pages" ] || fail "the test did not say how many pages the round has"
+sent="$work/spool/d00005-001"
+[ -r "$sent" ] || fail "the spool kept no document $sent"
+info=$(timeout 30 pdfinfo "$sent" 2>/dev/null)
+echo "$info" | grep -q "^Pages: *$round_pages\$" || fail "the round sent has not its $round_pages pages: $info"
+echo "$info" | grep -q '^Title: *Velmorquin - 巡回レポート$' || fail "the round sent is not titled as its job: $info"
+echo "$info" | grep -q '^Page size: .*(A4)' || fail "the round sent is not on A4: $info"
+images=$(timeout 30 pdfimages -list "$sent" 2>/dev/null | wc -l)
+[ "$images" = 2 ] || fail "the round sent holds $((images - 2)) raster images, not none"
+timeout 30 pdftotext "$sent" - 2>/dev/null | grep -qF 'さくら' || fail "the round sent does not name its herds as text"
+echo "round: $round_pages pages, one job"
 echo "printed four times through $other_queue, the queue chosen first, not the default $queue: 1 page each,"
 echo "the charts and the report as vectors with their titles as text, the picture in the image print's place,"
-echo "the report with its heading, date and chart"
+echo "the report with its heading, date and chart; the round as one job of every page, the stopped round not at all"
 exit 0
+

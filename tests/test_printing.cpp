@@ -2,9 +2,12 @@
 #include "chart/radarchart.h"
 #include "items/twips.h"
 #include "report/report.h"
+#include "report/round.h"
+#include "report/roundreport.h"
 #include "shell/dialogs.h"
 #include "shell/printing.h"
 #include "shell/programprinter.h"
+#include "support/roundherds.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/tooloutput.h"
@@ -555,8 +558,9 @@ void TestPrinting::printsInTurn()
 // first print starts on the default and chooses the other queue; the second print
 // starts on the queue chosen before and goes there as well. Each chart carries its own
 // title, which names its job. A third page, the grey picture, goes through the same
-// placement onto the kept queue, for cupsSquare to find, and a fourth, the report
-// printed after them, for cupsReport.
+// placement onto the kept queue, for cupsSquare to find, a fourth, the report
+// printed after them, for cupsReport, and a fifth, a round; a second round, stopped
+// part-way, sends nothing.
 void TestPrinting::cupsQueue()
 {
     const QString defaultQueue = qEnvironmentVariable("VELMORQUIN_PRINT_QUEUE");
@@ -595,6 +599,16 @@ void TestPrinting::cupsQueue()
     const PrintResult report = printReport(dialog, printer, page, kReportDate);
     QVERIFY2(report.outcome == PrintResult::Done, qPrintable(report.error));
     QCOMPARE(shownOn.last(), otherQueue);
+
+    // The round goes out as one job of every page; one stopped after its first herd must
+    // not reach the queue at all.
+    const Round round = computeRound(sixHerds(), levelSet());
+    const PrintResult whole = printRound(dialog, printer, round, levelSet(), kReportDate, {});
+    QVERIFY2(whole.outcome == PrintResult::Done, qPrintable(whole.error));
+    const PrintResult stopped = printRound(dialog, printer, round, levelSet(), kReportDate,
+        [](qsizetype drawn, qsizetype) { return drawn < 1; });
+    QCOMPARE(stopped.outcome, PrintResult::Cancelled);
+    qInfo("round of %d pages", int(roundPagePlan(round).size()));
 }
 
 // Run by the print-queue script on the third page that came out of the queue: the grey

@@ -206,6 +206,7 @@ private slots:
     void roundFromTheWindow();
     void roundBox_data();
     void roundBox();
+    void roundCancelled_data();
     void roundCancelled();
     void drop_data();
     void drop();
@@ -928,15 +929,30 @@ void TestReport::roundBox()
     }
 }
 
+void TestReport::roundCancelled_data()
+{
+    QTest::addColumn<int>("answer");
+
+    QTest::newRow("PDF") << 0;
+    QTest::newRow("print to a file") << 1;
+}
+
 // キャンセル in the progress dialog after the first herd: nothing written, no temporary
-// left, no message.
+// left, no message. (A print engine ends a stopped job with what it was given, which
+// left the first pages behind.)
 void TestReport::roundCancelled()
 {
+    QFETCH(int, answer);
     const QString table = m_dir->filePath(QStringLiteral("round.csv"));
     QVERIFY(saveHerdTable(table, sixHerdRows()).ok());
     const QString out = m_dir->filePath(QStringLiteral("out.pdf"));
     m_dialogs->answers = { table, out };
-    m_dialogs->choiceAnswers = { 0 }; // PDFとして保存
+    m_dialogs->choiceAnswers = { answer };
+    m_dialogs->onPrint = [out](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        return true;
+    };
     int cancelled = 0;
     // Runs from the events the drawing lets through after its first herd.
     QTimer::singleShot(0, m_form.get(), [&] {

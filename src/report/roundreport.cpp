@@ -788,13 +788,14 @@ QByteArray renderRoundReport(const Round &round, const TargetSet &set, QDate dat
         [&](QPdfWriter &writer) { drawRound(writer, round, set, date, {}); });
 }
 
-bool writeRoundReport(
-    QIODevice &out, const Round &round, const TargetSet &set, QDate date, const RoundProgress &drawn)
+bool writeRoundReport(QIODevice &out, const Round &round, const TargetSet &set, QDate date,
+    const RoundProgress &drawn, const QString &title)
 {
     if (round.herds.isEmpty())
         return true;
     bool whole = true;
-    const bool written = pdfDocument(out, roundTitle(applicationTitle()), kReportPdfDpi, roundPageLayout(),
+    const bool written = pdfDocument(out, title.isEmpty() ? roundTitle(applicationTitle()) : title,
+        kReportPdfDpi, roundPageLayout(),
         [&](QPdfWriter &writer) { whole = drawRound(writer, round, set, date, drawn); });
     return written && whole;
 }

@@ -120,9 +120,10 @@ using RoundProgress = std::function<bool(qsizetype drawn, qsizetype herds)>;
 
 // The same PDF written into `out` as its pages are drawn, so that a large round never
 // lies whole in memory; `drawn` hears of every herd done. False when `out` refused a
-// write or `drawn` stopped it. Throws std::bad_alloc as renderRoundReport does.
-bool writeRoundReport(
-    QIODevice &out, const Round &round, const TargetSet &set, QDate date, const RoundProgress &drawn = {});
+// write or `drawn` stopped it. Throws std::bad_alloc as renderRoundReport does. The
+// document's title is `title`, or the saved round's when it is empty.
+bool writeRoundReport(QIODevice &out, const Round &round, const TargetSet &set, QDate date,
+    const RoundProgress &drawn = {}, const QString &title = {});
 
 // The round's pages painted with `painter` on `device` at `dpi` device pixels an inch,
 // each page after the first begun on `device`: a printer's pages as vectors. False when

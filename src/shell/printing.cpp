@@ -4,18 +4,22 @@
 #include "chart/paintersurface.h"
 #include "chart/radarchart.h"
 #include "dialogs.h"
+#include "files/filewriter.h"
 #include "items/twips.h"
 #include "messages.h"
+#include "printqueue.h"
 #include "programprinter.h"
 #include "report/report.h"
 #include "report/roundreport.h"
 
 #include <QDate>
+#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 namespace velmorquin {
 
@@ -132,8 +136,8 @@ PrintResult printChart(CommonDialog &dialog, ProgramPrinter &printer, const Char
 
 namespace {
 
-// What prints the report's sheets: false when it was stopped part-way.
-using SheetPainter = std::function<bool(QPainter &, QPrinter &)>;
+// What prints the report's sheet.
+using SheetPainter = std::function<void(QPainter &, QPrinter &)>;
 
 // The print dialog with A4 portrait preselected, then what `paint` draws on the sheet of
 // paper itself, measured from the paper's corner; the page setting goes back afterwards.
@@ -153,12 +157,10 @@ PrintResult printSheets(
     PrintResult result;
     if (!beginPage(painter, printer)) {
         result = PrintResult::failed(reportPrintNotStartedMessage(reportPrinterName(printer)));
-    } else if (!paint(painter, printer)) {
-        printer.abort();
-        painter.end();
-        result = PrintResult::cancelled();
-    } else if (!painter.end() || printer.printerState() == QPrinter::Error) {
-        result = PrintResult::failed(reportPrintFailedOnMessage(reportPrinterName(printer)));
+    } else {
+        paint(painter, printer);
+        if (!painter.end() || printer.printerState() == QPrinter::Error)
+            result = PrintResult::failed(reportPrintFailedOnMessage(reportPrinterName(printer)));
     }
     printer.setFullPage(fullPage);
     return result;
@@ -171,17 +173,46 @@ PrintResult printReport(CommonDialog &dialog, ProgramPrinter &kept, const Report
     return printSheets(
         dialog, kept, printJobName(page.inputs.title), [&](QPainter &painter, QPrinter &printer) {
             paintReportPage(painter, printer.resolution(), page, 1, 1, date);
-            return true;
         });
 }
 
 PrintResult printRound(CommonDialog &dialog, ProgramPrinter &kept, const Round &round, const TargetSet &set,
     QDate date, const RoundProgress &drawn)
 {
-    return printSheets(dialog, kept, printJobName(QStringLiteral("巡回レポート")),
-        [&](QPainter &painter, QPrinter &printer) {
-            return paintRoundReport(painter, printer, printer.resolution(), round, set, date, drawn);
-        });
+    QPrinter &printer = kept.printer();
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    if (!kept.choose(dialog, CommonDialog::PD_NOSELECTION | CommonDialog::PD_DISABLEPRINTTOFILE))
+        return PrintResult::cancelled();
+    const QString jobName = printJobName(QStringLiteral("巡回レポート"));
+    bool stopped = false;
+    const RoundProgress heard = [&](qsizetype done, qsizetype herds) {
+        stopped = drawn && !drawn(done, herds);
+        return !stopped;
+    };
+
+    // A printer set to a file gets the round as a saved one is written: whole, or no file.
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const WriteResult written = writeFile(printer.outputFileName(),
+            [&](QIODevice &out) { return writeRoundReport(out, round, set, date, heard, jobName); });
+        if (stopped)
+            return PrintResult::cancelled();
+        return written.ok() ? PrintResult{}
+                            : PrintResult::failed(reportPrintFailedOnMessage(reportPrinterName(printer)));
+    }
+
+    // A queue's print engine hands over whatever it was given when it ends, so a round
+    // stopped part-way would still print its first pages. The round is drawn whole into
+    // a temporary PDF first, which goes to the queue only when it is complete.
+    QTemporaryFile spool(QDir(QDir::tempPath()).filePath(QStringLiteral("velmorquin-round-XXXXXX.pdf")));
+    if (!spool.open())
+        return PrintResult::failed(reportPrintNotStartedMessage(reportPrinterName(printer)));
+    const bool whole = writeRoundReport(spool, round, set, date, heard, jobName) && spool.flush();
+    if (stopped)
+        return PrintResult::cancelled();
+    if (!whole || !submitPdfToQueue(printer, spool.fileName(), jobName))
+        return PrintResult::failed(reportPrintFailedOnMessage(reportPrinterName(printer)));
+    return {};
 }
 
 } // namespace velmorquin

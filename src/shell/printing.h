@@ -63,9 +63,10 @@ PrintResult printChart(CommonDialog &dialog, ProgramPrinter &printer, const Char
 // area. A cancelled dialog prints nothing.
 PrintResult printReport(CommonDialog &dialog, ProgramPrinter &kept, const ReportPage &page, QDate date);
 
-// The round's print command: the report's print of every page of `round`, the job named
-// "Velmorquin - 巡回レポート"; `drawn` hears of each herd and may stop it, which counts as
-// cancelled.
+// The round's print command: the report's print dialog, then every page of `round` as
+// vectors in one job named "Velmorquin - 巡回レポート". `drawn` hears of each herd and may
+// stop it, which counts as cancelled: the pages are drawn whole before any goes out, so
+// a stopped round prints nothing and leaves no file.
 PrintResult printRound(CommonDialog &dialog, ProgramPrinter &kept, const Round &round, const TargetSet &set,
     QDate date, const RoundProgress &drawn);
 
