@@ -13,12 +13,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -684,6 +688,60 @@ void TestForm1::optionCaptionsLevelWithLabels()
     }
 }
 
+namespace {
+
+// The ways a text comes into a box from the user.
+constexpr std::array<const char *, 5> kWaysIn{ "typed", "committed", "pasted", "menu pasted", "dropped" };
+
+// `text` brought into `box` at its cursor one of those ways; false when the way could
+// not be taken.
+bool enterText(QLineEdit *box, const QString &how, const QString &text)
+{
+    if (how == QLatin1String("typed")) {
+        // One key press a character, as a keyboard layout that types them directly sends.
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    } else if (how == QLatin1String("committed")) {
+        QInputMethodEvent preedit(text, {});
+        QApplication::sendEvent(box, &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(box, &commit);
+    } else if (how == QLatin1String("pasted")) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == QLatin1String("menu pasted")) {
+        QGuiApplication::clipboard()->setText(text);
+        const QPoint at(2, 2);
+        QContextMenuEvent open(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+        QApplication::sendEvent(box, &open);
+        auto *menu = box->findChild<QMenu *>();
+        if (!menu)
+            return false;
+        const QList<QAction *> actions = menu->actions();
+        const auto paste = std::find_if(actions.begin(), actions.end(),
+            [](const QAction *action) { return action->text().startsWith(QLineEdit::tr("&Paste")); });
+        if (paste == actions.end())
+            return false;
+        (*paste)->trigger();
+        menu->close();
+    } else {
+        // Dropped where the cursor stands, as a text dragged from another program.
+        QMimeData mime;
+        mime.setText(text);
+        const QPoint at = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+        if (!drop.isAccepted())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void TestForm1::fullWidthInput_data()
 {
     QTest::addColumn<QString>("how");
@@ -692,7 +750,7 @@ void TestForm1::fullWidthInput_data()
     QTest::addColumn<QString>("held");
 
     const QString digits = QStringLiteral("０１２３４５６７８９");
-    for (const char *how : { "typed", "committed", "pasted" }) {
+    for (const char *how : kWaysIn) {
         const auto row = [how](const char *name) { return QByteArray(how) + ", " + name; };
         QTest::newRow(row("digits")) << how << false << digits << "0123456789";
         QTest::newRow(row("signs and point")) << how << false << "＋１．５"
@@ -731,20 +789,7 @@ void TestForm1::fullWidthInput()
     QVERIFY(box->inputMethodHints().testFlag(Qt::ImhFormattedNumbersOnly));
     box->setFocus();
     box->clear();
-    if (how == QLatin1String("typed")) {
-        // One key press a character, as a keyboard layout that types them directly sends.
-        for (const QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    } else if (how == QLatin1String("committed")) {
-        QInputMethodEvent preedit(text, {});
-        QApplication::sendEvent(box, &preedit);
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(box, &commit);
-    } else {
-        QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    }
+    QVERIFY(enterText(box, how, text));
     QCOMPARE(box->text(), held);
     QCOMPARE(box->cursorPosition(), held.size());
     QCOMPARE(leadingNumberValue(box->text()), leadingNumberValue(held));
@@ -761,7 +806,7 @@ void TestForm1::fullWidthInputUndoes_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("held");
 
-    for (const char *how : { "typed", "committed", "pasted" }) {
+    for (const char *how : kWaysIn) {
         const auto row = [how](const char *name) { return QByteArray(how) + ", " + name; };
         // The ASCII rows show what the full-width ones must match.
         QTest::newRow(row("ascii at the end")) << how << 3 << "5"
@@ -787,16 +832,7 @@ void TestForm1::fullWidthInputUndoes()
     box->setFocus();
     box->setText(QStringLiteral("160"));
     box->setCursorPosition(cursor);
-    if (how == QLatin1String("typed")) {
-        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, input, Qt::NoModifier);
-    } else if (how == QLatin1String("committed")) {
-        QInputMethodEvent commit;
-        commit.setCommitString(input);
-        QApplication::sendEvent(box, &commit);
-    } else {
-        QGuiApplication::clipboard()->setText(input);
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    }
+    QVERIFY(enterText(box, how, input));
     QCOMPARE(box->text(), held);
     QCOMPARE(box->cursorPosition(), cursor + int(input.size()));
     QVERIFY(box->isModified());
