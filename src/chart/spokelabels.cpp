@@ -127,6 +127,29 @@ struct Placement
     double overlap;
 };
 
+// The slides from `least` to `most` in the order they are tried: 0, then one step
+// either way, then two, and so on.
+std::vector<double> slidesWithin(double least, double most)
+{
+    std::vector<double> slides{ 0 };
+    for (int m = 1; m * kSpokeLabelSlide <= std::max(most, -least); ++m) {
+        const double slide = m * kSpokeLabelSlide;
+        if (slide <= most)
+            slides.push_back(slide);
+        if (-slide >= least)
+            slides.push_back(-slide);
+    }
+    return slides;
+}
+
+double overlapWith(const LabelBox &box, const std::vector<LabelBox> &taken)
+{
+    double overlap = 0;
+    for (const LabelBox &other : taken)
+        overlap += overlapArea(box, other);
+    return overlap;
+}
+
 // The first clear place for a label of `width` by `height` on spoke `d`, else the
 // place of least overlap with `taken`; none when no place fits the picture outside the
 // circle.
@@ -135,32 +158,24 @@ std::optional<Placement> search(Direction d, double width, double height, const 
 {
     std::optional<Placement> best;
     const auto [least, most] = slideRange(d, width, height);
+    const std::vector<double> slides = slidesWithin(least, most);
     for (int k = 0;; ++k) {
         const double radius = frame.goalRadius + kSpokeLabelGap + k * kSpokeLabelStep;
         const double ax = radius * d.c;
         const double ay = radius * d.s;
         if (!insidePoint(ax, ay, frame.picture))
-            break;
-        // Slid 0, then +1, -1, +2, -2, … steps, within the range.
-        for (int m = 0; m * kSpokeLabelSlide <= std::max(most, -least); ++m) {
-            for (const double sign : { 1.0, -1.0 }) {
-                const double slide = sign * m * kSpokeLabelSlide;
-                if ((m == 0 && sign < 0) || slide > most || slide < least)
-                    continue;
-                const LabelBox box = boxAt(ax, ay, d, width, height, slide);
-                if (!inside(box, frame.picture) || !outsideCircle(box, frame.goalRadius))
-                    continue;
-                double overlap = 0;
-                for (const LabelBox &other : taken)
-                    overlap += overlapArea(box, other);
-                if (overlap == 0)
-                    return Placement{ box, 0 };
-                if (!best || overlap < best->overlap)
-                    best = Placement{ box, overlap };
-            }
+            return best;
+        for (const double slide : slides) {
+            const LabelBox box = boxAt(ax, ay, d, width, height, slide);
+            if (!inside(box, frame.picture) || !outsideCircle(box, frame.goalRadius))
+                continue;
+            const double overlap = overlapWith(box, taken);
+            if (overlap == 0)
+                return Placement{ box, 0 };
+            if (!best || overlap < best->overlap)
+                best = Placement{ box, overlap };
         }
     }
-    return best;
 }
 
 } // namespace
