@@ -51,20 +51,23 @@ double spokeLabelDegrees(int item, int count);
 // - Room: no line is wider than the room beside a horizontal spoke, from the goal
 //   circle plus the gap to the picture's nearer side.
 // - Lines: a name that does not fit the room on one line is broken onto two at the
-//   character boundary that leaves the wider line narrowest. Where that is still too
-//   wide, the size is too large; at the least size the first line is the longest
-//   start that fits and the rest is cut with "…".
+//   character boundary that leaves the wider line narrowest (of two such, the one with
+//   the shorter first line). Where that is still too wide, the size is too large; at
+//   the least size the first line is the longest start that fits and the rest is cut
+//   with "…".
 // - Place: the anchor is on the spoke, the gap outside the goal circle, then a step
 //   further out at a time. A spoke pointing right has the label's left edge at the
 //   anchor, one pointing left its right edge, both standing off the spoke as it leans
 //   (the label's middle is sin × half its height above the anchor); a vertical spoke
 //   has the label centred on it, its bottom edge at the anchor above the centre, its top
-//   edge below. At each anchor the label then slides along that edge a step at a time,
+//   edge below. At each anchor the label then slides along that edge a slide at a time,
 //   either way in turn, as far as the spoke still meets the edge. The first place
 //   wholly inside the picture and outside the goal circle, clear of every earlier label
 //   and every box in `avoid`, is taken.
-// - Size: the frame's size first; where no place is clear, the next smaller size, down
-//   to the least size. Where none is clear even there, the place of least overlap.
+// - Size: the frame's size first; where no place is clear, a size step smaller, down to
+//   the least size (or the frame's, when that is smaller). Where none is clear even
+//   there, the place of least overlap; where nothing fits between the circle and the
+//   picture's edge, the label's first place, pushed into the picture.
 // Leaves `measure`'s font size at the last one tried.
 std::vector<SpokeLabel> placeSpokeLabels(Surface &measure, const QStringList &names,
     const std::vector<LabelBox> &avoid, const SpokeLabelFrame &frame);
