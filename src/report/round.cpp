@@ -4,6 +4,8 @@
 #include "items/shorttext.h"
 #include "report/messages.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -23,7 +25,15 @@ RoundChange changeOf(const ItemAssessment &latest, const ItemAssessment *previou
     return RoundChange::Same;
 }
 
-RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringList &headers)
+// The reference rows by period key, each assessed once.
+struct References
+{
+    QHash<QString, qsizetype> byPeriod;
+    QList<Assessment> assessed;
+};
+
+RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringList &headers,
+    const QList<HerdTableRow> &referenceRows, const References &references)
 {
     RoundHerd out;
     out.name = herd.name;
@@ -36,6 +46,17 @@ RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringL
         periods.append(assess(row.values, set, headers));
     const Assessment &latest = periods.last();
     const Assessment *previous = periods.size() > 1 ? &periods[periods.size() - 2] : nullptr;
+    // By history period: the reference row of its time, or -1.
+    QList<qsizetype> referenceOf;
+    referenceOf.reserve(out.history.size());
+    for (const HerdTableRow &row : std::as_const(out.history))
+        referenceOf.append(
+            references.byPeriod.isEmpty() ? -1 : references.byPeriod.value(periodKey(row.period), -1));
+    const qsizetype latestReference = referenceOf.last();
+    const bool anyReference
+        = std::any_of(referenceOf.begin(), referenceOf.end(), [](qsizetype r) { return r >= 0; });
+    if (latestReference >= 0)
+        out.reference = referenceRows[latestReference];
 
     for (int i = 0; i < kItemCount; ++i) {
         const ItemAssessment &now = latest.items[size_t(i)];
@@ -53,6 +74,17 @@ RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringL
         item.history.reserve(periods.size());
         for (const Assessment &period : std::as_const(periods))
             item.history.append(period.items[size_t(i)].value());
+        if (anyReference) {
+            item.referenceHistory.reserve(periods.size());
+            for (const qsizetype r : std::as_const(referenceOf))
+                item.referenceHistory.append(
+                    r < 0 ? std::nullopt : references.assessed[r].items[size_t(i)].value());
+        }
+        if (latestReference >= 0) {
+            const ItemAssessment &reference = references.assessed[latestReference].items[size_t(i)];
+            if (reference.present)
+                item.referenceRatio = reference.ratio;
+        }
 
         out.better += item.change == RoundChange::Better ? 1 : 0;
         out.worse += item.change == RoundChange::Worse ? 1 : 0;
@@ -189,21 +221,29 @@ QStringList noticesOf(const QList<HerdTableHerd> &herds, const QList<HerdTableLe
 
 Round computeRound(const HerdTableRead &read, const TargetSet &set, RoundOrder order)
 {
-    Round round = computeRound(read.herds, set, order);
+    Round round = computeRound(read.herds, set, order, read.references);
     round.notices = noticesOf(read.herds, read.herdsWithoutRows);
     return round;
 }
 
-Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set, RoundOrder order)
+Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set, RoundOrder order,
+    const QList<HerdTableRow> &referenceRows)
 {
     Round round;
     round.notices = noticesOf(herds, {});
     round.setName = set.name;
+    round.references = referenceRows;
     round.herds.reserve(herds.size());
     const QStringList headers = buildItemHeaders();
+    References references;
+    references.assessed.reserve(referenceRows.size());
+    for (qsizetype r = 0; r < referenceRows.size(); ++r) {
+        references.byPeriod.insert(periodKey(referenceRows[r].period), r);
+        references.assessed.append(assess(referenceRows[r].values, set, headers));
+    }
     for (const HerdTableHerd &herd : herds) {
         if (!herd.periods.isEmpty())
-            round.herds.append(herdOf(herd, set, headers));
+            round.herds.append(herdOf(herd, set, headers, referenceRows, references));
     }
 
     const PeriodOrder byName;
