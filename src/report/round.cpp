@@ -32,6 +32,33 @@ struct References
     QList<Assessment> assessed;
 };
 
+// By period of `history`: the reference row of its time, or -1.
+QList<qsizetype> referencesOf(const QList<HerdTableRow> &history, const References &references)
+{
+    QList<qsizetype> found;
+    found.reserve(history.size());
+    for (const HerdTableRow &row : history)
+        found.append(
+            references.byPeriod.isEmpty() ? -1 : references.byPeriod.value(periodKey(row.period), -1));
+    return found;
+}
+
+// Item `i`'s reference values by history period, when any period has one, and the
+// latest's ratio.
+void giveReference(RoundItem &item, int i, const QList<qsizetype> &referenceOf, const References &references)
+{
+    if (std::all_of(referenceOf.begin(), referenceOf.end(), [](qsizetype r) { return r < 0; }))
+        return;
+    item.referenceHistory.reserve(referenceOf.size());
+    for (const qsizetype r : referenceOf)
+        item.referenceHistory.append(r < 0 ? std::nullopt : references.assessed[r].items[size_t(i)].value());
+    if (referenceOf.last() < 0)
+        return;
+    const ItemAssessment &reference = references.assessed[referenceOf.last()].items[size_t(i)];
+    if (reference.present)
+        item.referenceRatio = reference.ratio;
+}
+
 RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringList &headers,
     const QList<HerdTableRow> &referenceRows, const References &references)
 {
@@ -46,15 +73,8 @@ RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringL
         periods.append(assess(row.values, set, headers));
     const Assessment &latest = periods.last();
     const Assessment *previous = periods.size() > 1 ? &periods[periods.size() - 2] : nullptr;
-    // By history period: the reference row of its time, or -1.
-    QList<qsizetype> referenceOf;
-    referenceOf.reserve(out.history.size());
-    for (const HerdTableRow &row : std::as_const(out.history))
-        referenceOf.append(
-            references.byPeriod.isEmpty() ? -1 : references.byPeriod.value(periodKey(row.period), -1));
+    const QList<qsizetype> referenceOf = referencesOf(out.history, references);
     const qsizetype latestReference = referenceOf.last();
-    const bool anyReference
-        = std::any_of(referenceOf.begin(), referenceOf.end(), [](qsizetype r) { return r >= 0; });
     if (latestReference >= 0)
         out.reference = referenceRows[latestReference];
 
@@ -74,17 +94,7 @@ RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringL
         item.history.reserve(periods.size());
         for (const Assessment &period : std::as_const(periods))
             item.history.append(period.items[size_t(i)].value());
-        if (anyReference) {
-            item.referenceHistory.reserve(periods.size());
-            for (const qsizetype r : std::as_const(referenceOf))
-                item.referenceHistory.append(
-                    r < 0 ? std::nullopt : references.assessed[r].items[size_t(i)].value());
-        }
-        if (latestReference >= 0) {
-            const ItemAssessment &reference = references.assessed[latestReference].items[size_t(i)];
-            if (reference.present)
-                item.referenceRatio = reference.ratio;
-        }
+        giveReference(item, i, referenceOf, references);
 
         out.better += item.change == RoundChange::Better ? 1 : 0;
         out.worse += item.change == RoundChange::Worse ? 1 : 0;

@@ -117,7 +117,7 @@ double percentileIncWithout(const QList<double> &sorted, qsizetype skip, double 
 // gives them) against `set`, whose goals must all be above 0, each herd's periods beside
 // the reference rows of their times.
 Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set,
-    RoundOrder order = RoundOrder::Marked, const QList<HerdTableRow> &references = {});
+    RoundOrder order = RoundOrder::Marked, const QList<HerdTableRow> &referenceRows = {});
 // The same over a table as read, with its herds that have no usable row among the notices.
 Round computeRound(const HerdTableRead &read, const TargetSet &set, RoundOrder order = RoundOrder::Marked);
 

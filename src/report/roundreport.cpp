@@ -427,6 +427,48 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const HistoryChart &char
     painter.setBrush(Qt::NoBrush);
 }
 
+// A line across a history chart: the goal, then the set's levels where it has them.
+struct Level
+{
+    HistoryLevel::Kind kind;
+    QString name;
+    QString text;
+    quint32 color;
+};
+
+QList<Level> levelsOf(const ItemTargets &targets)
+{
+    QList<Level> levels{ { HistoryLevel::Kind::Goal, goalWord(), targets.goal, palette::kGreen } };
+    if (!targets.intervention.isEmpty())
+        levels.append(
+            { HistoryLevel::Kind::Intervention, interventionWord(), targets.intervention, palette::kOrange });
+    if (!targets.lower.isEmpty())
+        levels.append({ HistoryLevel::Kind::Lower, lowerWord(), targets.lower, palette::kOrange });
+    return levels;
+}
+
+void appendValues(QList<double> &to, const QList<std::optional<float>> &values)
+{
+    for (const auto &value : values) {
+        if (value)
+            to.append(double(*value));
+    }
+}
+
+// The lowest and highest finite value of `values`; infinities when there is none.
+std::pair<double, double> finiteRange(const QList<double> &values)
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    for (const double v : values) {
+        if (std::isfinite(v)) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+    return { low, high };
+}
+
 } // namespace
 
 HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const RoundItem &item, int itemIndex,
@@ -443,38 +485,15 @@ HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const Rou
     const QRectF plot(cellMm.left() + 5, cellMm.top() + 7, cellMm.width() - 22, cellMm.height() - 15);
     chart.plot = plot;
 
-    struct Level
-    {
-        HistoryLevel::Kind kind;
-        QString name;
-        QString text;
-        quint32 color;
-    };
-    QList<Level> levels{ { HistoryLevel::Kind::Goal, goalWord(), targets.goal, palette::kGreen } };
-    if (!targets.intervention.isEmpty())
-        levels.append(
-            { HistoryLevel::Kind::Intervention, interventionWord(), targets.intervention, palette::kOrange });
-    if (!targets.lower.isEmpty())
-        levels.append({ HistoryLevel::Kind::Lower, lowerWord(), targets.lower, palette::kOrange });
-
-    double low = std::numeric_limits<double>::infinity();
-    double high = -std::numeric_limits<double>::infinity();
-    const auto take = [&](double v) {
-        if (std::isfinite(v)) {
-            low = std::min(low, v);
-            high = std::max(high, v);
-        }
-    };
+    const QList<Level> levels = levelsOf(targets);
+    QList<double> shown;
     for (const Level &level : levels)
-        take(leadingNumberValue(level.text));
-    for (const auto &value : item.history) {
-        if (value)
-            take(double(*value));
-    }
-    for (const auto &value : item.referenceHistory) {
-        if (value)
-            take(double(*value));
-    }
+        shown.append(leadingNumberValue(level.text));
+    appendValues(shown, item.history);
+    appendValues(shown, item.referenceHistory);
+    const std::pair<double, double> range = finiteRange(shown);
+    double low = range.first;
+    double high = range.second;
     if (!std::isfinite(low)) {
         low = 0;
         high = 1;
@@ -499,13 +518,10 @@ HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const Rou
                 level.color, Qt::AlignLeft } });
     }
 
-    for (qsizetype k = 0; k < item.referenceHistory.size() && k < n; ++k) {
+    for (qsizetype k = 0; k < item.referenceHistory.size(); ++k) {
         const auto &value = item.referenceHistory[k];
         const double y = value ? yOf(double(*value)) : 0.0;
-        if (value && std::isfinite(y))
-            chart.reference.append(QPointF(xOf(k), y));
-        else
-            chart.reference.append(std::nullopt);
+        chart.reference.append(value && std::isfinite(y) ? std::optional(QPointF(xOf(k), y)) : std::nullopt);
     }
     for (qsizetype k = 0; k < n; ++k) {
         const QString period = shortText(herd.history[k].period, kLongestPeriodText);
