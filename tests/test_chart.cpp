@@ -131,11 +131,13 @@ TargetSet wrappedLowerLimits()
     return set;
 }
 
-void drawForReport(Drawn &d, const ChartInputs &inputs, const PeerBand *band = nullptr)
+void drawForReport(Drawn &d, const ChartInputs &inputs, const PeerBand *band = nullptr,
+    const ChartReference *reference = nullptr)
 {
     d.chart.DrawChart(
         d.surface, inputs, [&d](const QString &text) { d.warnings.append(text); },
-        RadarChart::Options{ .separateLabels = true, .reportFrame = true, .band = band });
+        RadarChart::Options{
+            .separateLabels = true, .reportFrame = true, .band = band, .reference = reference });
 }
 
 // Graph 1 at the goals and graph 2 at one and a half times them, apart enough that no
@@ -268,6 +270,8 @@ private slots:
     void edgeArrows();
     void reportOptionsChangeNothingElse();
     void peerBand();
+    void referenceLine_data();
+    void referenceLine();
     void reportTextsNeverCollide_data();
     void reportTextsNeverCollide();
     void reportTitleFits_data();
@@ -1406,6 +1410,68 @@ void TestChart::peerBand()
         = index([](const Op &op) { return op.kind == Op::Print && op.text == QStringLiteral(" 15 "); });
     QVERIFY(lastAxis < bandAt);
     QVERIFY(bandAt < firstGraph);
+}
+
+void TestChart::referenceLine_data()
+{
+    QTest::addColumn<bool>("band");
+    QTest::addColumn<float>("entry"); // where the entry's sample line stands
+    // 0.25 below graph 2's entry at 4 - 0.7, or below the band's 0.25 below that.
+    QTest::newRow("under graph 2") << false << 3.05F;
+    QTest::newRow("under the band") << true << 2.8F;
+}
+
+void TestChart::referenceLine()
+{
+    QFETCH(bool, band);
+    QFETCH(float, entry);
+    ChartInputs in = reportInputs(0, QStringLiteral("15"), QStringLiteral("22.5"));
+    in.dataSets[0].legend = QStringLiteral("2026年");
+    in.dataSets[1].legend = QStringLiteral("2025年");
+    PeerBand everywhere;
+    everywhere.fill(PeerQuartiles{ 0.75, 1, 1.25 });
+    // Values on the four straight spokes only: the line passes the others over.
+    ChartReference reference{ QStringLiteral("十勝地域の平均値（速報）"), {} };
+    reference.ratios[0] = 1.5;
+    reference.ratios[2] = 1;
+    reference.ratios[4] = 0.5;
+    reference.ratios[6] = 1.25;
+    Drawn d;
+    drawForReport(d, in, band ? &everywhere : nullptr, &reference);
+
+    QList<Op> ring;
+    QList<Op> sample;
+    for (const Op &op : opsInColor(d.surface, Op::Line, 0x00606060))
+        (op.x1 >= 1.25F && op.y1 == op.y2 && op.y1 > 2 ? sample : ring).append(op);
+    QCOMPARE(ring.size(), 4);
+    QList<QPointF> corners;
+    for (const Op &op : std::as_const(ring)) {
+        QCOMPARE(op.lineStyle, int(Surface::DashDot));
+        QCOMPARE(op.lineWidth, 1);
+        corners.append(QPointF(op.x1, op.y1));
+        corners.append(QPointF(op.x2, op.y2));
+    }
+    compareNear(
+        corners, { { 3, 0 }, { 0, 2 }, { 0, 2 }, { -1, 0 }, { -1, 0 }, { 0, -2.5 }, { 0, -2.5 }, { 3, 0 } });
+
+    QCOMPARE(sample.size(), 1);
+    QCOMPARE((Segment{ sample[0].x1, sample[0].y1, sample[0].x2, sample[0].y2 }),
+        (Segment{ 1.25F, entry, 1.75F, entry }));
+    QCOMPARE(sample[0].lineStyle, int(Surface::DashDot));
+    // Ten characters with the cut's "…".
+    const QList<Op> name = printsWithText(d.surface, QStringLiteral("十勝地域の平均値（…"));
+    QCOMPARE(name.size(), 1);
+    QCOMPARE(name[0].y1, float(double(entry) + 0.05));
+    QCOMPARE(name[0].color, 0x00606060U);
+
+    // Over the band, under the data sets.
+    const auto at = [&d](const Op &op) { return d.surface.ops.indexOf(op); };
+    const auto firstGraph = std::find_if(d.surface.ops.cbegin(), d.surface.ops.cend(), [](const Op &op) {
+        return op.kind == Op::Print && op.text == QStringLiteral(" 15 ");
+    }) - d.surface.ops.cbegin();
+    QVERIFY(at(ring.last()) < firstGraph);
+    if (band)
+        QVERIFY(at(opsInColor(d.surface, Op::Polygon, 0x00808080).first()) < at(ring.first()));
 }
 
 void TestChart::reportTextsNeverCollide_data()

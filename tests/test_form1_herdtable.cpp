@@ -508,11 +508,23 @@ void TestForm1HerdTable::startStepping()
         return r;
     };
     const QString path = m_dir->filePath(QStringLiteral("three.csv"));
-    writeAll(path,
-        encodeHerdTable(
-            { row("あおば牧場", "2024", 151), row("あおば牧場", "2025", 152), row("さくら牧場", "2025", 153),
-                row("かわせ牧場", "2024", 154), row("かわせ牧場", "2025", 155) })
-            .bytes);
+    QList<QByteArray> lines = encodeHerdTable(
+        { row("あおば牧場", "2024", 151), row("あおば牧場", "2025", 152), row("さくら牧場", "2025", 153),
+            row("かわせ牧場", "2024", 154), row("かわせ牧場", "2025", 155) })
+                                  .bytes.split('\n');
+    lines.removeLast(); // after the last line end
+    for (QByteArray &line : lines)
+        line.insert(line.size() - 1, line.startsWith("\xef\xbb\xbf") ? ",区分" : ",");
+    // Reference rows in the middle and at the end: no herds to step to.
+    const auto reference = [&lines](qsizetype copied, const char *name) {
+        QByteArray line = lines[copied];
+        line.replace(0, line.indexOf(','), name);
+        line.insert(line.size() - 1, "参考");
+        return line;
+    };
+    lines.insert(4, reference(3, "地域平均"));
+    lines.append(reference(5, "県平均"));
+    writeAll(path, lines.join('\n') + '\n');
     m_dialogs->answers = QStringList{ path };
     chooseWith(0, 0);
     m_form->findChild<QAction *>(QStringLiteral("mnuHerdOpen"))->trigger();

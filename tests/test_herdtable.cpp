@@ -76,6 +76,12 @@ QString leftOutOf(const HerdTableRead &read)
         case HerdTableLeftOut::Reason::InvalidBytes:
             why = QStringLiteral("bytes");
             break;
+        case HerdTableLeftOut::Reason::BadKind:
+            why = QStringLiteral("kind");
+            break;
+        case HerdTableLeftOut::Reason::SecondReference:
+            why = QStringLiteral("ref%1").arg(l.earlierLine);
+            break;
         }
         rows.append(QStringLiteral("%1:%2").arg(l.line).arg(why));
     }
@@ -104,6 +110,8 @@ private slots:
     void notes_data();
     void notes();
     void messages();
+    void references_data();
+    void references();
     void refusedCells_data();
     void refusedCells();
     void replaceableCheck();
@@ -542,6 +550,17 @@ void TestHerdTable::messages()
             QStringLiteral("5行目は使いません：「平均初産月齢」が0です。"),
             QStringLiteral("6行目は使いません：「平均空胎日数」の「 1e39日」は大きすぎて扱えません。") }));
 
+    const HerdTableRead kinds = readHerdTable(utf8({ kHeader + QStringLiteral(",区分"),
+        row(QStringLiteral("北牧場"), QStringLiteral("2025")) + QStringLiteral(",平均"),
+        row(QStringLiteral("地域平均"), QStringLiteral("2025")) + QStringLiteral(",参考"),
+        row(QStringLiteral("県平均"), QStringLiteral("2025")) + QStringLiteral(",参考") }));
+    lines.clear();
+    for (const HerdTableLeftOut &l : kinds.leftOut)
+        lines.append(l.message());
+    QCOMPARE(lines,
+        QStringList({ QStringLiteral("2行目の区分「平均」は空欄か「参考」にしてください。"),
+            QStringLiteral("4行目は使いません：3行目と同じ年度の参考の行です。") }));
+
     HerdTableStatus status;
     status.code = HerdTableStatus::Code::MissingColumn;
     status.column = QStringLiteral("年度");
@@ -554,6 +573,84 @@ void TestHerdTable::messages()
     QCOMPARE(twice.status.message(),
         QStringLiteral(
             "牛群一覧の「平均空胎日数」と「空胎日数(日)」が同じ項目を指しているため読み込めません。"));
+}
+
+void TestHerdTable::references_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("herds");
+    QTest::addColumn<QString>("references");
+    QTest::addColumn<QString>("leftOut");
+    QTest::addColumn<QStringList>("herdsWithoutRows");
+
+    const QString header = kHeader + QStringLiteral(",区分");
+    const auto ref
+        = [](const QString &name, const QString &period, const QString &kind = QStringLiteral("参考")) {
+              return row(name, period) + u',' + kind;
+          };
+    const QString herd = QStringLiteral("北牧場");
+    const QString area = QStringLiteral("地域平均");
+    QTest::newRow("kept apart, ordered by time") << utf8(
+        { header, ref(herd, QStringLiteral("2025"), QString()), ref(area, QStringLiteral("2025")),
+            ref(area, QStringLiteral("令和6年度")), ref(herd, QStringLiteral("2024"), QStringLiteral(" ")) })
+                                                 << QStringLiteral("北牧場=2024,2025")
+                                                 << QStringLiteral("地域平均=令和6年度,2025") << QString()
+                                                 << QStringList();
+    // One a period whatever the name: 令和6年度 and 2024 are one year.
+    QTest::newRow("second for a period")
+        << utf8({ header, ref(herd, QStringLiteral("2024"), QString()),
+               ref(area, QStringLiteral("令和6年度")), ref(QStringLiteral("県平均"), QStringLiteral("2024")),
+               ref(area, QStringLiteral("2024年10月")), ref(area, QStringLiteral("2024/10")) })
+        << QStringLiteral("北牧場=2024") << QStringLiteral("地域平均=2024年10月,令和6年度")
+        << QStringLiteral("4:ref3 6:ref5") << QStringList();
+    QTest::newRow("bad kind") << utf8({ header, ref(herd, QStringLiteral("2024"), QStringLiteral("参考値")),
+        ref(QStringLiteral("南牧場"), QStringLiteral("2024"), QString()) })
+                              << QStringLiteral("南牧場=2024") << QString() << QStringLiteral("2:kind")
+                              << QStringList();
+    // A reference row refused for its values names no herd without rows.
+    QTest::newRow("reference refused for its values")
+        << utf8({ header, ref(herd, QStringLiteral("2024"), QString()),
+               row(area, QStringLiteral("2024"), QStringLiteral("160,60,380,0,100,1.6,80,15,参考")),
+               row(QStringLiteral("南牧場"), QStringLiteral("2024"),
+                   QStringLiteral("160,60,380,0,100,1.6,80,15,")) })
+        << QStringLiteral("北牧場=2024") << QString() << QStringLiteral("3:values 4:values")
+        << QStringList{ QStringLiteral("南牧場") };
+    QTest::newRow("no column: 参考 is a value of nothing")
+        << utf8({ kHeader + QStringLiteral(",種別"), ref(area, QStringLiteral("2024")) })
+        << QStringLiteral("地域平均=2024") << QString() << QString() << QStringList();
+}
+
+void TestHerdTable::references()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, herds);
+    QFETCH(QString, references);
+    QFETCH(QString, leftOut);
+    QFETCH(QStringList, herdsWithoutRows);
+
+    const HerdTableRead read = readHerdTable(file);
+    QVERIFY2(read.status.ok(), qPrintable(read.status.message()));
+    QCOMPARE(herdsOf(read), herds);
+    QStringList refs;
+    for (const HerdTableRow &r : read.references) {
+        QVERIFY(r.reference);
+        refs.append(r.herd + u'=' + r.period);
+    }
+    // Consecutive rows of one name read as one entry, as herdsOf writes them.
+    QString joined;
+    for (qsizetype k = 0; k < refs.size(); ++k) {
+        const QString name = refs[k].section(u'=', 0, 0);
+        if (k > 0 && refs[k - 1].section(u'=', 0, 0) == name)
+            joined += u',' + refs[k].section(u'=', 1);
+        else
+            joined += (k > 0 ? QStringLiteral(";") : QString()) + refs[k];
+    }
+    QCOMPARE(joined, references);
+    QCOMPARE(leftOutOf(read), leftOut);
+    QStringList without;
+    for (const HerdTableLeftOut &l : read.herdsWithoutRows)
+        without.append(l.herd);
+    QCOMPARE(without, herdsWithoutRows);
 }
 
 void TestHerdTable::refusedCells_data()

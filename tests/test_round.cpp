@@ -88,6 +88,7 @@ private slots:
     void percentile_data();
     void percentile();
     void figuresAsTable();
+    void referenceRows();
 };
 
 // In the table's order the herds keep the order of their first rows; their figures and
@@ -521,6 +522,51 @@ void TestRound::figuresAsTable()
     const QByteArray got = encodeRoundTable(computeRound(herds, levelSet()), levelSet());
     QCOMPARE(QString::fromUtf8(got), QString::fromUtf8(expected));
     QCOMPARE(got, expected);
+}
+
+// A reference row is no herd: ranks, counts and bands are those of the herds alone. Each
+// herd finds the row of its latest period's time, and its history the rows of theirs.
+void TestRound::referenceRows()
+{
+    const QList<HerdTableRow> references{
+        row(QStringLiteral("地域平均"), QStringLiteral("2025"),
+            QStringLiteral("15,165,55,400,24,110,1.7,85")),
+        row(QStringLiteral("地域平均"), QStringLiteral("令和8年度"),
+            QStringLiteral(",170,50,418,25,120,1.8,90")),
+    };
+    const Round alone = computeRound(sixHerds(), levelSet());
+    const Round round = computeRound(sixHerds(), levelSet(), RoundOrder::Marked, references);
+    QCOMPARE(round.herds.size(), 6);
+    QCOMPARE(round.references, references);
+    QVERIFY(!round.singlePage());
+    for (qsizetype h = 0; h < round.herds.size(); ++h) {
+        const RoundHerd &with = round.herds[h];
+        QCOMPARE(with.name, alone.herds[h].name);
+        QCOMPARE(with.band, alone.herds[h].band);
+        for (int i = 0; i < kItemCount; ++i)
+            QCOMPARE(with.items[size_t(i)].rankText(), alone.herds[h].items[size_t(i)].rankText());
+        QVERIFY(with.reference);
+        QCOMPARE(with.reference->period, QStringLiteral("令和8年度"));
+    }
+    const RoundHerd *aoba = find(round, QStringLiteral("あおば"));
+    QVERIFY(aoba);
+    QCOMPARE(aoba->items[3].referenceRatio, std::optional<double>(418.0 / 380));
+    QCOMPARE(aoba->items[0].referenceRatio, std::nullopt);
+    const QList<std::optional<float>> history{ std::nullopt, 400.0F, 418.0F };
+    QCOMPARE(aoba->items[3].referenceHistory, history);
+    QVERIFY(find(alone, QStringLiteral("あおば"))->items[3].referenceHistory.isEmpty());
+
+    // Only an older period has one: nothing on the chart, a line on the history.
+    const Round older = computeRound(sixHerds(), levelSet(), RoundOrder::Marked, references.mid(0, 1));
+    const RoundHerd *old = find(older, QStringLiteral("あおば"));
+    QVERIFY(old);
+    QVERIFY(!old->reference);
+    QCOMPARE(old->items[3].referenceRatio, std::nullopt);
+    const QList<std::optional<float>> olderHistory{ std::nullopt, 400.0F, std::nullopt };
+    QCOMPARE(old->items[3].referenceHistory, olderHistory);
+
+    // The round's table names the herds alone.
+    QCOMPARE(encodeRoundTable(round, levelSet()), encodeRoundTable(alone, levelSet()));
 }
 
 QTEST_GUILESS_MAIN(TestRound)

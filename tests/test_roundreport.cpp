@@ -1,6 +1,7 @@
 #include "chart/chartfont.h"
 #include "cli/batchreport.h"
 #include "cli/commandline.h"
+#include "files/filewriter.h"
 #include "files/herdtable.h"
 #include "items/palette.h"
 #include "items/shorttext.h"
@@ -184,6 +185,10 @@ QStringList historyLines(const HistoryChart &chart)
                     + historyText(point->label)
                            : QStringLiteral("no point"));
     }
+    for (const std::optional<QPointF> &point : chart.reference) {
+        lines.append(point ? QStringLiteral("reference (%1, %2)").arg(mm(point->x()), mm(point->y()))
+                           : QStringLiteral("no reference"));
+    }
     return lines;
 }
 
@@ -196,6 +201,7 @@ class TestRoundReport : public QObject
 private slots:
     void coverAndHerdPages();
     void coverRunsOverPages();
+    void referenceRowsOnTheCover();
     void oneHerdOnePeriod();
     void pagePlan_data();
     void pagePlan();
@@ -287,6 +293,35 @@ void TestRoundReport::coverAndHerdPages()
     compareInOrder(pageLines(pdf, 4),
         { QStringLiteral("かわせ"), QStringLiteral("未経産牛初回受精平均月齢 15 15"),
             QStringLiteral("4/13") });
+}
+
+// A 地域平均 row marked 参考 is listed after the herds and counted as none; each herd's
+// chart names it in the legend.
+void TestRoundReport::referenceRowsOnTheCover()
+{
+    QList<QByteArray> lines = encodeHerdTable(sixHerdRows()).bytes.split('\n');
+    lines.removeLast(); // after the last line end
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        lines[k].chop(1);
+        lines[k] += k == 0 ? ",区分\r" : ",\r";
+    }
+    lines.append(QStringLiteral("地域平均,2026,160,60,400,24,120,1.8,85,15,参考\r").toUtf8());
+    lines.append(QStringLiteral("地域平均,2025,160,60,390,24,110,1.7,85,15,参考\r").toUtf8());
+    const QString table = m_dir.filePath(QStringLiteral("reference.csv"));
+    QVERIFY(writeFile(table, lines.join('\n') + '\n').ok());
+    const QString pdf = m_dir.filePath(QStringLiteral("reference.pdf"));
+    const Reported run = report(pdf, table);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(pageCount(pdf), 1 + 6 * 2);
+    compareInOrder(pageLines(pdf, 1),
+        { QStringLiteral("牧場数：6"), QStringLiteral("さくら 2026 4 1 5"),
+            QStringLiteral("あおば 2026 0 5 2"), QStringLiteral("地域平均 2025 参考"),
+            QStringLiteral("地域平均 2026 参考"), QStringLiteral("1/13") });
+    const QString herdPage = pageLines(pdf, 2).join(u'\n');
+    QVERIFY2(herdPage.contains(QStringLiteral("地域平均")), qPrintable(herdPage));
+    // Ranked among the six herds alone.
+    QVERIFY(herdPage.contains(QStringLiteral("3/6")));
 }
 
 void TestRoundReport::coverRunsOverPages()
@@ -572,12 +607,13 @@ void TestRoundReport::bandOnTheChart()
 void TestRoundReport::historyChartLayout_data()
 {
     QTest::addColumn<QString>("values"); // by period, oldest first; empty for none
+    QTest::addColumn<QString>("reference"); // the reference row's, likewise; empty: no row at all
     QTest::addColumn<QStringList>("levels"); // goal, intervention, lower
     QTest::addColumn<int>("mark");
     QTest::addColumn<QStringList>("lines");
     // 66 to 240 over the plot's 30 mm: 210 at the top of the values, 90 at the bottom.
     QTest::newRow("five periods, a level")
-        << QStringLiteral("120,210,,90,150") << QStringList{ "100", "160", "" }
+        << QStringLiteral("120,210,,90,150") << QString() << QStringList{ "100", "160", "" }
         << int(ItemMark::AboveIntervention)
         << QStringList{ "title (21.00, 26.50, 83.00 × 5.00) 8.5 bold black: △ 平均空胎日数",
                "plot (25.00, 33.00, 63.00 × 30.00)",
@@ -594,17 +630,46 @@ void TestRoundReport::historyChartLayout_data()
                "point (81.70, 48.52) (75.40, 44.02, 12.60 × 3.50) 6 blue centre: 150" };
     // No value at all: the lines alone make the span, 76 to 105.
     QTest::newRow("one period without a value, a lower limit")
-        << QString() << QStringList{ "100", "", "80" } << int(ItemMark::BeyondTwice)
+        << QString() << QString() << QStringList{ "100", "", "80" } << int(ItemMark::BeyondTwice)
         << QStringList{ "title (21.00, 26.50, 83.00 × 5.00) 8.5 bold red: ▲ 平均空胎日数",
                "plot (25.00, 33.00, 63.00 × 30.00)",
                "goal at 38.17 (88.50, 36.17, 16.00 × 4.00) 6 green: 目標 100",
                "lower at 58.86 (88.50, 56.86, 16.00 × 4.00) 6 orange: 下限 80",
                "period (25.00, 63.50, 63.00 × 4.00) 6 black centre: 2021", "no point" };
+    // The reference's values inside the herd's span leave the plot as it was.
+    QTest::newRow("five periods, a reference row")
+        << QStringLiteral("120,210,,90,150") << QStringLiteral("100,,130,200,160")
+        << QStringList{ "100", "160", "" } << int(ItemMark::AboveIntervention)
+        << QStringList{ "title (21.00, 26.50, 83.00 × 5.00) 8.5 bold black: △ 平均空胎日数",
+               "plot (25.00, 33.00, 63.00 × 30.00)",
+               "goal at 57.14 (88.50, 55.14, 16.00 × 4.00) 6 green: 目標 100",
+               "intervention at 46.79 (88.50, 44.79, 16.00 × 4.00) 6 orange: 要注意 160",
+               "period (25.00, 63.50, 12.60 × 4.00) 6 black centre: 2021",
+               "point (31.30, 53.69) (25.00, 49.19, 12.60 × 3.50) 6 blue centre: 120",
+               "period (37.60, 63.50, 12.60 × 4.00) 6 black centre: 2022",
+               "point (43.90, 38.17) (37.60, 33.67, 12.60 × 3.50) 6 blue centre: 210",
+               "period (50.20, 63.50, 12.60 × 4.00) 6 black centre: 2023", "no point",
+               "period (62.80, 63.50, 12.60 × 4.00) 6 black centre: 2024",
+               "point (69.10, 58.86) (62.80, 54.36, 12.60 × 3.50) 6 blue centre: 90",
+               "period (75.40, 63.50, 12.60 × 4.00) 6 black centre: 2025",
+               "point (81.70, 48.52) (75.40, 44.02, 12.60 × 3.50) 6 blue centre: 150",
+               "reference (31.30, 57.14)", "no reference", "reference (56.50, 51.97)",
+               "reference (69.10, 39.90)", "reference (81.70, 46.79)" };
+    // Beyond them it widens the span, 72 to 130: a fifth below 80, a quarter above 120.
+    QTest::newRow("a reference above the lines")
+        << QString() << QStringLiteral("120") << QStringList{ "100", "", "80" } << int(ItemMark::None)
+        << QStringList{ "title (21.00, 26.50, 83.00 × 5.00) 8.5 bold black: 平均空胎日数",
+               "plot (25.00, 33.00, 63.00 × 30.00)",
+               "goal at 48.52 (88.50, 46.52, 16.00 × 4.00) 6 green: 目標 100",
+               "lower at 58.86 (88.50, 56.86, 16.00 × 4.00) 6 orange: 下限 80",
+               "period (25.00, 63.50, 63.00 × 4.00) 6 black centre: 2021", "no point",
+               "reference (56.50, 38.17)" };
 }
 
 void TestRoundReport::historyChartLayout()
 {
     QFETCH(QString, values);
+    QFETCH(QString, reference);
     QFETCH(QStringList, levels);
     QFETCH(int, mark);
     QFETCH(QStringList, lines);
@@ -616,6 +681,8 @@ void TestRoundReport::historyChartLayout()
         herd.history.append(row(QStringLiteral("牧場"), QString::number(2021 + k), QString()));
         item.history.append(cells[k].isEmpty() ? std::nullopt : std::optional<float>(cells[k].toFloat()));
     }
+    for (const QString &cell : reference.isEmpty() ? QStringList() : reference.split(u','))
+        item.referenceHistory.append(cell.isEmpty() ? std::nullopt : std::optional<float>(cell.toFloat()));
     const ItemTargets targets{ levels[0], levels[1], levels[2], ItemDirection::LowerIsBetter };
     const HistoryChart chart
         = historyChart(QRectF(20, 26, 85, 45), herd, item, 5, targets, kReportPdfDpi / 25.4);

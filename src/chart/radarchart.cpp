@@ -52,6 +52,8 @@ constexpr double kBandOpacity = 0.28;
 constexpr quint32 kBandMedian = 0x00909090; // and the legend's text
 // The swatch of the band's legend entry reaches this far above and below its line.
 constexpr double kBandSwatchHalf = 0.06;
+// The reference row's line: a grey darker than the band's, so that it reads over it.
+constexpr quint32 kReferenceColor = 0x00606060;
 // A kept-apart label's box counts as inside the picture this near its edge.
 constexpr double kOnEdge = 1e-6;
 // The legend's white backing reaches this far beyond its lines and texts.
@@ -222,16 +224,19 @@ void RadarChart::DrawChart(
         FindEdgeArrows(inputs);
     DrawTitle(picture, inputs);
     if (!options.reportFrame)
-        DrawLegend(picture, inputs, options.band != nullptr);
+        DrawLegend(picture, inputs);
     if (inputs.itemLabels)
         DrawItemLabels(picture);
     DrawAxes(picture);
     if (options.band)
         DrawPeerBand(picture, *options.band);
     DrawLevels(picture, inputs);
+    if (options.reference)
+        DrawReference(picture, *options.reference);
     if (options.reportFrame) {
-        // Over the axes, the band and the levels, so that none of them crosses a text.
-        DrawLegend(picture, inputs, options.band != nullptr);
+        // Over the axes, the band, the levels and the reference, so that none of them
+        // crosses a text.
+        DrawLegend(picture, inputs);
         picture.setFontSize(kValueFontSize);
     }
     DrawDataSets(picture, inputs, warn);
@@ -262,8 +267,9 @@ void RadarChart::DrawTitle(Surface &picture, const ChartInputs &inputs)
 
 // The target's line, then a line with a dot for each data set that is on and has a
 // legend. Without graph 1's legend there is no legend at all.
-void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs, bool bandEntry)
+void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs)
 {
+    const bool bandEntry = m_options.band != nullptr;
     if (inputs.dataSets[0].legend.isEmpty())
         return;
     const double maxVar = state.intMaxVar;
@@ -301,8 +307,14 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs, bool ba
         levelDrop += kLevelLegendStep;
     }
     if (bandEntry) {
-        entries.push_back({ maxVar - (lastDrop + kBandLegendStep), kBandMedian,
-            QStringLiteral("他牧場（中央50%）"), false, Surface::Solid, true });
+        lastDrop += kBandLegendStep;
+        entries.push_back({ maxVar - lastDrop, kBandMedian, QStringLiteral("他牧場（中央50%）"), false,
+            Surface::Solid, true });
+    }
+    if (m_options.reference) {
+        lastDrop += kReferenceLegendStep;
+        entries.push_back({ maxVar - lastDrop, kReferenceColor,
+            shortText(m_options.reference->name, kLongestReferenceName), false, Surface::DashDot, false });
     }
 
     picture.setFillStyle(Surface::FillSolid);
@@ -389,6 +401,30 @@ void RadarChart::DrawPeerBand(Surface &picture, const PeerBand &band)
         const QPointF &to = median[(k + 1) % median.size()];
         picture.line(float(from.x()), float(from.y()), float(to.x()), float(to.y()), kBandMedian);
     }
+}
+
+void RadarChart::DrawReference(Surface &picture, const ChartReference &reference)
+{
+    QList<QPointF> points;
+    for (int i = 0; i < kItemCount; ++i) {
+        const std::optional<double> &ratio = reference.ratios[size_t(i)];
+        if (!ratio || !std::isfinite(*ratio))
+            continue;
+        const auto [x, y] = spokePoint(i, toSingle(double(state.intR) * *ratio));
+        points.append(QPointF(x, y));
+    }
+    if (points.size() < 2)
+        return;
+    picture.setLineStyle(Surface::DashDot);
+    picture.setLineWidth(1);
+    // A closed ring where it has three spokes or more; two values are one line.
+    const qsizetype segments = points.size() < 3 ? 1 : points.size();
+    for (qsizetype k = 0; k < segments; ++k) {
+        const QPointF &from = points[k];
+        const QPointF &to = points[(k + 1) % points.size()];
+        picture.line(float(from.x()), float(from.y()), float(to.x()), float(to.y()), kReferenceColor);
+    }
+    picture.setLineStyle(Surface::Solid);
 }
 
 // The target circle, then the axes. The vertical axis stops short of the title; the

@@ -103,6 +103,14 @@ struct ChartState
 inline constexpr std::array<double, kItemCount> dblLabelX{ 0.15, 0, -0.15, -0.4, -0.45, -0.4, -0.15, 0.1 };
 inline constexpr std::array<double, kItemCount> dblLabelY{ 0.3, 0.35, 0.4, 0.4, 0.3, -0.1, -0.15, -0.1 };
 
+// A reference row (a regional or association average) drawn beside the data sets: its
+// name for the legend and its values over the goals by item, none where it has no value.
+struct ChartReference
+{
+    QString name;
+    std::array<std::optional<double>, kItemCount> ratios;
+};
+
 // What the printed report, or the window's option to keep labels apart, asks of the
 // chart; the defaults draw it as the window and the image files always have.
 struct RadarChartOptions
@@ -117,6 +125,9 @@ struct RadarChartOptions
     bool reportFrame = false;
     // The other herds' middle half and median behind the data sets, with a legend entry.
     const PeerBand *band = nullptr;
+    // A thin grey dash-dot line over the band and the levels, under the data sets, with
+    // its name in the legend below the band's entry.
+    const ChartReference *reference = nullptr;
 };
 
 // The radar chart: title, legend, item labels, target circle, axes, the target set's
@@ -157,6 +168,10 @@ public:
     static constexpr double kLeastTitleSize = 8;
     // The peer band's legend entry stands this far below the legend's last entry.
     static constexpr double kBandLegendStep = 0.25;
+    // The reference's entry stands as far below the last entry before it; its name is cut
+    // to this many characters.
+    static constexpr double kReferenceLegendStep = 0.25;
+    static constexpr qsizetype kLongestReferenceName = 10;
 
     using LabelBox = velmorquin::LabelBox;
 
@@ -166,11 +181,13 @@ public:
 
 private:
     void DrawTitle(Surface &picture, const ChartInputs &inputs);
-    void DrawLegend(Surface &picture, const ChartInputs &inputs, bool bandEntry);
+    void DrawLegend(Surface &picture, const ChartInputs &inputs);
     void DrawItemLabels(Surface &picture);
     void DrawAxes(Surface &picture);
     // The band from each spoke's first to third quartile, and the median's ring.
     void DrawPeerBand(Surface &picture, const PeerBand &band);
+    // The reference's polygon through the spokes where it has a value.
+    void DrawReference(Surface &picture, const ChartReference &reference);
     // The set's intervention levels and lower limits; nothing for a set without levels.
     void DrawLevels(Surface &picture, const ChartInputs &inputs);
     // Each data set that is on, in its own colour and line style, in slot order.

@@ -32,7 +32,12 @@ constexpr int kHerdSlot = 0;
 constexpr int kPeriodSlot = 1;
 constexpr int kFirstItemSlot = 2;
 constexpr int kNoteSlot = kFirstItemSlot + kItemCount;
-constexpr int kSlotCount = kNoteSlot + 1;
+constexpr int kKindSlot = kNoteSlot + 1;
+constexpr int kSlotCount = kKindSlot + 1;
+
+// The optional column that marks a reference row, and the one word it takes.
+const QString kKindColumn = QStringLiteral("区分");
+const QString kReferenceKind = QStringLiteral("参考");
 
 // The name a column goes by in messages and in the header the writer makes.
 QString columnName(int slot)
@@ -190,7 +195,9 @@ public:
         m_columnSlots.fill(-1, cells.size());
         std::array<QString, kSlotCount> seen;
         for (qsizetype c = 0; c < names.size(); ++c) {
-            const int slot = !note.isEmpty() && names[c] == note ? kNoteSlot : slotOf(names[c], herd, period);
+            const int slot = !note.isEmpty() && names[c] == note ? kNoteSlot
+                : names[c] == kKindColumn                        ? kKindSlot
+                                                                 : slotOf(names[c], herd, period);
             if (slot < 0)
                 continue;
             if (!seen[size_t(slot)].isNull()) {
@@ -250,9 +257,13 @@ public:
         }
         std::copy(texts.begin() + kFirstItemSlot, texts.begin() + kNoteSlot, row.values.begin());
         row.note = noteText(shortText(texts[kNoteSlot], kLongestCell));
+        const QString kind = texts[kKindSlot].trimmed();
+        row.reference = kind == kReferenceKind;
 
         if (row.herd.isEmpty())
             return leaveOut(line, HerdTableLeftOut::Reason::NoHerd);
+        if (!kind.isEmpty() && !row.reference)
+            return leaveOut(row, HerdTableLeftOut::Reason::BadKind, 0, shortText(kind, kLongestMessageText));
         for (int i = 0; i < kItemCount; ++i) {
             if (readValue(row.values[size_t(i)]).tooLarge()) {
                 return leaveOut(row, HerdTableLeftOut::Reason::TooLarge, 0,
@@ -263,9 +274,16 @@ public:
         if (!unusable.isEmpty())
             return leaveOut(row, HerdTableLeftOut::Reason::Unusable, 0, unusable);
         // Two periods that name the same time are one: 令和6年度 and 2024年度.
-        const std::optional<PeriodTime> time = periodTime(row.period);
-        const QString when = time ? QStringLiteral("%1:%2").arg(time->month ? u'm' : u'y').arg(time->value)
-                                  : QLatin1Char('t') + row.period;
+        const QString when = periodKey(row.period);
+        if (row.reference) {
+            // One reference a period, whatever its name: a herd is drawn beside one.
+            const auto earlier = m_referenceKept.constFind(when);
+            if (earlier != m_referenceKept.constEnd())
+                return leaveOut(row, HerdTableLeftOut::Reason::SecondReference, *earlier);
+            m_referenceKept.insert(when, line);
+            m_read.references.append(std::move(row));
+            return true;
+        }
         const auto key = std::make_pair(row.herd, when);
         const auto earlier = m_kept.constFind(key);
         if (earlier != m_kept.constEnd())
@@ -286,9 +304,10 @@ public:
         if (m_status.ok() && m_rowCount == 0)
             m_status = refusal(HerdTableStatus::Code::NoRows);
         if (!m_status.ok())
-            return HerdTableRead{ m_status, {}, {}, {} };
+            return HerdTableRead{ m_status, {}, {}, {}, {} };
         for (HerdTableHerd &herd : m_read.herds)
             orderPeriods(herd.periods);
+        orderPeriods(m_read.references);
         noteHerdsLeftOut(PeriodOrder());
         return std::move(m_read);
     }
@@ -299,7 +318,7 @@ public:
 private:
     bool leaveOut(int line, HerdTableLeftOut::Reason reason, int earlierLine = 0, const QString &detail = {})
     {
-        m_read.leftOut.append(HerdTableLeftOut{ line, reason, earlierLine, detail, {}, {} });
+        m_read.leftOut.append(HerdTableLeftOut{ line, reason, earlierLine, detail, {}, {}, false });
         return true;
     }
     // A row whose herd and period were read.
@@ -307,7 +326,7 @@ private:
         const QString &detail = {})
     {
         m_read.leftOut.append(
-            HerdTableLeftOut{ row.line, reason, earlierLine, detail, row.herd, row.period });
+            HerdTableLeftOut{ row.line, reason, earlierLine, detail, row.herd, row.period, row.reference });
         return true;
     }
 
@@ -317,7 +336,9 @@ private:
     {
         QHash<QString, bool> named;
         for (const HerdTableLeftOut &left : std::as_const(m_read.leftOut)) {
-            if (left.herd.isEmpty() || left.reason == HerdTableLeftOut::Reason::Duplicate)
+            // A reference row is no herd, and a bad 区分 leaves unsaid which it meant.
+            if (left.herd.isEmpty() || left.reference || left.reason == HerdTableLeftOut::Reason::Duplicate
+                || left.reason == HerdTableLeftOut::Reason::BadKind)
                 continue;
             const auto index = m_herdIndex.constFind(left.herd);
             if (index == m_herdIndex.constEnd()) {
@@ -342,6 +363,7 @@ private:
     HerdColumnNames m_itemColumns; // as the header has them
     int m_rowCount = 0;
     QHash<std::pair<QString, QString>, int> m_kept; // herd and period: the row's line
+    QHash<QString, int> m_referenceKept; // period: the reference row's line
     QHash<QString, qsizetype> m_herdIndex;
     HerdTableRead m_read;
     HerdTableStatus m_status;
@@ -435,6 +457,11 @@ QString HerdTableLeftOut::message() const
         break;
     case Reason::InvalidBytes:
         why = rowInvalidBytesReason();
+        break;
+    case Reason::BadKind:
+        return rowBadKindMessage(line, detail);
+    case Reason::SecondReference:
+        why = rowSecondReferenceReason(earlierLine);
         break;
     }
     return rowLeftOutMessage(line, why);
@@ -538,6 +565,13 @@ std::optional<PeriodTime> periodTime(const QString &period)
             return PeriodTime{ true, y * kMonthsInYear + mo - 1 };
     }
     return std::nullopt;
+}
+
+QString periodKey(const QString &period)
+{
+    const std::optional<PeriodTime> time = periodTime(period);
+    return time ? QStringLiteral("%1:%2").arg(time->month ? u'm' : u'y').arg(time->value)
+                : QLatin1Char('t') + period;
 }
 
 void orderPeriods(QList<HerdTableRow> &periods)

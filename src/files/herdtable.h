@@ -36,6 +36,9 @@ struct HerdTableRow
     // The 備考 (or 所見, メモ) cell as plain text: line breaks and tabs made blanks, other
     // control characters dropped, blanks run together; empty without the column.
     QString note;
+    // The 区分 cell says 参考: a regional or association average kept beside the herds,
+    // not a herd of its own.
+    bool reference = false;
 
     friend bool operator==(const HerdTableRow &, const HerdTableRow &) = default;
 };
@@ -49,6 +52,8 @@ struct HerdTableLeftOut
         Unusable, // the row check refused the values; `detail` says why
         Duplicate, // same herd and period as the row on `earlierLine`
         InvalidBytes, // a cell is not valid in the file's encoding
+        BadKind, // the 区分 cell is neither empty nor 参考; `detail` is its text
+        SecondReference, // a reference row for the same period as the one on `earlierLine`
     };
 
     int line = 0;
@@ -59,6 +64,7 @@ struct HerdTableLeftOut
     // InvalidBytes).
     QString herd;
     QString period;
+    bool reference = false; // the row is a reference row (区分 参考)
 
     // One Japanese line naming the row by its line number.
     QString message() const;
@@ -106,6 +112,8 @@ struct HerdTableRead
     HerdTableStatus status;
     // In the order of each herd's first row that was kept; empty unless status.ok().
     QList<HerdTableHerd> herds;
+    // The reference rows (区分 参考), at most one a period, ordered as a herd's periods are.
+    QList<HerdTableRow> references;
     // By line; a row is named once, for the first reason found.
     QList<HerdTableLeftOut> leftOut;
     // For every herd none of whose rows could be used, its first row left out; by line.
@@ -156,6 +164,10 @@ struct PeriodTime
     friend bool operator==(const PeriodTime &, const PeriodTime &) = default;
 };
 std::optional<PeriodTime> periodTime(const QString &period);
+
+// What tells one period from another: its time when it names one, else its text. Two
+// periods with the same key are the same period.
+QString periodKey(const QString &period);
 
 // Orders one herd's periods, oldest first: by time when every period is of one form (all
 // years, or all months), else by PeriodOrder. Rows of equal rank keep their order.

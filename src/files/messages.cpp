@@ -445,6 +445,16 @@ QString rowInvalidBytesReason()
     return QStringLiteral("読めない文字があります。");
 }
 
+QString rowBadKindMessage(int line, const QString &kind)
+{
+    return QStringLiteral("%1行目の区分「%2」は空欄か「参考」にしてください。").arg(line).arg(kind);
+}
+
+QString rowSecondReferenceReason(int earlierLine)
+{
+    return QStringLiteral("%1行目と同じ年度の参考の行です。").arg(earlierLine);
+}
+
 QString cellTooLongReason(const QString &item, const QString &what, qsizetype longest)
 {
     return QStringLiteral("「%1」の%2が長すぎます（%3 文字まで）。").arg(item, what).arg(longest);

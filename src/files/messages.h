@@ -115,6 +115,10 @@ QString rowLeftOutMessage(int line, const QString &reason);
 QString rowWithoutHerdReason();
 QString rowDuplicateReason(int earlierLine);
 QString rowInvalidBytesReason();
+// A 区分 cell that is neither empty nor 参考: the whole line, naming it.
+QString rowBadKindMessage(int line, const QString &kind);
+// A second reference row for a period.
+QString rowSecondReferenceReason(int earlierLine);
 // `value` is the cell as the file has it.
 QString rowTooLargeReason(const QString &column, const QString &value);
 // `firstItem` is the optional item, the one the other seven are named after.

@@ -32,6 +32,11 @@ QString periodWarningHeading(bool latest, const QString &period)
     return (latest ? QStringLiteral("今期（%1）の警告") : QStringLiteral("前期（%1）の警告")).arg(period);
 }
 
+QString referenceWord()
+{
+    return QStringLiteral("参考");
+}
+
 QString changeWord(RoundChange change)
 {
     switch (change) {

@@ -19,6 +19,8 @@ QString warningHeading(int graph);
 QString periodWarningHeading(bool latest, const QString &period);
 // 良化, 悪化, 変化なし; empty for no change to tell.
 QString changeWord(RoundChange change);
+// 参考: what marks a reference row on the cover.
+QString referenceWord();
 // The lines under the heading; the date is written out in full, 2026年4月1日.
 QString dataFileLine(const QString &fileName);
 QString creationDateLine(const QString &date);

@@ -164,7 +164,7 @@ QString valueHeading(size_t set)
 }
 
 void paintReportChart(QPainter &painter, const Sheet &sheet, const ChartInputs &inputs,
-    const QRectF &squareMm, const PeerBand *band)
+    const QRectF &squareMm, const PeerBand *band, const ChartReference *reference)
 {
     const QSize logical = pictureInnerSize(kDefaultDpi);
     const QRectF square = sheet.rect(squareMm);
@@ -175,7 +175,8 @@ void paintReportChart(QPainter &painter, const Sheet &sheet, const ChartInputs &
     DeviceSurface surface(painter, QSizeF(logical), kDefaultDpi);
     RadarChart chart;
     chart.DrawChart(surface, inputs, {},
-        RadarChart::Options{ .separateLabels = true, .reportFrame = true, .band = band });
+        RadarChart::Options{
+            .separateLabels = true, .reportFrame = true, .band = band, .reference = reference });
     painter.restore();
 }
 
@@ -339,7 +340,8 @@ QRectF reportFileLineMm()
     return kFileLine;
 }
 
-void paintReportTop(QPainter &painter, Sheet &sheet, const ReportPage &page, QDate date, const PeerBand *band)
+void paintReportTop(QPainter &painter, Sheet &sheet, const ReportPage &page, QDate date, const PeerBand *band,
+    const ChartReference *reference)
 {
     const QString &setName = page.inputs.targetSet.name;
     const QString title = shortText(page.inputs.title, kLongestNameText);
@@ -356,7 +358,7 @@ void paintReportTop(QPainter &painter, Sheet &sheet, const ReportPage &page, QDa
         sheet.text(kFileLine, dataFileLine(page.fileName), kTextPoints);
     sheet.text(kDateLine, creationDateLine(reportDateText(date)), kTextPoints);
 
-    paintReportChart(painter, sheet, page.inputs, kChart, band);
+    paintReportChart(painter, sheet, page.inputs, kChart, band, reference);
     sheet.frame(kChart, 0.2, QColor(0x80, 0x80, 0x80));
 }
 

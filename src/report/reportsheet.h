@@ -223,9 +223,10 @@ private:
 
 // The chart at the picture's own logical size, scaled onto `squareMm` and cut off at its
 // edges as the picture cuts it off: labels kept clear of each other, far points marked
-// at the edge, and the other herds' band behind it when there is one.
+// at the edge, and the other herds' band behind it and the reference row's line beside it
+// when there are.
 void paintReportChart(QPainter &painter, const Sheet &sheet, const ChartInputs &inputs,
-    const QRectF &squareMm, const PeerBand *band = nullptr);
+    const QRectF &squareMm, const PeerBand *band = nullptr, const ChartReference *reference = nullptr);
 
 // Where the warnings ended, and the size they were drawn at: what follows them in the same
 // room shrinks alike.
@@ -245,8 +246,8 @@ ReportWarningsSpace paintReportWarnings(Sheet &sheet, const ChartInputs &inputs,
 
 // The top of a herd's page: its title, the target set's name unless it is the standard
 // one, the file's name when there is one, the date, and the chart in its frame.
-void paintReportTop(
-    QPainter &painter, Sheet &sheet, const ReportPage &page, QDate date, const PeerBand *band = nullptr);
+void paintReportTop(QPainter &painter, Sheet &sheet, const ReportPage &page, QDate date,
+    const PeerBand *band = nullptr, const ChartReference *reference = nullptr);
 
 // The lines under a table saying what its marks mean, those in `shownMarks` (by
 // ItemMark) only; returns the bottom of the last.

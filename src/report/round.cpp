@@ -4,6 +4,8 @@
 #include "items/shorttext.h"
 #include "report/messages.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -23,7 +25,42 @@ RoundChange changeOf(const ItemAssessment &latest, const ItemAssessment *previou
     return RoundChange::Same;
 }
 
-RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringList &headers)
+// The reference rows by period key, each assessed once.
+struct References
+{
+    QHash<QString, qsizetype> byPeriod;
+    QList<Assessment> assessed;
+};
+
+// By period of `history`: the reference row of its time, or -1.
+QList<qsizetype> referencesOf(const QList<HerdTableRow> &history, const References &references)
+{
+    QList<qsizetype> found;
+    found.reserve(history.size());
+    for (const HerdTableRow &row : history)
+        found.append(
+            references.byPeriod.isEmpty() ? -1 : references.byPeriod.value(periodKey(row.period), -1));
+    return found;
+}
+
+// Item `i`'s reference values by history period, when any period has one, and the
+// latest's ratio.
+void giveReference(RoundItem &item, int i, const QList<qsizetype> &referenceOf, const References &references)
+{
+    if (std::all_of(referenceOf.begin(), referenceOf.end(), [](qsizetype r) { return r < 0; }))
+        return;
+    item.referenceHistory.reserve(referenceOf.size());
+    for (const qsizetype r : referenceOf)
+        item.referenceHistory.append(r < 0 ? std::nullopt : references.assessed[r].items[size_t(i)].value());
+    if (referenceOf.last() < 0)
+        return;
+    const ItemAssessment &reference = references.assessed[referenceOf.last()].items[size_t(i)];
+    if (reference.present)
+        item.referenceRatio = reference.ratio;
+}
+
+RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringList &headers,
+    const QList<HerdTableRow> &referenceRows, const References &references)
 {
     RoundHerd out;
     out.name = herd.name;
@@ -36,6 +73,10 @@ RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringL
         periods.append(assess(row.values, set, headers));
     const Assessment &latest = periods.last();
     const Assessment *previous = periods.size() > 1 ? &periods[periods.size() - 2] : nullptr;
+    const QList<qsizetype> referenceOf = referencesOf(out.history, references);
+    const qsizetype latestReference = referenceOf.last();
+    if (latestReference >= 0)
+        out.reference = referenceRows[latestReference];
 
     for (int i = 0; i < kItemCount; ++i) {
         const ItemAssessment &now = latest.items[size_t(i)];
@@ -53,6 +94,7 @@ RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringL
         item.history.reserve(periods.size());
         for (const Assessment &period : std::as_const(periods))
             item.history.append(period.items[size_t(i)].value());
+        giveReference(item, i, referenceOf, references);
 
         out.better += item.change == RoundChange::Better ? 1 : 0;
         out.worse += item.change == RoundChange::Worse ? 1 : 0;
@@ -189,21 +231,29 @@ QStringList noticesOf(const QList<HerdTableHerd> &herds, const QList<HerdTableLe
 
 Round computeRound(const HerdTableRead &read, const TargetSet &set, RoundOrder order)
 {
-    Round round = computeRound(read.herds, set, order);
+    Round round = computeRound(read.herds, set, order, read.references);
     round.notices = noticesOf(read.herds, read.herdsWithoutRows);
     return round;
 }
 
-Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set, RoundOrder order)
+Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set, RoundOrder order,
+    const QList<HerdTableRow> &referenceRows)
 {
     Round round;
     round.notices = noticesOf(herds, {});
     round.setName = set.name;
+    round.references = referenceRows;
     round.herds.reserve(herds.size());
     const QStringList headers = buildItemHeaders();
+    References references;
+    references.assessed.reserve(referenceRows.size());
+    for (qsizetype r = 0; r < referenceRows.size(); ++r) {
+        references.byPeriod.insert(periodKey(referenceRows[r].period), r);
+        references.assessed.append(assess(referenceRows[r].values, set, headers));
+    }
     for (const HerdTableHerd &herd : herds) {
         if (!herd.periods.isEmpty())
-            round.herds.append(herdOf(herd, set, headers));
+            round.herds.append(herdOf(herd, set, headers, referenceRows, references));
     }
 
     const PeriodOrder byName;

@@ -43,6 +43,11 @@ struct RoundItem
     int ranked = 0; // how many herds have a latest value here
     // The values of the herd's history periods, oldest first (RoundHerd::history).
     QList<std::optional<float>> history;
+    // The reference row's value for each history period, where one names its time; empty
+    // when none of them has a reference row.
+    QList<std::optional<float>> referenceHistory;
+    // The latest period's reference value over the goal, drawn beside the herd's.
+    std::optional<double> referenceRatio;
 
     // "3 / 40", or empty without a rank.
     QString rankText() const;
@@ -62,6 +67,8 @@ struct RoundHerd
     // item has quartiles when at least kPeerBandOthers other herds have its value.
     // Nothing when no item has them.
     std::optional<PeerBand> band;
+    // The reference row of the latest period's time (区分 参考), when the table has one.
+    std::optional<HerdTableRow> reference;
 
     const HerdTableRow &latest() const { return history.last(); }
     // Nothing for a herd with one period.
@@ -77,6 +84,8 @@ struct Round
     // In the cover's order: most marked items first, then by name as periods are ordered;
     // or, by RoundOrder::Table, as the table has them.
     QList<RoundHerd> herds;
+    // The table's reference rows, listed on the cover after the herds; no herd of the round.
+    QList<HerdTableRow> references;
 
     // Every herd's peer band left out, for a report without them.
     void dropBands();
@@ -89,7 +98,8 @@ struct Round
     // with no cover, history or band.
     bool singlePage() const
     {
-        return herds.size() == 1 && herds.first().history.size() == 1 && notices.isEmpty();
+        return herds.size() == 1 && herds.first().history.size() == 1 && notices.isEmpty()
+            && references.isEmpty();
     }
 };
 
@@ -104,9 +114,10 @@ double percentileInc(const QList<double> &sorted, double p);
 double percentileIncWithout(const QList<double> &sorted, qsizetype skip, double p);
 
 // The round over `herds` (each with its periods oldest first, as the herd table reader
-// gives them) against `set`, whose goals must all be above 0.
-Round computeRound(
-    const QList<HerdTableHerd> &herds, const TargetSet &set, RoundOrder order = RoundOrder::Marked);
+// gives them) against `set`, whose goals must all be above 0, each herd's periods beside
+// the reference rows of their times.
+Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set,
+    RoundOrder order = RoundOrder::Marked, const QList<HerdTableRow> &referenceRows = {});
 // The same over a table as read, with its herds that have no usable row among the notices.
 Round computeRound(const HerdTableRead &read, const TargetSet &set, RoundOrder order = RoundOrder::Marked);
 

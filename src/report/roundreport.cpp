@@ -62,6 +62,8 @@ constexpr double kHistoryGoalWidth = 20;
 constexpr double kLeastCellPoints = 5;
 
 const QColor kRuleColor(0x80, 0x80, 0x80);
+// The reference row's line on the history charts, the radar chart's grey.
+constexpr quint32 kHistoryReferenceColor = 0x00606060;
 
 // Decimals shown in a value's plain form; -1 for the exponent form.
 int decimalsOf(const QString &plain)
@@ -197,12 +199,22 @@ void paintCover(Sheet &sheet, const Round &round, qsizetype first, QDate date)
     top += kCoverRowHeight;
     sheet.hline(kMargin, right, top, 0.25, Qt::black);
 
-    const qsizetype last = std::min(round.herds.size(), first + roundCoverLinesPerPage());
+    // The herds, then the reference rows, marked as such in place of the counts.
+    const qsizetype herds = round.herds.size();
+    const qsizetype lines = herds + round.references.size();
+    const qsizetype last = std::min(lines, first + roundCoverLinesPerPage());
     for (qsizetype h = first; h < last; ++h) {
-        const RoundHerd &herd = round.herds[h];
-        const QStringList cells{ shortText(herd.name, kLongestNameText),
-            shortText(herd.latest().period, kLongestPeriodText), QString::number(herd.marked),
-            QString::number(herd.better), QString::number(herd.worse) };
+        QStringList cells;
+        if (h < herds) {
+            const RoundHerd &herd = round.herds[h];
+            cells = QStringList{ shortText(herd.name, kLongestNameText),
+                shortText(herd.latest().period, kLongestPeriodText), QString::number(herd.marked),
+                QString::number(herd.better), QString::number(herd.worse) };
+        } else {
+            const HerdTableRow &reference = round.references[h - herds];
+            cells = QStringList{ shortText(reference.herd, kLongestNameText),
+                shortText(reference.period, kLongestPeriodText), referenceWord(), QString(), QString() };
+        }
         for (qsizetype c = 0; c < columns.size(); ++c) {
             const CoverColumn &column = columns[c];
             fittedText(sheet, QRectF(column.left, top, column.width, kCoverRowHeight), cells[c], kTablePoints,
@@ -221,10 +233,9 @@ void paintCover(Sheet &sheet, const Round &round, qsizetype first, QDate date)
         noteTop += kCoverNoteLine;
     }
 
-    // The notices take the lines the herds leave, after the last herd.
-    const qsizetype herds = round.herds.size();
-    const qsizetype firstNotice = std::max<qsizetype>(0, first - herds);
-    const qsizetype noticesEnd = std::min(round.notices.size(), first + roundCoverLinesPerPage() - herds);
+    // The notices take the lines the table leaves, after its last line.
+    const qsizetype firstNotice = std::max<qsizetype>(0, first - lines);
+    const qsizetype noticesEnd = std::min(round.notices.size(), first + roundCoverLinesPerPage() - lines);
     top = noteTop + 1;
     for (qsizetype n = firstNotice; n < noticesEnd; ++n) {
         fittedText(sheet, QRectF(kMargin, top, kContentWidth, kCoverRowHeight), round.notices[n],
@@ -315,7 +326,9 @@ void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const
     const PeerBand *band)
 {
     const ChartInputs inputs = herdChartInputs(herd, set);
-    paintReportTop(painter, sheet, ReportPage{ inputs, QString() }, date, band);
+    const std::optional<ChartReference> reference = herdChartReference(herd);
+    paintReportTop(
+        painter, sheet, ReportPage{ inputs, QString() }, date, band, reference ? &*reference : nullptr);
     sheet.text(reportFileLineMm(), periodsLine(herd), kTextPoints);
     const std::array<ReportRow, kItemCount> rows = herdPageRows(herd, set);
     const double bottom = paintHerdTable(sheet, set, rows);
@@ -377,6 +390,20 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const HistoryChart &char
         drawText(sheet, level.label);
     }
 
+    // The reference row's values under the herd's, thin and grey, without labels.
+    QPen referencePen(palette::toQColor(kHistoryReferenceColor));
+    referencePen.setWidthF(0.25 * perMm);
+    painter.setPen(referencePen);
+    for (qsizetype k = 1; k < chart.reference.size(); ++k) {
+        if (chart.reference[k - 1] && chart.reference[k])
+            painter.drawLine(*chart.reference[k - 1] * perMm, *chart.reference[k] * perMm);
+    }
+    painter.setBrush(palette::toQColor(kHistoryReferenceColor));
+    for (const std::optional<QPointF> &point : chart.reference) {
+        if (point)
+            painter.drawEllipse(*point * perMm, 0.35 * perMm, 0.35 * perMm);
+    }
+
     QPen line(palette::toQColor(palette::kBlue));
     line.setWidthF(0.35 * perMm);
     painter.setPen(line);
@@ -400,6 +427,48 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const HistoryChart &char
     painter.setBrush(Qt::NoBrush);
 }
 
+// A line across a history chart: the goal, then the set's levels where it has them.
+struct Level
+{
+    HistoryLevel::Kind kind;
+    QString name;
+    QString text;
+    quint32 color;
+};
+
+QList<Level> levelsOf(const ItemTargets &targets)
+{
+    QList<Level> levels{ { HistoryLevel::Kind::Goal, goalWord(), targets.goal, palette::kGreen } };
+    if (!targets.intervention.isEmpty())
+        levels.append(
+            { HistoryLevel::Kind::Intervention, interventionWord(), targets.intervention, palette::kOrange });
+    if (!targets.lower.isEmpty())
+        levels.append({ HistoryLevel::Kind::Lower, lowerWord(), targets.lower, palette::kOrange });
+    return levels;
+}
+
+void appendValues(QList<double> &to, const QList<std::optional<float>> &values)
+{
+    for (const auto &value : values) {
+        if (value)
+            to.append(double(*value));
+    }
+}
+
+// The lowest and highest finite value of `values`; infinities when there is none.
+std::pair<double, double> finiteRange(const QList<double> &values)
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    for (const double v : values) {
+        if (std::isfinite(v)) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+    return { low, high };
+}
+
 } // namespace
 
 HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const RoundItem &item, int itemIndex,
@@ -416,34 +485,15 @@ HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const Rou
     const QRectF plot(cellMm.left() + 5, cellMm.top() + 7, cellMm.width() - 22, cellMm.height() - 15);
     chart.plot = plot;
 
-    struct Level
-    {
-        HistoryLevel::Kind kind;
-        QString name;
-        QString text;
-        quint32 color;
-    };
-    QList<Level> levels{ { HistoryLevel::Kind::Goal, goalWord(), targets.goal, palette::kGreen } };
-    if (!targets.intervention.isEmpty())
-        levels.append(
-            { HistoryLevel::Kind::Intervention, interventionWord(), targets.intervention, palette::kOrange });
-    if (!targets.lower.isEmpty())
-        levels.append({ HistoryLevel::Kind::Lower, lowerWord(), targets.lower, palette::kOrange });
-
-    double low = std::numeric_limits<double>::infinity();
-    double high = -std::numeric_limits<double>::infinity();
-    const auto take = [&](double v) {
-        if (std::isfinite(v)) {
-            low = std::min(low, v);
-            high = std::max(high, v);
-        }
-    };
+    const QList<Level> levels = levelsOf(targets);
+    QList<double> shown;
     for (const Level &level : levels)
-        take(leadingNumberValue(level.text));
-    for (const auto &value : item.history) {
-        if (value)
-            take(double(*value));
-    }
+        shown.append(leadingNumberValue(level.text));
+    appendValues(shown, item.history);
+    appendValues(shown, item.referenceHistory);
+    const std::pair<double, double> range = finiteRange(shown);
+    double low = range.first;
+    double high = range.second;
     if (!std::isfinite(low)) {
         low = 0;
         high = 1;
@@ -468,6 +518,11 @@ HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const Rou
                 level.color, Qt::AlignLeft } });
     }
 
+    for (qsizetype k = 0; k < item.referenceHistory.size(); ++k) {
+        const auto &value = item.referenceHistory[k];
+        const double y = value ? yOf(double(*value)) : 0.0;
+        chart.reference.append(value && std::isfinite(y) ? std::optional(QPointF(xOf(k), y)) : std::nullopt);
+    }
     for (qsizetype k = 0; k < n; ++k) {
         const QString period = shortText(herd.history[k].period, kLongestPeriodText);
         chart.periods.append({ QRectF(xOf(k) - step / 2, plot.bottom() + 0.5, step, 4), period, 6, false,
@@ -577,6 +632,16 @@ std::array<ReportRow, kItemCount> herdPageRows(const RoundHerd &herd, const Targ
         row.rank = item.rankText();
     }
     return rows;
+}
+
+std::optional<ChartReference> herdChartReference(const RoundHerd &herd)
+{
+    if (!herd.reference)
+        return std::nullopt;
+    ChartReference reference{ herd.reference->herd, {} };
+    for (int i = 0; i < kItemCount; ++i)
+        reference.ratios[size_t(i)] = herd.items[size_t(i)].referenceRatio;
+    return reference;
 }
 
 ChartInputs herdChartInputs(const RoundHerd &herd, const TargetSet &set)
@@ -712,7 +777,8 @@ QList<RoundPage> roundPagePlan(const Round &round)
         return plan;
     }
     const qsizetype per = roundCoverLinesPerPage();
-    const qsizetype covers = (round.herds.size() + round.notices.size() + per - 1) / per;
+    const qsizetype covers
+        = (round.herds.size() + round.references.size() + round.notices.size() + per - 1) / per;
     for (qsizetype c = 0; c < covers; ++c)
         plan.append({ Page::Cover, c });
     for (qsizetype h = 0; h < round.herds.size(); ++h)

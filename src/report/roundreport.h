@@ -18,7 +18,8 @@ class QPagedPaintDevice;
 class QPainter;
 
 // A month's round as one PDF: cover pages ranking the herds, then two pages a herd in the
-// cover's order, its latest period against the one before and its history.
+// cover's order, its latest period against the one before and its history. Reference
+// rows (区分 参考) stand on the cover after the herds and beside each herd's charts.
 namespace velmorquin {
 
 // A herd's first-page table in the input view's row order, item 0 last.
@@ -27,6 +28,9 @@ std::array<ReportRow, kItemCount> herdPageRows(const RoundHerd &herd, const Targ
 // What the herd's chart draws: the latest period as graph 1 and the one before as graph
 // 2, their 年度 as legends, the herd's name as title.
 ChartInputs herdChartInputs(const RoundHerd &herd, const TargetSet &set);
+// The reference row the herd's chart draws beside it: its name and latest ratios; none
+// without one of the latest period's time.
+std::optional<ChartReference> herdChartReference(const RoundHerd &herd);
 
 // The first page's columns: 項目, 目標数値, the levels' columns when the set has them, 今期,
 // 前期, 増減, 評価, 目標比, 順位. Each column is as wide as its widest heading or cell (and the
@@ -76,6 +80,9 @@ struct HistoryChart
     QList<HistoryLevel> levels;
     QList<HistoryText> periods; // by period, oldest first
     QList<std::optional<HistoryPoint>> points; // by period; none without a value
+    // The reference row's value by period, in millimetres, a grey line without labels;
+    // empty when the herd's history has no reference row.
+    QList<std::optional<QPointF>> reference;
 };
 
 // The small chart of `item` (item number `itemIndex`) of `herd` in `cellMm`. `perMm` is
