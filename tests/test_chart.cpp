@@ -541,7 +541,7 @@ void TestChart::spokePoints()
     }
     QCOMPARE(RadarChart::spokeAngle(2), 1.5707963705062866F);
     QCOMPARE(RadarChart::spokeAngle(6), 4.71238899230957F);
-    QCOMPARE(d.chart.sngRadius, (std::array<float, 8>{ 2, 2, 2, 2, 2, 2, 2, 2 }));
+    QCOMPARE(d.chart.sngRadius, (std::vector<float>{ 2, 2, 2, 2, 2, 2, 2, 2 }));
 }
 
 void TestChart::closedPolygon()

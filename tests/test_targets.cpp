@@ -80,6 +80,8 @@ private slots:
     void itemRules_data();
     void itemRules();
     void firstBadItem();
+    void higherRules_data();
+    void higherRules();
     void builtInSets();
     void hasLevels();
     void names_data();
@@ -224,6 +226,47 @@ void TestTargets::firstBadItem()
     QCOMPARE(problem->rule, TargetProblem::Rule::GoalNotPositive);
 }
 
+// A higher-is-better item of a set's own: its level lies below the goal, and it has no
+// lower limit. The messages name the item as the set names it.
+void TestTargets::higherRules_data()
+{
+    QTest::addColumn<QString>("intervention");
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("message");
+    const QString levelBelow
+        = "「受胎率」は高いほど良い項目なので、要注意水準は目標より小さい値にしてください。";
+    QTest::newRow("level below the goal") << "30"
+                                          << ""
+                                          << "";
+    QTest::newRow("no level") << ""
+                              << ""
+                              << "";
+    QTest::newRow("level at the goal") << "50"
+                                       << "" << levelBelow;
+    QTest::newRow("level above the goal") << "60"
+                                          << "" << levelBelow;
+    QTest::newRow("a lower limit") << ""
+                                   << "20"
+                                   << "「受胎率」は高いほど良い項目なので下限は決められません。";
+}
+
+void TestTargets::higherRules()
+{
+    QFETCH(QString, intervention);
+    QFETCH(QString, lower);
+    QFETCH(QString, message);
+    const ItemTargets rate{ "50", intervention, lower, ItemDirection::HigherIsBetter, "受胎率", "%" };
+    const std::optional<TargetProblem> problem = itemProblem(rate, 2);
+    QCOMPARE(problem ? problem->message() : QString(), message);
+
+    TargetSet set{ "率",
+        { { "20", "", "", ItemDirection::LowerIsBetter, "空胎150日超", "%" },
+            { "70", "", "", ItemDirection::HigherIsBetter, "発情発見率", "%" }, rate } };
+    QVERIFY(set.ownItems());
+    QCOMPARE(set.itemName(2), QStringLiteral("受胎率"));
+    QCOMPARE(targetSetProblem(set).has_value(), !message.isEmpty());
+}
+
 void TestTargets::builtInSets()
 {
     // The standard set is exactly today's targets, the texts of the read-only boxes.
@@ -238,7 +281,7 @@ void TestTargets::builtInSets()
     for (int i = 0; i < kItemCount; ++i)
         QCOMPARE(standard.items[size_t(i)], (ItemTargets{ goals[i], {}, {}, directions[size_t(i)] }));
 
-    const std::array<ItemTargets, kItemCount> example{ {
+    const std::vector<ItemTargets> example{ {
         { "15", "", "", lower },
         { "160", "180", "", nearer },
         { "60", "70", "40", nearer },
@@ -258,6 +301,8 @@ void TestTargets::builtInSets()
     }
     QVERIFY(!builtInSet("標準 "));
     QCOMPARE(builtInSetNames(), (QStringList{ "標準", "参考例（介入水準つき）" }));
+    QVERIFY(!standardSet().ownItems());
+    QCOMPARE(exampleSet().itemName(5), QStringLiteral("平均空胎日数"));
 }
 
 void TestTargets::hasLevels()

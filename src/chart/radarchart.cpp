@@ -704,7 +704,7 @@ void RadarChart::FindEdgeArrows(const ChartInputs &inputs)
     for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
         if (!inputs.dataSets[k].on)
             continue;
-        const std::array<float, kItemCount> radii = inputs.assessment(k).radii();
+        const std::vector<float> radii = inputs.assessment(k).radii();
         for (int i = 0; i < kItemCount; ++i) {
             if (i == 0 && radii[0] == 0)
                 continue; // no point, no arrow

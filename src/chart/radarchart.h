@@ -167,8 +167,8 @@ public:
     };
 
     ChartState state;
-    std::array<float, kItemCount> sngValue{};
-    std::array<float, kItemCount> sngRadius{};
+    std::vector<float> sngValue = std::vector<float>(kItemCount);
+    std::vector<float> sngRadius = std::vector<float>(kItemCount);
 
 private:
     void DrawTitle(Surface &picture, const ChartInputs &inputs);

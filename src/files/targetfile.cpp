@@ -120,7 +120,8 @@ public:
         ItemTargets targets{ cells[1], cells[2], cells[3], defaultDirection(item) };
         if (const QString word = cells.value(m_directionColumn); !word.isEmpty()) {
             const std::optional<ItemDirection> direction = directionNamed(word);
-            if (!direction) {
+            // Only an item of a set's own may be better higher.
+            if (!direction || *direction == ItemDirection::HigherIsBetter) {
                 return fail(
                     TargetFileStatus::Code::BadValue, targetBadDirectionMessage(m_where, line, word), line);
             }

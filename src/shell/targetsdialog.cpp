@@ -46,10 +46,12 @@ int columnOf(TargetProblem::Rule rule)
     case Rule::InterventionNotNumber:
     case Rule::InterventionTooLarge:
     case Rule::InterventionNotAbove:
+    case Rule::InterventionNotBelow:
         return Intervention;
     case Rule::LowerNotNumber:
     case Rule::LowerTooLarge:
     case Rule::LowerNotBelow:
+    case Rule::LowerOnHigher:
         return Lower;
     }
     return Goal;
