@@ -1008,6 +1008,14 @@ void TestCli::targetSetChosen_data()
     QTest::newRow("an unknown name") << "ない"
                                      << ""
                                      << "--targets: 目標セット「ない」はありません。";
+    // A data file holds the eight items.
+    QTest::newRow("the built-in set of rates")
+        << rateSetName() << ""
+        << "--targets: 「繁殖率（参考）」は8項目の目標セットではないため、データファイルには使えません。";
+    QTest::newRow("a file of items of its own")
+        << "sets/率.csv"
+        << ""
+        << "--targets: 「率」は8項目の目標セットではないため、データファイルには使えません。";
 }
 
 // --targets names a set for the export: a built-in or user's set by its name, or a file.
@@ -1033,6 +1041,7 @@ void TestCli::targetSetChosen()
     writeAll(work.filePath(QStringLiteral("sets/damaged.csv")), damaged);
     writeAll(work.filePath(QStringLiteral("sets/controls.csv")),
         encodeTargetFile(ownTargetSet())->replace("平均搾乳日数", "平均\x1b[2J搾乳日数"));
+    QVERIFY(saveTargetFile(work.filePath(QStringLiteral("sets/率.csv")), rateSet()).ok());
 
     // Beyond the example set's lower limit for the dry period and its level for days open.
     DataFileContent beyond = herd(QStringLiteral("水準超え"));

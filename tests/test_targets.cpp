@@ -319,7 +319,21 @@ void TestTargets::builtInSets()
         QCOMPARE(builtInSet(set.name), set);
     }
     QVERIFY(!builtInSet("標準 "));
-    QCOMPARE(builtInSetNames(), (QStringList{ "標準", "参考例（介入水準つき）" }));
+    QCOMPARE(builtInSetNames(), (QStringList{ "標準", "参考例（介入水準つき）", "繁殖率（参考）" }));
+
+    const auto higher = ItemDirection::HigherIsBetter;
+    const std::vector<ItemTargets> rates{
+        { "20", "15", "", higher, "21日妊娠率", "%" },
+        { "70", "40", "", higher, "発情発見率", "%" },
+        { "50", "30", "", higher, "受胎率", "%" },
+        { "55", "30", "", higher, "初回受胎率", "%" },
+        { "10", "", "", lower, "空胎150日超の牛の割合", "%" },
+        { "115", "160", "", lower, "平均空胎日数", "日" },
+        { "75", "100", "", lower, "分娩後初回受精平均日数", "日" },
+    };
+    QCOMPARE(*builtInSet("繁殖率（参考）"), (TargetSet{ "繁殖率（参考）", rates }));
+    QVERIFY(rateSet().ownItems());
+    QVERIFY(!targetSetProblem(rateSet()));
     QVERIFY(!standardSet().ownItems());
     QCOMPARE(exampleSet().itemName(5), QStringLiteral("平均空胎日数"));
 }
@@ -374,6 +388,8 @@ void TestTargets::names_data()
                                  << "目標セットの名前を「.」で始めることはできません。";
     QTest::newRow("standard") << "標準"
                               << "「標準」は組み込みの目標セットの名前のため使えません。";
+    QTest::newRow("rates") << "繁殖率（参考）"
+                           << "「繁殖率（参考）」は組み込みの目標セットの名前のため使えません。";
     QTest::newRow("example") << "参考例（介入水準つき）"
                              << "「参考例（介入水準つき）」は組み込みの目標セットの名前のため使えません。";
 }
@@ -448,6 +464,7 @@ void TestTargets::roundTrip_data()
     turned.items[7].direction = ItemDirection::NearerIsBetter;
     QTest::newRow("directions of its own") << turned;
     QTest::newRow("items of its own") << ownSet("率");
+    QTest::newRow("the built-in rates") << rateSet();
     TargetSet noUnits = ownSet("単位なし");
     for (ItemTargets &item : noUnits.items)
         item.unit.clear();

@@ -179,7 +179,7 @@ QString rateSetName()
 
 QStringList builtInSetNames()
 {
-    return { standardSetName(), exampleSetName() };
+    return { standardSetName(), exampleSetName(), rateSetName() };
 }
 
 bool isBuiltInSetName(const QString &name)
@@ -262,6 +262,8 @@ std::optional<TargetSet> builtInSet(const QString &name)
         return standardSet();
     if (name == exampleSetName())
         return exampleSet();
+    if (name == rateSetName())
+        return rateSet();
     return std::nullopt;
 }
 
