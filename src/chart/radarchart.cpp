@@ -553,6 +553,7 @@ void RadarChart::DrawGraph(
     if (m_count != kItemCount) {
         // Every item of a set's own has a value: one closed line through all the points.
         std::vector<std::pair<float, float>> points;
+        points.reserve(size_t(m_count));
         for (int i = 0; i < m_count; ++i)
             points.push_back(spokePoint(i, sngRadius[size_t(i)], m_count));
         picture.setCurrentPoint(points.back().first, points.back().second);
