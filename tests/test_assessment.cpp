@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <limits>
+#include <vector>
+
 using namespace velmorquin;
 
 namespace {
@@ -38,6 +41,7 @@ class TestAssessment : public QObject
 private slots:
     void assessment_data();
     void assessment();
+    void rateNearZero();
 };
 
 // Every figure below is worked out by hand from the item's goal: the number in single
@@ -121,6 +125,35 @@ void TestAssessment::assessment_data()
         << Numbers{ 2, 2.125, 50.0 / 60 * 2, 2, 2, 1.8, 2, 2 }
         << Numbers{ 1, 1.0625, 10.0 / 60, 1, 1, 0.1, 1.6000000238418579 / 1.6, 1 } << "--------"
         << "11111111" << -1 << "";
+
+    // The rate set's items, in its order: 21日妊娠率 (higher is better, goal 20, level 15),
+    // 発情発見率 (70, 40), 受胎率 (50, 30), 初回受胎率 (55, 30), 空胎150日超の牛の割合 (lower,
+    // 10), 平均空胎日数 (lower, 115, 160), 分娩後初回受精平均日数 (lower, 75, 100). A
+    // higher-is-better radius is goal ÷ number × 2 and its measure goal ÷ number; at 0 the
+    // point is far (radius 8) and ranks last.
+    const double last = std::numeric_limits<double>::infinity();
+    QTest::newRow("rates at their goals")
+        << rateSet() << QStringList{ "20", "70", "50", "55", "10", "115", "75" }
+        << Numbers{ 20, 70, 50, 55, 10, 115, 75 } << Numbers{ 2, 2, 2, 2, 2, 2, 2 }
+        << Numbers{ 1, 1, 1, 1, 1, 1, 1 } << "-------"
+        << "1111111" << -1 << "";
+    QTest::newRow("rates below their levels, below half their goals and at 0")
+        << rateSet() << QStringList{ "10", "35", "20", "0", "0", "170", "50" }
+        << Numbers{ 10, 35, 20, 0, 0, 170, 50 } << Numbers{ 4, 4, 5, 8, 0, 170.0 / 115 * 2, 50.0 / 75 * 2 }
+        << Numbers{ 2, 2, 2.5, last, 0, 170.0 / 115, 50.0 / 75 } << "△△▲▲-△-"
+        << "1111111" << -1
+        << "[21日妊娠率] 10 は要注意水準 15 を下回っています。\r"
+           "[発情発見率] 35 は要注意水準 40 を下回っています。\r"
+           "[受胎率] 20 は目標 50 の半分を下回っています。\r"
+           "[受胎率] 20 は要注意水準 30 を下回っています。\r"
+           "[初回受胎率] 0 は目標 55 の半分を下回っています。\r"
+           "[初回受胎率] 0 は要注意水準 30 を下回っています。\r"
+           "[平均空胎日数] 170 は要注意水準 160 を超えています。";
+    // Only an empty cell or one with no number is missing; no item is optional.
+    QTest::newRow("rates missing") << rateSet() << QStringList{ "20", "", "50", "55", "10", "115", "なし" }
+                                   << Numbers{ 20, 0, 50, 55, 10, 115, 0 } << Numbers{ 2, 8, 2, 2, 2, 2, 0 }
+                                   << Numbers{ 1, last, 1, 1, 1, 1, 0 } << "-------"
+                                   << "1011110" << 1 << "";
 }
 
 void TestAssessment::assessment()
@@ -135,11 +168,11 @@ void TestAssessment::assessment()
     QFETCH(int, firstUnfilled);
     QFETCH(QString, warning);
 
-    std::array<QString, kItemCount> values;
-    for (int i = 0; i < kItemCount; ++i)
-        values[size_t(i)] = texts.at(i);
-    const Assessment assessment = assess(values, set, buildItemHeaders());
-    for (int i = 0; i < kItemCount; ++i) {
+    const std::vector<QString> values(texts.begin(), texts.end());
+    const Assessment assessment
+        = assess(values, set, set.ownItems() ? ownItemHeaders(set) : buildItemHeaders());
+    QCOMPARE(assessment.items.size(), set.items.size());
+    for (int i = 0; i < int(set.items.size()); ++i) {
         const ItemAssessment &item = assessment.items[size_t(i)];
         QCOMPARE(double(item.number), numbers.at(i));
         QCOMPARE(double(item.radius), double(float(radii.at(i))));
@@ -149,6 +182,17 @@ void TestAssessment::assessment()
     QCOMPARE(presentOf(assessment), present);
     QCOMPARE(assessment.firstUnfilled(), firstUnfilled);
     QCOMPARE(assessment.warningText(), warning);
+}
+
+// A rate so near 0 that goal ÷ value × 2 lies beyond single precision: the point is as
+// far as single precision reaches, and marked.
+void TestAssessment::rateNearZero()
+{
+    const std::vector<QString> texts{ "1e-40", "70", "50", "55", "10", "115", "75" };
+    const Assessment assessment = assess(texts, rateSet(), ownItemHeaders(rateSet()));
+    QCOMPARE(assessment.items[0].radius, std::numeric_limits<float>::max());
+    QCOMPARE(assessment.items[0].mark, ItemMark::BeyondTwice);
+    QCOMPARE(assessment.items[0].measure, 20 / double(float(1e-40)));
 }
 
 QTEST_GUILESS_MAIN(TestAssessment)

@@ -358,6 +358,8 @@ private slots:
     void outputThatIsAnInput();
     void targetSetChosen_data();
     void targetSetChosen();
+    void ownItemSetRefused_data();
+    void ownItemSetRefused();
     void levelLinesNameTheirGraph();
     void reportWithTargetSet();
     void reportTargets_data();
@@ -1008,6 +1010,14 @@ void TestCli::targetSetChosen_data()
     QTest::newRow("an unknown name") << "ない"
                                      << ""
                                      << "--targets: 目標セット「ない」はありません。";
+    // A data file holds the eight items.
+    QTest::newRow("the built-in set of rates")
+        << rateSetName() << ""
+        << "--targets: 「繁殖率（参考）」は8項目の目標セットではないため、データファイルには使えません。";
+    QTest::newRow("a file of items of its own")
+        << "sets/率.csv"
+        << ""
+        << "--targets: 「率」は8項目の目標セットではないため、データファイルには使えません。";
 }
 
 // --targets names a set for the export: a built-in or user's set by its name, or a file.
@@ -1033,6 +1043,7 @@ void TestCli::targetSetChosen()
     writeAll(work.filePath(QStringLiteral("sets/damaged.csv")), damaged);
     writeAll(work.filePath(QStringLiteral("sets/controls.csv")),
         encodeTargetFile(ownTargetSet())->replace("平均搾乳日数", "平均\x1b[2J搾乳日数"));
+    QVERIFY(saveTargetFile(work.filePath(QStringLiteral("sets/率.csv")), rateSet()).ok());
 
     // Beyond the example set's lower limit for the dry period and its level for days open.
     DataFileContent beyond = herd(QStringLiteral("水準超え"));
@@ -1063,6 +1074,39 @@ void TestCli::targetSetChosen()
     else
         QVERIFY2(run.err.contains(QStringLiteral("velmorquin: %1: %2\n").arg(dataFile, message)),
             qPrintable(run.err));
+}
+
+void TestCli::ownItemSetRefused_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<bool>("table"); // the herd table, else a data file
+    QTest::addColumn<QString>("message");
+    const QString dataFiles
+        = "--targets: 「繁殖率（参考）」は8項目の目標セットではないため、データファイルには使えません。";
+    const QString tables
+        = "--targets: 「繁殖率（参考）」は8項目の目標セットではないため、牧場表にはまだ使えません。";
+    QTest::newRow("report of a data file") << "--report"
+                                           << "out.pdf" << false << dataFiles;
+    QTest::newRow("report of a herd table") << "--report"
+                                            << "out.pdf" << true << tables;
+    QTest::newRow("round table") << "--round-table"
+                                 << "out.csv" << true << tables;
+}
+
+// A set of its own items is a usage error for what cannot take it, before anything is
+// written.
+void TestCli::ownItemSetRefused()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, out);
+    QFETCH(bool, table);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath(out);
+    const Run run = runProgram({ mode, path, table ? m_table : m_good, "--targets", rateSetName() });
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, "velmorquin: " + message + "\n");
+    QVERIFY(!QFile::exists(path));
 }
 
 // With both data sets drawn, each level line says whose it is; the problem warning's

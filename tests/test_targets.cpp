@@ -49,6 +49,25 @@ QStringList withHeader(const QStringList &rows)
     return QStringList{ "項目,目標,要注意,下限" } + rows;
 }
 
+// A set of its own items as the program writes it: each direction once.
+QStringList ownRows()
+{
+    return {
+        "項目,目標,要注意,下限,向き,単位",
+        "受胎率,50,30,,高いほど良い,%",
+        "空胎150日超の牛の割合,10,,,低いほど良い,%",
+        "乾乳日数,60,70,40,目標に近いほど良い,日",
+    };
+}
+
+TargetSet ownSet(const QString &name)
+{
+    return { name,
+        { { "50", "30", "", ItemDirection::HigherIsBetter, "受胎率", "%" },
+            { "10", "", "", ItemDirection::LowerIsBetter, "空胎150日超の牛の割合", "%" },
+            { "60", "70", "40", ItemDirection::NearerIsBetter, "乾乳日数", "日" } } };
+}
+
 TargetSet named(TargetSet set, const QString &name)
 {
     set.name = name;
@@ -80,6 +99,8 @@ private slots:
     void itemRules_data();
     void itemRules();
     void firstBadItem();
+    void higherRules_data();
+    void higherRules();
     void builtInSets();
     void hasLevels();
     void names_data();
@@ -224,6 +245,47 @@ void TestTargets::firstBadItem()
     QCOMPARE(problem->rule, TargetProblem::Rule::GoalNotPositive);
 }
 
+// A higher-is-better item of a set's own: its level lies below the goal, and it has no
+// lower limit. The messages name the item as the set names it.
+void TestTargets::higherRules_data()
+{
+    QTest::addColumn<QString>("intervention");
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("message");
+    const QString levelBelow
+        = "「受胎率」は高いほど良い項目なので、要注意水準は目標より小さい値にしてください。";
+    QTest::newRow("level below the goal") << "30"
+                                          << ""
+                                          << "";
+    QTest::newRow("no level") << ""
+                              << ""
+                              << "";
+    QTest::newRow("level at the goal") << "50"
+                                       << "" << levelBelow;
+    QTest::newRow("level above the goal") << "60"
+                                          << "" << levelBelow;
+    QTest::newRow("a lower limit") << ""
+                                   << "20"
+                                   << "「受胎率」は高いほど良い項目なので下限は決められません。";
+}
+
+void TestTargets::higherRules()
+{
+    QFETCH(QString, intervention);
+    QFETCH(QString, lower);
+    QFETCH(QString, message);
+    const ItemTargets rate{ "50", intervention, lower, ItemDirection::HigherIsBetter, "受胎率", "%" };
+    const std::optional<TargetProblem> problem = itemProblem(rate, 2);
+    QCOMPARE(problem ? problem->message() : QString(), message);
+
+    TargetSet set{ "率",
+        { { "20", "", "", ItemDirection::LowerIsBetter, "空胎150日超", "%" },
+            { "70", "", "", ItemDirection::HigherIsBetter, "発情発見率", "%" }, rate } };
+    QVERIFY(set.ownItems());
+    QCOMPARE(set.itemName(2), QStringLiteral("受胎率"));
+    QCOMPARE(targetSetProblem(set).has_value(), !message.isEmpty());
+}
+
 void TestTargets::builtInSets()
 {
     // The standard set is exactly today's targets, the texts of the read-only boxes.
@@ -238,7 +300,7 @@ void TestTargets::builtInSets()
     for (int i = 0; i < kItemCount; ++i)
         QCOMPARE(standard.items[size_t(i)], (ItemTargets{ goals[i], {}, {}, directions[size_t(i)] }));
 
-    const std::array<ItemTargets, kItemCount> example{ {
+    const std::vector<ItemTargets> example{ {
         { "15", "", "", lower },
         { "160", "180", "", nearer },
         { "60", "70", "40", nearer },
@@ -257,7 +319,25 @@ void TestTargets::builtInSets()
         QCOMPARE(builtInSet(set.name), set);
     }
     QVERIFY(!builtInSet("標準 "));
-    QCOMPARE(builtInSetNames(), (QStringList{ "標準", "参考例（介入水準つき）" }));
+    QCOMPARE(builtInSetNames(), (QStringList{ "標準", "参考例（介入水準つき）", "繁殖率（参考）" }));
+
+    const auto higher = ItemDirection::HigherIsBetter;
+    const std::vector<ItemTargets> rates{
+        { "20", "15", "", higher, "21日妊娠率", "%" },
+        { "70", "40", "", higher, "発情発見率", "%" },
+        { "50", "30", "", higher, "受胎率", "%" },
+        { "55", "30", "", higher, "初回受胎率", "%" },
+        { "10", "", "", lower, "空胎150日超の牛の割合", "%" },
+        { "115", "160", "", lower, "平均空胎日数", "日" },
+        { "75", "100", "", lower, "分娩後初回受精平均日数", "日" },
+    };
+    QCOMPARE(*builtInSet("繁殖率（参考）"), (TargetSet{ "繁殖率（参考）", rates }));
+    QVERIFY(rateSet().ownItems());
+    QVERIFY(rateSet().hasHigherIsBetter());
+    QVERIFY(!exampleSet().hasHigherIsBetter());
+    QVERIFY(!targetSetProblem(rateSet()));
+    QVERIFY(!standardSet().ownItems());
+    QCOMPARE(exampleSet().itemName(5), QStringLiteral("平均空胎日数"));
 }
 
 void TestTargets::hasLevels()
@@ -310,6 +390,8 @@ void TestTargets::names_data()
                                  << "目標セットの名前を「.」で始めることはできません。";
     QTest::newRow("standard") << "標準"
                               << "「標準」は組み込みの目標セットの名前のため使えません。";
+    QTest::newRow("rates") << "繁殖率（参考）"
+                           << "「繁殖率（参考）」は組み込みの目標セットの名前のため使えません。";
     QTest::newRow("example") << "参考例（介入水準つき）"
                              << "「参考例（介入水準つき）」は組み込みの目標セットの名前のため使えません。";
 }
@@ -346,9 +428,15 @@ void TestTargets::encodedBytes()
             "受胎までに要した平均受精回数,1.6,2.0,,低いほど良い",
             "分娩後初回受精平均日数,80,100,,低いほど良い", "未経産牛初回受精平均月齢,15,,,低いほど良い" }));
 
+    // A set of its own items in its order, with both columns.
+    QCOMPARE(*encodeTargetFile(ownSet("率")), csv(ownRows()));
+
     TargetSet surrogate = standardSet();
     surrogate.items[3].goal = QString("380") + QChar(0xdc00);
     QVERIFY(!encodeTargetFile(surrogate));
+    TargetSet surrogateName = ownSet("率");
+    surrogateName.items[1].name += QChar(0xdc00);
+    QVERIFY(!encodeTargetFile(surrogateName));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const TargetFileStatus refused = saveTargetFile(dir.filePath("never-written.csv"), surrogate);
@@ -377,6 +465,12 @@ void TestTargets::roundTrip_data()
     turned.items[1].direction = ItemDirection::LowerIsBetter;
     turned.items[7].direction = ItemDirection::NearerIsBetter;
     QTest::newRow("directions of its own") << turned;
+    QTest::newRow("items of its own") << ownSet("率");
+    QTest::newRow("the built-in rates") << rateSet();
+    TargetSet noUnits = ownSet("単位なし");
+    for (ItemTargets &item : noUnits.items)
+        item.unit.clear();
+    QTest::newRow("items of its own without units") << noUnits;
 }
 
 void TestTargets::roundTrip()
@@ -407,6 +501,17 @@ void TestTargets::reads_data()
     reordered.insert(5, ",,,");
     reordered.insert(6, "  ");
     QTest::newRow("any order, empty rows") << csv(withHeader(reordered)) << example;
+
+    // The 向き and 単位 columns are found by their headers, in either order.
+    QTest::newRow("items of its own")
+        << csv({ "項目,目標,要注意,下限,単位,メモ,向き", "受胎率,50,30,,%,x,高いほど良い",
+               "空胎150日超の牛の割合,10,,,%,,低いほど良い", "", "乾乳日数,60,70,40,日,,目標に近いほど良い" })
+        << ownSet("読込");
+    // Of the eight items a unit is not the set's to say: the column is passed over.
+    QStringList eightWithUnits{ "項目,目標,要注意,下限,単位" };
+    for (const QString &row : exampleRows())
+        eightWithUnits.append(row + ",日");
+    QTest::newRow("eight items with a unit column") << csv(eightWithUnits) << example;
 
     QStringList extra{ "項目,目標,要注意,下限,メモ,\"a,b\"" };
     for (const QString &row : exampleRows())
@@ -477,6 +582,69 @@ void TestTargets::refusals_data()
         lines[index] = row;
         return csv(lines);
     };
+
+    // A set of its own items, row by row.
+    const auto ownWith = [](int index, const QString &row) {
+        QStringList lines = ownRows();
+        lines[index] = row;
+        return csv(lines);
+    };
+    QTest::newRow("own: no direction")
+        << ownWith(2, "空胎150日超の牛の割合,10,,,,%") << Code::BadValue << 3
+        << "目標ファイルの3行目の「空胎150日超の牛の割合」に向きがありません。";
+    QTest::newRow("own: no 向き column")
+        << csv({ "項目,目標,要注意,下限", "受胎率,50,30,", "発情発見率,70,40,", "妊娠率,20,15," })
+        << Code::BadValue << 2 << "目標ファイルの2行目の「受胎率」に向きがありません。";
+    QTest::newRow("own: unknown direction")
+        << ownWith(1, "受胎率,50,30,,上がるほど良い,%") << Code::BadValue << 2
+        << "目標ファイルの2行目の向き「上がるほど良い」は「低いほど良い」「高いほど良い」か「目標に近いほど良"
+           "い」に"
+           "してください。";
+    QTest::newRow("own: lower limit on higher")
+        << ownWith(1, "受胎率,50,30,20,高いほど良い,%") << Code::BadValue << 2
+        << "目標ファイルの2行目の「受胎率」は高いほど良い項目なので下限は決められません。";
+    QTest::newRow("own: level above a higher goal")
+        << ownWith(1, "受胎率,50,60,,高いほど良い,%") << Code::BadValue << 2
+        << "目標ファイルの2行目：「受胎率」は高いほど良い項目なので、要注意水準は目標より小さい値にしてくださ"
+           "い。";
+    QTest::newRow("own: goal 0") << ownWith(3, "乾乳日数,0,,,低いほど良い,日") << Code::BadValue << 4
+                                 << "目標ファイルの4行目：「乾乳日数」の目標は0より大きい数にしてください。";
+    QTest::newRow("own: name of 21 characters")
+        << ownWith(1, QString(21, u'率') + ",50,30,,高いほど良い,%") << Code::BadValue << 2
+        << "目標ファイルの2行目の項目名「" + QString(21, u'率')
+            + "」は1から20文字までの、制御文字のない名前にしてください。";
+    QTest::newRow("own: name with a tab")
+        << ownWith(1, "\"受胎\t率\",50,30,,高いほど良い,%") << Code::BadValue << 2
+        << "目標ファイルの2行目の項目名「受胎\t率」は1から20文字までの、制御文字のない名前にしてください。";
+    QTest::newRow("own: unit of 5 characters")
+        << ownWith(3, "乾乳日数,60,70,40,目標に近いほど良い,ｍｏｎｔｈ") << Code::BadValue << 4
+        << "目標ファイルの4行目の単位「ｍｏｎｔｈ」は4文字までの、制御文字のないものにしてください。";
+    QTest::newRow("own: a name twice")
+        << ownWith(3, "受胎率,60,70,40,目標に近いほど良い,日") << Code::DuplicateItem << 4
+        << "目標ファイルの4行目の「受胎率」は2行目にもあります。";
+    QTest::newRow("own: two items") << csv(ownRows().mid(0, 3)) << Code::MissingItem << 0
+                                    << "目標ファイルの項目は3から12までにしてください（2 項目です）。";
+    QStringList thirteen{ ownRows().first() };
+    for (int k = 1; k <= 13; ++k)
+        thirteen.append(QString("率%1,50,30,,高いほど良い,%").arg(k));
+    QTest::newRow("own: thirteen items")
+        << csv(thirteen) << Code::BadValue << 14
+        << "目標ファイルの項目は3から12までにしてください（12 項目を超えています）。";
+    thirteen[5] = "率5,50,60,,高いほど良い,%";
+    QTest::newRow("own: thirteen items, an earlier fault first")
+        << csv(thirteen) << Code::BadValue << 6
+        << "目標ファイルの6行目：「率5」は高いほど良い項目なので、要注意水準は目標より小さい値にしてください"
+           "。";
+    // With a 向き column, one name that is none of the eight makes a set of its own: its
+    // direction words are the three.
+    QStringList mixed{ "項目,目標,要注意,下限,向き" };
+    for (const QString &row : exampleRows())
+        mixed.append(row + ",低いほど良い");
+    mixed[8] = "乳量,30,,,高い";
+    QTest::newRow("own: eight names and one more, a direction column")
+        << csv(mixed) << Code::BadValue << 9
+        << "目標ファイルの9行目の向き「高い」は「低いほど良い」「高いほど良い」か「目標に近いほど良い」にして"
+           "ください。";
 
     QTest::newRow("empty file") << QByteArray() << Code::BadHeader << 1
                                 << "目標ファイルの1行目が見出し「項目,目標,要注意,下限」ではありません。";
@@ -608,11 +776,12 @@ void TestTargets::loadFromFile()
     QCOMPARE(targetSetNameOf("sets/notes.txt"), QStringLiteral("notes.txt"));
     QCOMPARE(loadTargetFile(path).set, named(exampleSet(), "牧場A"));
 
-    // The file's messages name the file.
+    // The file's messages name the file. A row that names none of the eight makes a set
+    // of its own items, which needs a direction.
     writeAll(dir.filePath("bad.csv"), csv(withHeader({ "乳量,30,," })));
     QCOMPARE(loadTargetFile(dir.filePath("bad.csv")).status.message,
         "目標ファイル「" + QDir::toNativeSeparators(dir.filePath("bad.csv"))
-            + "」の2行目の「乳量」は項目の名前ではありません。");
+            + "」の2行目の「乳量」に向きがありません。");
 
     // A file named like a built-in set would stand in for it.
     QVERIFY(saveTargetFile(dir.filePath("標準.csv"), exampleSet()).ok());

@@ -140,6 +140,7 @@ private slots:
     void cleanup();
 
     void builtInSetsFirstAndReadOnly();
+    void setsOfTheirOwnItemsLeftOut();
     void createEditAndChoose();
     void copyBuiltIn();
     void badCellRefused_data();
@@ -227,6 +228,41 @@ void TestTargetsDialog::builtInSetsFirstAndReadOnly()
     QVERIFY(!ui.rename->isEnabled());
     QVERIFY(!ui.remove->isEnabled());
     QVERIFY(ui.ok->isEnabled());
+}
+
+// The window draws the eight items: a set of its own items, built-in or the user's, is
+// not in the list, is counted under it, and keeps its file and its name.
+void TestTargetsDialog::setsOfTheirOwnItemsLeftOut()
+{
+    TargetSet own = rateSet();
+    own.name = QStringLiteral("率");
+    QVERIFY(saveUserTargetSet(own).ok());
+    const QByteArray ownBytes = readAll(userTargetPath(QStringLiteral("率")));
+    TargetSet gone = northSet();
+    gone.name = QStringLiteral("gone");
+    QVERIFY(saveUserTargetSet(gone).ok());
+
+    TargetsDialog dialog(QStringLiteral("率"));
+    DialogControls ui(dialog);
+    QCOMPARE(ui.names(), QStringList({ "標準", "参考例（介入水準つき）", "gone" }));
+    const auto *note = dialog.findChild<QLabel *>(QStringLiteral("leftOutNote"));
+    QVERIFY(note);
+    QCOMPARE(note->text(),
+        QStringLiteral("ほかに、項目を独自に決めたセットが 2 つあります（コマンドラインで使えます）。"));
+
+    // A new set cannot take the left-out set's name, and a removal leaves its file.
+    QTest::mouseClick(ui.newSet, Qt::LeftButton);
+    type(ui.name, QStringLiteral("率"));
+    QVERIFY(!ui.ok->isEnabled());
+    QCOMPARE(
+        ui.name->toolTip(), QStringLiteral("目標セット「率」はすでにあります。別の名前にしてください。"));
+    QTest::mouseClick(ui.remove, Qt::LeftButton);
+    ui.select(QStringLiteral("gone"));
+    QTest::mouseClick(ui.remove, Qt::LeftButton);
+    QVERIFY(ui.ok->isEnabled());
+    QTest::mouseClick(ui.ok, Qt::LeftButton);
+    QCOMPARE(filesOnDisk().keys(), QStringList{ "率.csv" });
+    QCOMPARE(readAll(userTargetPath(QStringLiteral("率"))), ownBytes);
 }
 
 void TestTargetsDialog::createEditAndChoose()

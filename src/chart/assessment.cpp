@@ -5,7 +5,9 @@
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velmorquin {
 
@@ -25,6 +27,10 @@ double measureOf(float value, double goal, const ItemTargets &targets)
     const double v = value;
     if (targets.direction == ItemDirection::NearerIsBetter)
         return std::abs(v - goal) / goal;
+    if (targets.direction == ItemDirection::HigherIsBetter) {
+        // No rate is worse than none: 0 or below ranks last.
+        return v > 0 ? goal / v : std::numeric_limits<double>::infinity();
+    }
     if (!targets.lower.isEmpty()) {
         const double lower = leadingNumberValue(targets.lower);
         if (v < lower)
@@ -53,19 +59,21 @@ QString Assessment::warningText() const
     return lines.join(QLatin1Char('\r'));
 }
 
-std::array<float, kItemCount> Assessment::numbers() const
+std::vector<float> Assessment::numbers() const
 {
-    std::array<float, kItemCount> out{};
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = items[i].number;
+    std::vector<float> out;
+    out.reserve(items.size());
+    for (const ItemAssessment &item : items)
+        out.push_back(item.number);
     return out;
 }
 
-std::array<float, kItemCount> Assessment::radii() const
+std::vector<float> Assessment::radii() const
 {
-    std::array<float, kItemCount> out{};
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = items[i].radius;
+    std::vector<float> out;
+    out.reserve(items.size());
+    for (const ItemAssessment &item : items)
+        out.push_back(item.radius);
     return out;
 }
 
@@ -79,55 +87,101 @@ int Assessment::markedCount() const
 
 int Assessment::firstUnfilled() const
 {
-    for (int i = 0; i < kItemCount; ++i) {
-        if (!itemTable()[size_t(i)].optional && !items[size_t(i)].filled)
+    for (int i = 0; i < int(items.size()); ++i) {
+        if (!items[size_t(i)].optional && !items[size_t(i)].filled)
             return i;
     }
     return -1;
 }
 
-Assessment assess(
-    const std::array<QString, kItemCount> &texts, const TargetSet &set, const QStringList &headers)
+QStringList ownItemHeaders(const TargetSet &set)
 {
-    Assessment out;
-    QString problem;
-    for (int i = 0; i < kItemCount; ++i) {
-        const ItemTargets &targets = set.items[size_t(i)];
-        ItemAssessment &item = out.items[size_t(i)];
-        const double read = readValue(texts[size_t(i)]).number.value_or(0);
-        const double goal = leadingNumberValue(targets.goal);
-        // Every coordinate the chart draws is in single precision, and so is the value.
-        item.number = float(read);
-        item.filled = read != 0;
-        item.present = !itemTable()[size_t(i)].optional || item.number != 0;
+    QStringList headers;
+    for (const ItemTargets &item : set.items)
+        headers.append(QLatin1Char('[') + item.name + QLatin1Char(']'));
+    return headers;
+}
+
+namespace {
+
+// An item's number, radius, ratio and measure, and whether it has a value; no mark yet.
+ItemAssessment itemFigures(const ValueReading &reading, const ItemTargets &targets, bool own, bool optional)
+{
+    ItemAssessment item;
+    const bool has = reading.number.has_value();
+    const double read = has ? *reading.number : 0;
+    const double goal = leadingNumberValue(targets.goal);
+    // Every coordinate the chart draws is in single precision, and so is the value.
+    item.number = float(read);
+    // In a set of its own items a rate of 0 is real: only a missing number is missing.
+    item.optional = optional;
+    item.filled = own ? has : read != 0;
+    item.present = own ? has : !item.optional || item.number != 0;
+    if (targets.direction == ItemDirection::HigherIsBetter) {
+        // A value near 0 puts the point as far as single precision reaches, no further.
+        const double far = std::numeric_limits<float>::max();
+        item.radius = item.number > 0
+            ? float(std::min(goal / double(item.number) * double(RadarChart::kR), far))
+            : kFarRadius;
+        item.ratio = item.number > 0 ? goal / double(item.number) : double(kFarRadius) / RadarChart::kR;
+    } else {
         item.radius = float(double(item.number) / goal * double(RadarChart::kR));
         item.ratio = double(item.number) / goal;
-        item.measure = measureOf(item.number, goal, targets);
+    }
+    item.measure = measureOf(item.number, goal, targets);
+    return item;
+}
 
-        if (RadarChart::beyondScale(item.radius, RadarChart::kMaxVar))
+// The mark of an item that has a value, its level lines appended to `lines`. A
+// higher-is-better item below half its goal is told in words of its own.
+ItemMark markOf(
+    const ItemAssessment &item, const ItemTargets &targets, const QString &header, QStringList &lines)
+{
+    const bool higher = targets.direction == ItemDirection::HigherIsBetter;
+    const bool beyond = RadarChart::beyondScale(item.radius, RadarChart::kMaxVar);
+    const QString head = header + QLatin1Char(' ') + labelText(item.number);
+    // Each level in single precision too, before it is compared.
+    const float intervention = float(leadingNumberValue(targets.intervention));
+    const bool crossed = !targets.intervention.isEmpty()
+        && (higher ? item.number < intervention : item.number > intervention);
+    const bool below = !targets.lower.isEmpty() && item.number < float(leadingNumberValue(targets.lower));
+    if (beyond && higher)
+        lines.append(belowHalfGoalMessage(head, labelText(float(leadingNumberValue(targets.goal)))));
+    if (crossed) {
+        const QString level = labelText(intervention);
+        lines.append(higher ? belowInterventionMessage(head, level) : aboveInterventionMessage(head, level));
+    }
+    if (below)
+        lines.append(belowLowerMessage(head, labelText(float(leadingNumberValue(targets.lower)))));
+
+    // Beyond twice the goal (the problem warning's rule) outranks the levels.
+    if (beyond)
+        return ItemMark::BeyondTwice;
+    if (crossed)
+        return ItemMark::AboveIntervention;
+    if (below)
+        return ItemMark::BelowLower;
+    return ItemMark::None;
+}
+
+} // namespace
+
+Assessment assess(std::span<const QString> texts, const TargetSet &set, const QStringList &headers)
+{
+    Assessment out;
+    const bool own = set.ownItems();
+    QString problem;
+    out.items.reserve(set.items.size());
+    for (int i = 0; i < int(set.items.size()); ++i) {
+        const ItemTargets &targets = set.items[size_t(i)];
+        const ValueReading reading = size_t(i) < texts.size() ? readValue(texts[size_t(i)]) : ValueReading{};
+        ItemAssessment item = itemFigures(reading, targets, own, !own && itemTable()[size_t(i)].optional);
+        if (RadarChart::beyondScale(item.radius, RadarChart::kMaxVar)
+            && targets.direction != ItemDirection::HigherIsBetter)
             problem += headers.value(i) + QLatin1Char('\r');
-        if (!item.present)
-            continue;
-
-        const QString head = headers.value(i) + QLatin1Char(' ') + labelText(item.number);
-        // Each level in single precision too, before it is compared.
-        const bool above = !targets.intervention.isEmpty()
-            && item.number > float(leadingNumberValue(targets.intervention));
-        const bool below = !targets.lower.isEmpty() && item.number < float(leadingNumberValue(targets.lower));
-        if (above)
-            out.levelLines.append(
-                aboveInterventionMessage(head, labelText(float(leadingNumberValue(targets.intervention)))));
-        if (below)
-            out.levelLines.append(
-                belowLowerMessage(head, labelText(float(leadingNumberValue(targets.lower)))));
-
-        // Beyond twice the goal (the problem warning's rule) outranks the levels.
-        if (RadarChart::beyondScale(item.radius, RadarChart::kMaxVar))
-            item.mark = ItemMark::BeyondTwice;
-        else if (above)
-            item.mark = ItemMark::AboveIntervention;
-        else if (below)
-            item.mark = ItemMark::BelowLower;
+        if (item.present)
+            item.mark = markOf(item, targets, headers.value(i), out.levelLines);
+        out.items.push_back(item);
     }
     if (!problem.isEmpty())
         out.problemWarning = problem + seriousProblemEnding(QLatin1Char('\r'));

@@ -20,6 +20,18 @@ QString aboveInterventionMessage(const QString &head, const QString &level)
         + QStringLiteral(" は要注意水準 %1 を超えています。").arg(shortText(level, kLongestMessageText));
 }
 
+QString belowInterventionMessage(const QString &head, const QString &level)
+{
+    return head
+        + QStringLiteral(" は要注意水準 %1 を下回っています。").arg(shortText(level, kLongestMessageText));
+}
+
+QString belowHalfGoalMessage(const QString &head, const QString &goal)
+{
+    return head
+        + QStringLiteral(" は目標 %1 の半分を下回っています。").arg(shortText(goal, kLongestMessageText));
+}
+
 QString belowLowerMessage(const QString &head, const QString &level)
 {
     return head + QStringLiteral(" は下限 %1 を下回っています。").arg(shortText(level, kLongestMessageText));

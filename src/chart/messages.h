@@ -16,5 +16,8 @@ QString seriousProblemEnding(QChar lineBreak);
 // A value against a target set's levels; `head` is the item's header and its value.
 QString aboveInterventionMessage(const QString &head, const QString &level);
 QString belowLowerMessage(const QString &head, const QString &level);
+// A higher-is-better value below its intervention level, and below half its goal.
+QString belowInterventionMessage(const QString &head, const QString &level);
+QString belowHalfGoalMessage(const QString &head, const QString &goal);
 
 } // namespace velmorquin

@@ -527,6 +527,16 @@ QString readChosenTargetSet(CommandLine &commandLine)
     const TargetFileRead read = isFile ? loadTargetFile(given) : loadTargetSet(given);
     if (!read.status.ok())
         return targetsNotReadMessage(read.status.message, read.status.detail);
+    if (read.set->ownItems()) {
+        // A data file holds the eight items; the rounds over herd tables of a set's own
+        // items are not drawn yet.
+        const bool table = commandLine.reportRequest && commandLine.reportRequest->probe
+            && commandLine.reportRequest->probe->kind != HerdTableProbe::Kind::NotTable;
+        if (commandLine.exportRequest || (commandLine.reportRequest && !table))
+            return ownSetForDataFilesMessage(read.set->name);
+        if (table || commandLine.roundTableRequest)
+            return ownSetForTablesMessage(read.set->name);
+    }
     // The file is an input of the run, which no output may replace.
     const QString file = isFile ? given : builtInSet(given) ? QString() : userTargetPath(given);
     if (commandLine.exportRequest) {

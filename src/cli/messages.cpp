@@ -189,6 +189,18 @@ QString noPagesForReportMessage(const QString &target)
     return fileProblem(target, QStringLiteral("レポートに載せられるデータファイルがありません"));
 }
 
+QString ownSetForDataFilesMessage(const QString &set)
+{
+    return QStringLiteral("--targets: 「%1」は8項目の目標セットではないため、データファイルには使えません。")
+        .arg(shortText(set, kLongestMessageText));
+}
+
+QString ownSetForTablesMessage(const QString &set)
+{
+    return QStringLiteral("--targets: 「%1」は8項目の目標セットではないため、牧場表にはまだ使えません。")
+        .arg(shortText(set, kLongestMessageText));
+}
+
 QString targetsNotReadMessage(const QString &message, const QString &detail)
 {
     QString line = QStringLiteral("--targets: ") + message;

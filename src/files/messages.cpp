@@ -276,6 +276,60 @@ QString targetBadDirectionMessage(const QString &where, int line, const QString 
         .arg(text, directionWord(ItemDirection::LowerIsBetter), directionWord(ItemDirection::NearerIsBetter));
 }
 
+QString targetBadOwnDirectionMessage(const QString &where, int line, const QString &text)
+{
+    return QStringLiteral("%1の%2行目の向き「%3」は「%4」「%5」か「%6」にしてください。")
+        .arg(where)
+        .arg(line)
+        .arg(shortText(text, kLongestMessageText), directionWord(ItemDirection::LowerIsBetter),
+            directionWord(ItemDirection::HigherIsBetter), directionWord(ItemDirection::NearerIsBetter));
+}
+
+QString targetNoDirectionMessage(const QString &where, int line, const QString &item)
+{
+    return QStringLiteral("%1の%2行目の「%3」に向きがありません。")
+        .arg(where)
+        .arg(line)
+        .arg(shortText(item, kLongestMessageText));
+}
+
+QString targetLowerOnHigherMessage(const QString &where, int line, const QString &item)
+{
+    return QStringLiteral("%1の%2行目の「%3」は高いほど良い項目なので下限は決められません。")
+        .arg(where)
+        .arg(line)
+        .arg(shortText(item, kLongestMessageText));
+}
+
+QString targetBadItemNameMessage(const QString &where, int line, const QString &name, qsizetype longest)
+{
+    return QStringLiteral("%1の%2行目の項目名「%3」は1から%4文字までの、制御文字のない名前にしてください。")
+        .arg(where)
+        .arg(line)
+        .arg(shortText(name, kLongestMessageText))
+        .arg(longest);
+}
+
+QString targetBadUnitMessage(const QString &where, int line, const QString &unit, qsizetype longest)
+{
+    return QStringLiteral("%1の%2行目の単位「%3」は%4文字までの、制御文字のないものにしてください。")
+        .arg(where)
+        .arg(line)
+        .arg(shortText(unit, kLongestMessageText))
+        .arg(longest);
+}
+
+QString targetItemCountMessage(const QString &where, int fewest, int most, int count)
+{
+    const QString counted = count < 0 ? QStringLiteral("%1 項目を超えています").arg(most)
+                                      : QStringLiteral("%1 項目です").arg(count);
+    return QStringLiteral("%1の項目は%2から%3までにしてください（%4）。")
+        .arg(where)
+        .arg(fewest)
+        .arg(most)
+        .arg(counted);
+}
+
 QString targetMissingItemMessage(const QString &where, const QString &item)
 {
     return QStringLiteral("%1に「%2」の行がありません。").arg(where, item);

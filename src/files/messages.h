@@ -79,6 +79,14 @@ QString targetUnknownItemMessage(const QString &where, int line, const QString &
 QString targetDuplicateItemMessage(const QString &where, int line, const QString &item, int earlierLine);
 QString targetBadValueMessage(const QString &where, int line, const QString &problem);
 QString targetBadDirectionMessage(const QString &where, int line, const QString &text);
+// A set of its own items: a direction's word, a missing direction, a lower limit of a
+// higher-is-better item, an item's name, a unit, and the number of items (-1: too many).
+QString targetBadOwnDirectionMessage(const QString &where, int line, const QString &text);
+QString targetNoDirectionMessage(const QString &where, int line, const QString &item);
+QString targetLowerOnHigherMessage(const QString &where, int line, const QString &item);
+QString targetBadItemNameMessage(const QString &where, int line, const QString &name, qsizetype longest);
+QString targetBadUnitMessage(const QString &where, int line, const QString &unit, qsizetype longest);
+QString targetItemCountMessage(const QString &where, int fewest, int most, int count);
 QString targetMissingItemMessage(const QString &where, const QString &item);
 QString targetBadHeaderMessage(const QString &where, int line, const QString &header);
 QString targetBadQuotesMessage(const QString &where, int line);

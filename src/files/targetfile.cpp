@@ -27,11 +27,17 @@ namespace velmorquin {
 namespace {
 
 const QString kSuffix = QStringLiteral(".csv");
-// The columns always read; of any after them only the one headed 向き is.
+// The columns always read; of any after them only those headed 向き and 単位 are.
 constexpr qsizetype kColumns = 4;
-// How far along the header row the 向き column is looked for, so that a header of
-// millions of cells is not held whole.
-constexpr int kDirectionSearch = 64;
+// How far along the header row the 向き and 単位 columns are looked for, so that a header
+// of millions of cells is not held whole.
+constexpr int kHeadingSearch = 64;
+// A set of its own items has this many, and an item name and a unit at most this many
+// characters.
+constexpr int kFewestOwnItems = 3;
+constexpr int kMostOwnItems = 12;
+constexpr qsizetype kLongestItemName = 20;
+constexpr qsizetype kLongestUnit = 4;
 
 QStringList headerCells()
 {
@@ -43,9 +49,31 @@ QString directionHeading()
     return QStringLiteral("向き");
 }
 
+QString unitHeading()
+{
+    return QStringLiteral("単位");
+}
+
 QString itemName(int item)
 {
     return withoutColon(itemCaption(item));
+}
+
+// The eight item the name is, or -1.
+int eightItemNamed(const QString &name)
+{
+    for (int i = 0; i < kItemCount; ++i) {
+        if (itemName(i) == name)
+            return i;
+    }
+    return -1;
+}
+
+bool hasControl(const QString &text)
+{
+    const QList<uint> characters = text.toUcs4();
+    return std::any_of(characters.begin(), characters.end(),
+        [](uint c) { return QChar::category(char32_t(c)) == QChar::Other_Control; });
 }
 
 TargetFileStatus failed(TargetFileStatus::Code code, const QString &message, int line = 0)
@@ -53,7 +81,21 @@ TargetFileStatus failed(TargetFileStatus::Code code, const QString &message, int
     return TargetFileStatus{ code, line, message, {} };
 }
 
-// The rows as a target set, checked one by one as they come.
+// One item row as read: its line and its cells, decoded.
+struct ItemRow
+{
+    int line = 0;
+    QString name;
+    QString goal;
+    QString intervention;
+    QString lower;
+    QString direction;
+    QString unit;
+};
+
+// The rows as a target set. Whether the file is of the eight items or of its own is
+// known only when every row is in, so the rows are held (at most one more than a set may
+// have) and checked in file order at the end.
 class SetBuilder
 {
 public:
@@ -66,15 +108,17 @@ public:
     TargetSet set() const { return m_set; }
 
     // The columns a row's cells are wanted from: before the header, the columns the 向き
-    // column may be found in.
+    // and 単位 columns may be found in.
     bool wants(int column) const
     {
         if (column < kColumns)
             return true;
-        return m_headerSeen ? column == m_directionColumn : column < kDirectionSearch;
+        if (!m_headerSeen)
+            return column < kHeadingSearch;
+        return column == m_directionColumn || column == m_unitColumn;
     }
 
-    // One row of the file: the line it starts on and its first kColumns cells, undecoded.
+    // One row of the file: the line it starts on and its cells, undecoded.
     bool row(int line, const QList<QByteArray> &rowCells)
     {
         if (std::all_of(rowCells.begin(), rowCells.end(), [](const QByteArray &c) { return c.isEmpty(); }))
@@ -98,40 +142,26 @@ public:
             if (cells.mid(0, kColumns) != headerCells())
                 return failHeader(line);
             m_directionColumn = int(cells.indexOf(directionHeading(), kColumns));
+            m_unitColumn = int(cells.indexOf(unitHeading(), kColumns));
             return true;
-        }
-        const int item = itemNamed(cells[0]);
-        if (item < 0) {
-            return fail(
-                TargetFileStatus::Code::UnknownItem, targetUnknownItemMessage(m_where, line, cells[0]), line);
-        }
-        if (m_lineOf[item] != 0) {
-            return fail(TargetFileStatus::Code::DuplicateItem,
-                targetDuplicateItemMessage(m_where, line, cells[0], m_lineOf[item]), line);
         }
         for (int c = 1; c < kColumns; ++c) {
             if (cells[c].size() > kLongestCell) {
                 return fail(TargetFileStatus::Code::BadValue,
                     targetBadValueMessage(
-                        m_where, line, cellTooLongReason(itemName(item), headerCells()[c], kLongestCell)),
+                        m_where, line, cellTooLongReason(cells[0], headerCells()[c], kLongestCell)),
                     line);
             }
         }
-        ItemTargets targets{ cells[1], cells[2], cells[3], defaultDirection(item) };
-        if (const QString word = cells.value(m_directionColumn); !word.isEmpty()) {
-            const std::optional<ItemDirection> direction = directionNamed(word);
-            if (!direction) {
-                return fail(
-                    TargetFileStatus::Code::BadValue, targetBadDirectionMessage(m_where, line, word), line);
-            }
-            targets.direction = *direction;
+        if (int(m_rows.size()) == kMostOwnItems) {
+            // No set has more items: what is held is checked, so that an earlier fault
+            // is named first, and the file is refused.
+            return checkRows()
+                && fail(TargetFileStatus::Code::BadValue,
+                    targetItemCountMessage(m_where, kFewestOwnItems, kMostOwnItems, -1), line);
         }
-        if (const std::optional<TargetProblem> problem = itemProblem(targets, item)) {
-            return fail(TargetFileStatus::Code::BadValue,
-                targetBadValueMessage(m_where, line, problem->message()), line);
-        }
-        m_set.items[item] = targets;
-        m_lineOf[item] = line;
+        m_rows.push_back({ line, cells[0], cells[1], cells[2], cells[3], cells.value(m_directionColumn),
+            cells.value(m_unitColumn) });
         return true;
     }
 
@@ -140,6 +170,16 @@ public:
     {
         if (!m_headerSeen)
             return failHeader(1);
+        if (!checkRows())
+            return false;
+        if (m_set.ownItems()) {
+            const int count = int(m_set.items.size());
+            if (count < kFewestOwnItems) {
+                return fail(TargetFileStatus::Code::MissingItem,
+                    targetItemCountMessage(m_where, kFewestOwnItems, kMostOwnItems, count));
+            }
+            return true;
+        }
         for (int r = 1; r <= kItemCount; ++r) {
             const int item = itemInRow(r);
             if (m_lineOf[item] == 0) {
@@ -151,13 +191,97 @@ public:
     }
 
 private:
-    static int itemNamed(const QString &name)
+    // A file names its own items when a row names none of the eight; but one without a
+    // 向き column that names some of the eight is a set of the eight with a name
+    // mistyped, and is told so.
+    bool ownItems() const
     {
-        for (int i = 0; i < kItemCount; ++i) {
-            if (itemName(i) == name)
-                return i;
+        const auto eight = [](const ItemRow &row) { return eightItemNamed(row.name) >= 0; };
+        if (std::all_of(m_rows.begin(), m_rows.end(), eight))
+            return false;
+        return m_directionColumn >= 0 || std::none_of(m_rows.begin(), m_rows.end(), eight);
+    }
+
+    // The held rows in file order, into the set; false at the first fault.
+    bool checkRows()
+    {
+        const bool own = ownItems();
+        m_set.items = own ? std::vector<ItemTargets>() : std::vector<ItemTargets>(kItemCount);
+        return std::all_of(m_rows.begin(), m_rows.end(),
+            [&](const ItemRow &row) { return own ? ownRow(row) : eightRow(row); });
+    }
+
+    bool eightRow(const ItemRow &row)
+    {
+        const int line = row.line;
+        const int item = eightItemNamed(row.name);
+        if (item < 0) {
+            return fail(
+                TargetFileStatus::Code::UnknownItem, targetUnknownItemMessage(m_where, line, row.name), line);
         }
-        return -1;
+        if (m_lineOf[item] != 0) {
+            return fail(TargetFileStatus::Code::DuplicateItem,
+                targetDuplicateItemMessage(m_where, line, row.name, m_lineOf[item]), line);
+        }
+        ItemTargets targets{ row.goal, row.intervention, row.lower, defaultDirection(item) };
+        if (!row.direction.isEmpty()) {
+            const std::optional<ItemDirection> direction = directionNamed(row.direction);
+            // Only an item of a set's own may be better higher.
+            if (!direction || *direction == ItemDirection::HigherIsBetter) {
+                return fail(TargetFileStatus::Code::BadValue,
+                    targetBadDirectionMessage(m_where, line, row.direction), line);
+            }
+            targets.direction = *direction;
+        }
+        if (const std::optional<TargetProblem> problem = itemProblem(targets, item)) {
+            return fail(TargetFileStatus::Code::BadValue,
+                targetBadValueMessage(m_where, line, problem->message()), line);
+        }
+        m_set.items[size_t(item)] = targets;
+        m_lineOf[item] = line;
+        return true;
+    }
+
+    bool ownRow(const ItemRow &row)
+    {
+        const int line = row.line;
+        const int item = int(m_set.items.size());
+        for (size_t k = 0; k < m_set.items.size(); ++k) {
+            if (m_set.items[k].name == row.name) {
+                return fail(TargetFileStatus::Code::DuplicateItem,
+                    targetDuplicateItemMessage(m_where, line, row.name, m_ownLines[k]), line);
+            }
+        }
+        const qsizetype length = row.name.toUcs4().size();
+        if (length < 1 || length > kLongestItemName || hasControl(row.name)) {
+            return fail(TargetFileStatus::Code::BadValue,
+                targetBadItemNameMessage(m_where, line, row.name, kLongestItemName), line);
+        }
+        if (row.direction.isEmpty()) {
+            return fail(
+                TargetFileStatus::Code::BadValue, targetNoDirectionMessage(m_where, line, row.name), line);
+        }
+        const std::optional<ItemDirection> direction = directionNamed(row.direction);
+        if (!direction) {
+            return fail(TargetFileStatus::Code::BadValue,
+                targetBadOwnDirectionMessage(m_where, line, row.direction), line);
+        }
+        if (*direction == ItemDirection::HigherIsBetter && !row.lower.isEmpty()) {
+            return fail(
+                TargetFileStatus::Code::BadValue, targetLowerOnHigherMessage(m_where, line, row.name), line);
+        }
+        if (row.unit.toUcs4().size() > kLongestUnit || hasControl(row.unit)) {
+            return fail(TargetFileStatus::Code::BadValue,
+                targetBadUnitMessage(m_where, line, row.unit, kLongestUnit), line);
+        }
+        const ItemTargets targets{ row.goal, row.intervention, row.lower, *direction, row.name, row.unit };
+        if (const std::optional<TargetProblem> problem = itemProblem(targets, item)) {
+            return fail(TargetFileStatus::Code::BadValue,
+                targetBadValueMessage(m_where, line, problem->message()), line);
+        }
+        m_set.items.push_back(targets);
+        m_ownLines.push_back(line);
+        return true;
     }
 
     bool failHeader(int line)
@@ -176,7 +300,10 @@ private:
     QString m_where;
     bool m_headerSeen = false;
     int m_directionColumn = -1; // none
+    int m_unitColumn = -1; // none
+    std::vector<ItemRow> m_rows;
     std::array<int, kItemCount> m_lineOf{};
+    std::vector<int> m_ownLines;
     TargetSet m_set;
     TargetFileStatus m_status;
 };
@@ -268,15 +395,29 @@ std::optional<QByteArray> encodeTargetFile(const TargetSet &set)
         }
         bytes += "\r\n";
     };
+    // UTF-8 cannot hold a lone surrogate; writing U+FFFD instead would change the text.
+    const auto encodable = [](const ItemTargets &t) {
+        return t.goal.isValidUtf16() && t.intervention.isValidUtf16() && t.lower.isValidUtf16()
+            && t.name.isValidUtf16() && t.unit.isValidUtf16();
+    };
+    if (set.ownItems()) {
+        // A set of its own items in its own order, every direction and unit written.
+        addRow(headerCells() << directionHeading() << unitHeading());
+        for (const ItemTargets &t : set.items) {
+            if (!encodable(t))
+                return std::nullopt;
+            addRow({ t.name, t.goal, t.intervention, t.lower, directionWord(t.direction), t.unit });
+        }
+        return bytes;
+    }
     // The 向き column only where a direction differs from its item's, so that the file of a
     // set with the usual directions reads as it always has.
     const bool directions = set.hasOwnDirections();
     addRow(directions ? headerCells() << directionHeading() : headerCells());
     for (int r = 1; r <= kItemCount; ++r) {
         const int item = itemInRow(r);
-        const ItemTargets &t = set.items[item];
-        // UTF-8 cannot hold a lone surrogate; writing U+FFFD instead would change the text.
-        if (!t.goal.isValidUtf16() || !t.intervention.isValidUtf16() || !t.lower.isValidUtf16())
+        const ItemTargets &t = set.items[size_t(item)];
+        if (!encodable(t))
             return std::nullopt;
         QStringList cells{ itemName(item), t.goal, t.intervention, t.lower };
         if (directions)

@@ -32,6 +32,17 @@ QString interventionNotAboveMessage(const QString &item)
     return QStringLiteral("「%1」の要注意水準は目標より大きい値にしてください。").arg(item);
 }
 
+QString interventionNotBelowMessage(const QString &item)
+{
+    return QStringLiteral("「%1」は高いほど良い項目なので、要注意水準は目標より小さい値にしてください。")
+        .arg(item);
+}
+
+QString lowerOnHigherMessage(const QString &item)
+{
+    return QStringLiteral("「%1」は高いほど良い項目なので下限は決められません。").arg(item);
+}
+
 QString lowerNotNumberMessage(const QString &item)
 {
     return QStringLiteral("「%1」の下限が数として読めません。").arg(item);

@@ -16,6 +16,8 @@ QString lowerWord(); // 下限
 QString goalNotPositiveMessage(const QString &item);
 QString interventionNotNumberMessage(const QString &item);
 QString interventionNotAboveMessage(const QString &item);
+QString interventionNotBelowMessage(const QString &item);
+QString lowerOnHigherMessage(const QString &item);
 QString lowerNotNumberMessage(const QString &item);
 QString lowerNotBelowMessage(const QString &item);
 // A level beyond the range of single precision.

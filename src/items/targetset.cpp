@@ -4,6 +4,7 @@
 #include "items/messages.h"
 
 #include <algorithm>
+#include <array>
 
 namespace velmorquin {
 
@@ -26,17 +27,38 @@ ItemDirection defaultDirection(int item)
 
 QString directionWord(ItemDirection direction)
 {
-    return direction == ItemDirection::NearerIsBetter ? QStringLiteral("目標に近いほど良い")
-                                                      : QStringLiteral("低いほど良い");
+    switch (direction) {
+    case ItemDirection::NearerIsBetter:
+        return QStringLiteral("目標に近いほど良い");
+    case ItemDirection::HigherIsBetter:
+        return QStringLiteral("高いほど良い");
+    case ItemDirection::LowerIsBetter:
+        break;
+    }
+    return QStringLiteral("低いほど良い");
 }
 
 std::optional<ItemDirection> directionNamed(const QString &word)
 {
-    for (const ItemDirection direction : { ItemDirection::LowerIsBetter, ItemDirection::NearerIsBetter }) {
+    for (const ItemDirection direction :
+        { ItemDirection::LowerIsBetter, ItemDirection::NearerIsBetter, ItemDirection::HigherIsBetter }) {
         if (word == directionWord(direction))
             return direction;
     }
     return std::nullopt;
+}
+
+bool TargetSet::ownItems() const
+{
+    // Every item of a set's own has a name; none of the eight has.
+    return !items.empty() && !items.front().name.isEmpty();
+}
+
+QString TargetSet::itemName(int item) const
+{
+    if (ownItems())
+        return items[size_t(item)].name;
+    return withoutColon(itemCaption(item));
 }
 
 bool TargetSet::hasLevels() const
@@ -58,16 +80,24 @@ bool TargetSet::hasLower() const
 
 bool TargetSet::hasOwnDirections() const
 {
-    for (int i = 0; i < kItemCount; ++i) {
+    if (ownItems())
+        return true;
+    for (int i = 0; i < int(items.size()); ++i) {
         if (items[size_t(i)].direction != defaultDirection(i))
             return true;
     }
     return false;
 }
 
+bool TargetSet::hasHigherIsBetter() const
+{
+    return std::any_of(items.begin(), items.end(),
+        [](const ItemTargets &item) { return item.direction == ItemDirection::HigherIsBetter; });
+}
+
 QString TargetProblem::message() const
 {
-    const QString name = withoutColon(itemCaption(item));
+    const QString name = ownName.isEmpty() ? withoutColon(itemCaption(item)) : ownName;
     switch (rule) {
     case Rule::GoalNotPositive:
         return goalNotPositiveMessage(name);
@@ -79,12 +109,16 @@ QString TargetProblem::message() const
         return interventionTooLargeMessage(name);
     case Rule::InterventionNotAbove:
         return interventionNotAboveMessage(name);
+    case Rule::InterventionNotBelow:
+        return interventionNotBelowMessage(name);
     case Rule::LowerNotNumber:
         return lowerNotNumberMessage(name);
     case Rule::LowerTooLarge:
         return lowerTooLargeMessage(name);
     case Rule::LowerNotBelow:
         return lowerNotBelowMessage(name);
+    case Rule::LowerOnHigher:
+        return lowerOnHigherMessage(name);
     }
     return QString();
 }
@@ -92,36 +126,42 @@ QString TargetProblem::message() const
 std::optional<TargetProblem> itemProblem(const ItemTargets &targets, int item)
 {
     using Rule = TargetProblem::Rule;
+    const auto problem = [&](Rule rule) { return TargetProblem{ item, rule, targets.name }; };
+    const bool higher = targets.direction == ItemDirection::HigherIsBetter;
     // A goal that is no number reads as 0, as everywhere else, and so is refused here.
     const double goal = leadingNumberValue(targets.goal);
     if (!(goal > 0))
-        return TargetProblem{ item, Rule::GoalNotPositive };
+        return problem(Rule::GoalNotPositive);
     if (!fitsSingle(goal))
-        return TargetProblem{ item, Rule::GoalTooLarge };
+        return problem(Rule::GoalTooLarge);
     if (!targets.intervention.isEmpty()) {
         const std::optional<double> level = leadingNumber(targets.intervention);
         if (!level)
-            return TargetProblem{ item, Rule::InterventionNotNumber };
+            return problem(Rule::InterventionNotNumber);
         if (!fitsSingle(*level))
-            return TargetProblem{ item, Rule::InterventionTooLarge };
-        if (!(*level > goal))
-            return TargetProblem{ item, Rule::InterventionNotAbove };
+            return problem(Rule::InterventionTooLarge);
+        if (higher && !(*level < goal))
+            return problem(Rule::InterventionNotBelow);
+        if (!higher && !(*level > goal))
+            return problem(Rule::InterventionNotAbove);
     }
     if (!targets.lower.isEmpty()) {
+        if (higher)
+            return problem(Rule::LowerOnHigher);
         const std::optional<double> level = leadingNumber(targets.lower);
         if (!level)
-            return TargetProblem{ item, Rule::LowerNotNumber };
+            return problem(Rule::LowerNotNumber);
         if (!fitsSingle(*level))
-            return TargetProblem{ item, Rule::LowerTooLarge };
+            return problem(Rule::LowerTooLarge);
         if (!(*level < goal))
-            return TargetProblem{ item, Rule::LowerNotBelow };
+            return problem(Rule::LowerNotBelow);
     }
     return std::nullopt;
 }
 
 std::optional<TargetProblem> targetSetProblem(const TargetSet &set)
 {
-    for (int i = 0; i < kItemCount; ++i) {
+    for (int i = 0; i < int(set.items.size()); ++i) {
         if (std::optional<TargetProblem> problem = itemProblem(set.items[i], i))
             return problem;
     }
@@ -138,9 +178,14 @@ QString exampleSetName()
     return QStringLiteral("参考例（介入水準つき）");
 }
 
+QString rateSetName()
+{
+    return QStringLiteral("繁殖率（参考）");
+}
+
 QStringList builtInSetNames()
 {
-    return { standardSetName(), exampleSetName() };
+    return { standardSetName(), exampleSetName(), rateSetName() };
 }
 
 bool isBuiltInSetName(const QString &name)
@@ -150,7 +195,7 @@ bool isBuiltInSetName(const QString &name)
 
 TargetSet standardSet()
 {
-    TargetSet set{ standardSetName(), {} };
+    TargetSet set{ standardSetName(), std::vector<ItemTargets>(kItemCount) };
     for (int i = 0; i < kItemCount; ++i) {
         set.items[i].goal = itemTarget(i);
         set.items[i].direction = defaultDirection(i);
@@ -180,8 +225,39 @@ TargetSet exampleSet()
     } };
     TargetSet set{ exampleSetName(), {} };
     for (int i = 0; i < kItemCount; ++i) {
-        set.items[i] = { QString::fromUtf8(kRows[i].goal), QString::fromUtf8(kRows[i].intervention),
-            QString::fromUtf8(kRows[i].lower), defaultDirection(i) };
+        set.items.push_back({ QString::fromUtf8(kRows[i].goal), QString::fromUtf8(kRows[i].intervention),
+            QString::fromUtf8(kRows[i].lower), defaultDirection(i) });
+    }
+    return set;
+}
+
+TargetSet rateSet()
+{
+    // Name, unit, direction, goal and intervention level; docs/targets-format.md says where
+    // each comes from.
+    struct Row
+    {
+        const char *name;
+        const char *unit;
+        ItemDirection direction;
+        const char *goal;
+        const char *intervention;
+    };
+    constexpr auto kHigher = ItemDirection::HigherIsBetter;
+    constexpr auto kLower = ItemDirection::LowerIsBetter;
+    constexpr std::array<Row, 7> kRows{ {
+        { "21日妊娠率", "%", kHigher, "20", "15" },
+        { "発情発見率", "%", kHigher, "70", "40" },
+        { "受胎率", "%", kHigher, "50", "30" },
+        { "初回受胎率", "%", kHigher, "55", "30" },
+        { "空胎150日超の牛の割合", "%", kLower, "10", "" },
+        { "平均空胎日数", "日", kLower, "115", "160" },
+        { "分娩後初回受精平均日数", "日", kLower, "75", "100" },
+    } };
+    TargetSet set{ rateSetName(), {} };
+    for (const Row &row : kRows) {
+        set.items.push_back({ QString::fromUtf8(row.goal), QString::fromUtf8(row.intervention), QString(),
+            row.direction, QString::fromUtf8(row.name), QString::fromUtf8(row.unit) });
     }
     return set;
 }
@@ -192,6 +268,8 @@ std::optional<TargetSet> builtInSet(const QString &name)
         return standardSet();
     if (name == exampleSetName())
         return exampleSet();
+    if (name == rateSetName())
+        return rateSet();
     return std::nullopt;
 }
 

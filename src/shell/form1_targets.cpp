@@ -53,11 +53,17 @@ void Form1::restoreTargetSet()
         return;
     const QString &name = *choice.chosen;
     const TargetFileRead read = loadTargetSet(name);
-    if (read.set) {
+    if (read.set && !read.set->ownItems()) {
         useTargetSet(*read.set);
         return;
     }
     useTargetSet(standardSet());
+    if (read.set) {
+        // Its file was made a set of its own items since: kept, so that it is used again
+        // once it holds the eight.
+        showMessage(this, ownSetInWindowMessage(name), DialogBackend::Icon::Exclamation);
+        return;
+    }
     if (read.status.code == TargetFileStatus::Code::NotFound) {
         // A set that is gone is not looked for again; a damaged one may be mended.
         writeTargetChoice(file, std::nullopt);

@@ -93,6 +93,14 @@ QString targetSetMissingMessage(const QString &name)
         .arg(shortText(name, kLongestMessageText));
 }
 
+QString ownSetInWindowMessage(const QString &name)
+{
+    return QStringLiteral(
+        "前回使った目標セット「%1」は項目を独自に決めたセットのため、今回は「標準」を使います"
+        "（コマンドラインで使えます）。")
+        .arg(shortText(name, kLongestMessageText));
+}
+
 QString targetSetUnreadableMessage(const QString &name, const QString &reason)
 {
     return QStringLiteral("前回使った目標セット「%1」を読み込めないため、今回は「標準」を使います。\r%2")

@@ -50,6 +50,8 @@ QString firstHerdMessage();
 QString herdTextTooLongMessage(int line);
 // The target set remembered from the last run; `reason` is the loader's message.
 QString targetSetMissingMessage(const QString &name);
+// The remembered set names items of its own, which the window does not draw.
+QString ownSetInWindowMessage(const QString &name);
 QString targetSetUnreadableMessage(const QString &name, const QString &reason);
 // The choice of a set could not be remembered for the next run.
 QString choiceFileNotRegularMessage();

@@ -46,10 +46,12 @@ int columnOf(TargetProblem::Rule rule)
     case Rule::InterventionNotNumber:
     case Rule::InterventionTooLarge:
     case Rule::InterventionNotAbove:
+    case Rule::InterventionNotBelow:
         return Intervention;
     case Rule::LowerNotNumber:
     case Rule::LowerTooLarge:
     case Rule::LowerNotBelow:
+    case Rule::LowerOnHigher:
         return Lower;
     }
     return Goal;
@@ -67,6 +69,12 @@ void markBad(QLineEdit *box, const QString &why)
     box->setAccessibleDescription(why);
 }
 
+QString leftOutSetsNote(int count)
+{
+    return QStringLiteral("ほかに、項目を独自に決めたセットが %1 つあります（コマンドラインで使えます）。")
+        .arg(count);
+}
+
 QString takenMessage(const QString &name)
 {
     return QStringLiteral("目標セット「%1」はすでにあります。別の名前にしてください。").arg(name);
@@ -81,12 +89,23 @@ TargetsDialog::TargetsDialog(const QString &chosen, QWidget *parent)
     setWindowTitle(QStringLiteral("目標値の設定"));
     setFont(programFont(9, false));
 
-    for (const QString &name : builtInSetNames())
-        m_entries.append({ *builtInSet(name), true, {}, false, {} });
-    m_onDisk = userTargetSetNames();
-    for (const QString &name : std::as_const(m_onDisk)) {
+    // The window draws the eight items only: a set of its own items is left out of the
+    // list, and its file out of what the dialog may write, move or remove.
+    for (const QString &name : builtInSetNames()) {
+        const TargetSet set = *builtInSet(name);
+        if (set.ownItems())
+            m_leftOut.append(name);
+        else
+            m_entries.append({ set, true, {}, false, {} });
+    }
+    for (const QString &name : userTargetSetNames()) {
         const TargetFileRead read = loadTargetSet(name);
-        Entry entry{ read.set.value_or(TargetSet{ name, {} }), false, name, false, {} };
+        if (read.set && read.set->ownItems()) {
+            m_leftOut.append(name);
+            continue;
+        }
+        m_onDisk.append(name);
+        Entry entry{ read.set.value_or(TargetSet{ name }), false, name, false, {} };
         if (!read.set)
             entry.readProblem = read.status.boxText();
         m_entries.append(entry);
@@ -129,6 +148,12 @@ void TargetsDialog::buildControls()
     auto *left = new QVBoxLayout;
     left->addWidget(listLabel);
     left->addWidget(m_list, 1);
+    if (!m_leftOut.isEmpty()) {
+        auto *leftOut = new QLabel(leftOutSetsNote(int(m_leftOut.size())), this);
+        leftOut->setObjectName(QStringLiteral("leftOutNote"));
+        leftOut->setWordWrap(true);
+        left->addWidget(leftOut);
+    }
     left->addLayout(setButtons);
 
     auto *nameLabel = new QLabel(QStringLiteral("名前(&M)："), this);
@@ -284,8 +309,9 @@ void TargetsDialog::showCurrent()
 QString TargetsDialog::freeName(const QString &base) const
 {
     const auto taken = [this](const QString &name) {
-        return std::any_of(
-            m_entries.cbegin(), m_entries.cend(), [&](const Entry &e) { return e.set.name == name; });
+        return m_leftOut.contains(name)
+            || std::any_of(
+                m_entries.cbegin(), m_entries.cend(), [&](const Entry &e) { return e.set.name == name; });
     };
     QString name = base;
     for (int n = 2; taken(name); ++n)
@@ -382,6 +408,9 @@ QString TargetsDialog::nameProblem(int row) const
         if (other != row && m_entries[other].set.name == entry.set.name)
             return takenMessage(entry.set.name);
     }
+    // A set left out of the list still has its file, which no set may write over.
+    if (m_leftOut.contains(entry.set.name))
+        return takenMessage(entry.set.name);
     return QString();
 }
 

@@ -67,7 +67,9 @@ private:
     bool runSaveStep(const TargetSaveStep &step);
 
     QList<Entry> m_entries; // in the list's order: the built-in sets first
-    QStringList m_onDisk; // the user's sets that have a file now
+    QStringList m_onDisk; // the user's sets that have a file now, of the eight items
+    // The sets of their own items, built-in or the user's, which the window cannot use.
+    QStringList m_leftOut;
     TargetSet m_chosen;
     bool m_showing = false; // the controls are being filled, not edited
 
