@@ -1,4 +1,5 @@
 #include "chart/chartfont.h"
+#include "chart/labelbox.h"
 #include "chart/levelwarning.h"
 #include "chart/paintersurface.h"
 #include "chart/radarchart.h"
@@ -579,6 +580,8 @@ void TestChart::ownItemSpokes()
     ChartInputs in = ChartInputs::of(startupInputs(), set);
     in.itemHeaders = ownItemHeaders(set);
     in.ownValues[0] = values;
+    in.title = QString(40, u'牧');
+    in.dataSets[0].legend = QStringLiteral("2025/10");
     Drawn d;
     draw(d, in);
 
@@ -592,14 +595,15 @@ void TestChart::ownItemSpokes()
             qPrintable(QString("spoke %1 ends at %2, %3").arg(i).arg(axes[i].x2).arg(axes[i].y2)));
     }
 
-    const QList<Op> markers = opsInColor(d.surface, Op::Circle, palette::kBlue);
+    // The legend's line and dot come first.
+    const QList<Op> markers = opsInColor(d.surface, Op::Circle, palette::kBlue).mid(1);
     QCOMPARE(markers.size(), count);
     QCOMPARE((std::pair{ markers[0].x1, markers[0].y1 }), (std::pair{ 2.5F, 0.0F }));
     QVERIFY(near(markers[1].x1, 8 * std::cos(angle(1))) && near(markers[1].y1, 8 * std::sin(angle(1))));
     for (int i = 2; i < count; ++i)
         QVERIFY(near(markers[i].x1, 2 * std::cos(angle(i))) && near(markers[i].y1, 2 * std::sin(angle(i))));
     // The line closes through every point: each runs from the point before to its own.
-    const QList<Op> lines = opsInColor(d.surface, Op::Line, palette::kBlue);
+    const QList<Op> lines = opsInColor(d.surface, Op::Line, palette::kBlue).mid(1);
     QCOMPARE(lines.size(), count);
     for (int i = 0; i < count; ++i) {
         const Op &before = markers[(i + count - 1) % count];
@@ -608,12 +612,16 @@ void TestChart::ownItemSpokes()
     }
 
     // Item 0's level: a tick across its spoke at 2 × 50 ÷ 30.
-    const QList<Op> ticks = opsInColor(d.surface, Op::Line, palette::kOrange);
+    const QList<Op> ticks = opsInColor(d.surface, Op::Line, palette::kOrange).mid(1); // after the legend's
     QCOMPARE(ticks.size(), 1);
     QVERIFY(near(ticks[0].x1, 100.0 / 30) && near(ticks[0].x2, 100.0 / 30));
     QVERIFY(near(ticks[0].y1, -0.1) && near(ticks[0].y2, 0.1));
 
-    // Each item's label, once, inside the picture and outside the goal circle.
+    // Each item's label, once, inside the picture, outside the goal circle and clear of
+    // the other labels and the legend.
+    std::vector<LabelBox> boxes;
+    const QList<Op> legend = printsWithText(d.surface, goalWord());
+    QCOMPARE(legend.size(), 1);
     for (int i = 0; i < count; ++i) {
         const QList<Op> label = printsWithText(d.surface, set.items[size_t(i)].name);
         QCOMPARE(label.size(), 1);
@@ -626,6 +634,12 @@ void TestChart::ownItemSpokes()
         const double nearestX = std::clamp(0.0, left, right);
         const double nearestY = std::clamp(0.0, bottom, top);
         QVERIFY2(std::hypot(nearestX, nearestY) > 2, qPrintable(QString("label %1").arg(i)));
+        const LabelBox box{ left, top, right, bottom };
+        for (const LabelBox &other : boxes)
+            QVERIFY2(overlapArea(box, other) <= 0, qPrintable(QString("label %1 overlaps another").arg(i)));
+        QVERIFY2(box.right <= legend[0].x1 - 0.05 || box.top <= legend[0].y1 - 0.25,
+            qPrintable(QString("label %1 overlaps the legend").arg(i)));
+        boxes.push_back(box);
     }
 
     QCOMPARE(d.warnings, QStringList{ "[" + set.items[1].name + "] 0 は目標 50 の半分を下回っています。" });

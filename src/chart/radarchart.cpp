@@ -1,5 +1,7 @@
 #include "radarchart.h"
 
+#include "chart/spokelabels.h"
+
 #include "chart/levelwarning.h"
 #include "chart/messages.h"
 #include "chart/textfit.h"
@@ -215,6 +217,7 @@ void RadarChart::DrawChart(
     sngValue.assign(size_t(m_count), 0);
     sngRadius.assign(size_t(m_count), 0);
     m_obstacles.clear();
+    m_titleBox.reset();
     picture.clear();
     picture.setFillStyle(Surface::FillTransparent);
     picture.setLineStyle(Surface::Solid);
@@ -275,6 +278,10 @@ void RadarChart::DrawTitle(Surface &picture, const ChartInputs &inputs)
     picture.setFontUnderline(true);
     picture.setTextColor(state.lngTitleColor);
     NoteText(picture, x, y, text);
+    if (m_count != kItemCount) {
+        const QSizeF size = picture.textSize(text);
+        m_titleBox = LabelBox{ double(x), double(y), double(x) + size.width(), double(y) - size.height() };
+    }
     picture.print(text);
     picture.setFontUnderline(false);
     if (m_options.reportFrame)
@@ -283,22 +290,22 @@ void RadarChart::DrawTitle(Surface &picture, const ChartInputs &inputs)
 
 // The target's line, then a line with a dot for each data set that is on and has a
 // legend. Without graph 1's legend there is no legend at all.
-void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs)
+struct RadarChart::LegendEntry
 {
-    const bool bandEntry = m_options.band != nullptr;
+    double height;
+    quint32 color;
+    QString text;
+    bool dot;
+    std::optional<int> lineStyle; // set before the entry's line
+    bool swatch; // the band's, under the line
+};
+
+std::vector<RadarChart::LegendEntry> RadarChart::LegendEntries(const ChartInputs &inputs) const
+{
+    std::vector<LegendEntry> entries;
     if (inputs.dataSets[0].legend.isEmpty())
-        return;
+        return entries;
     const double maxVar = state.intMaxVar;
-    struct Entry
-    {
-        double height;
-        quint32 color;
-        QString text;
-        bool dot;
-        std::optional<int> lineStyle; // set before the entry's line
-        bool swatch; // the band's, under the line
-    };
-    std::vector<Entry> entries;
     double lastDrop = 0.2;
     entries.push_back({ maxVar - lastDrop, state.lngCircleColor, goalWord(), false, std::nullopt, false });
     for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
@@ -322,7 +329,7 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs)
         entries.push_back({ maxVar - lastDrop, palette::kOrange, kind.word(), false, kind.lineStyle, false });
         levelDrop += kLevelLegendStep;
     }
-    if (bandEntry) {
+    if (m_options.band != nullptr) {
         lastDrop += kBandLegendStep;
         entries.push_back({ maxVar - lastDrop, kBandMedian, QStringLiteral("他牧場（中央50%）"), false,
             Surface::Solid, true });
@@ -332,31 +339,56 @@ void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs)
         entries.push_back({ maxVar - lastDrop, kReferenceColor,
             shortText(m_options.reference->name, kLongestReferenceName), false, Surface::DashDot, false });
     }
+    return entries;
+}
 
+namespace {
+
+// Where a legend entry's text starts: beside its line, a little above it.
+constexpr double kLegendTextGap = 0.05;
+float legendTextY(double height)
+{
+    return toSingle(double(toSingle(height)) + kLegendTextGap);
+}
+
+} // namespace
+
+RadarChart::LabelBox RadarChart::LegendBox(Surface &picture, std::vector<LegendEntry> &entries) const
+{
+    // Texts stop at the picture's edge.
+    const double maxVar = state.intMaxVar;
+    const float textX = toSingle(double(kLegendLineRight) + kLegendTextGap);
+    picture.setFontSize(kSmallFontSize);
+    double right = kLegendLineRight;
+    double bottom = maxVar;
+    for (LegendEntry &e : entries) {
+        e.text = cutToWidth(picture, e.text, maxVar - double(textX));
+        const QSizeF size = picture.textSize(e.text);
+        right = std::max(right, double(textX) + size.width());
+        bottom
+            = std::min({ bottom, double(legendTextY(e.height)) - size.height(), e.height - kBandSwatchHalf });
+    }
+    const double left = double(kLegendLineLeft) - kLegendMargin;
+    const double top = std::min(maxVar, double(legendTextY(entries.front().height)) + kLegendMargin);
+    return { left, top, std::min(maxVar, right + kLegendMargin), bottom - kLegendMargin };
+}
+
+void RadarChart::DrawLegend(Surface &picture, const ChartInputs &inputs)
+{
+    std::vector<LegendEntry> entries = LegendEntries(inputs);
+    if (entries.empty())
+        return;
     picture.setFillStyle(Surface::FillSolid);
     picture.setFontSize(kSmallFontSize);
     const float dotRadius = toSingle(double(state.intR) / 40.0);
-    const float textX = toSingle(double(kLegendLineRight) + 0.05);
-    const auto textY = [](double height) { return toSingle(double(toSingle(height)) + 0.05); };
     if (m_options.reportFrame) {
-        // Texts stop at the picture's edge, and a white backing under the whole legend.
-        double right = kLegendLineRight;
-        double bottom = maxVar;
-        for (Entry &e : entries) {
-            e.text = cutToWidth(picture, e.text, maxVar - double(textX));
-            const QSizeF size = picture.textSize(e.text);
-            right = std::max(right, double(textX) + size.width());
-            bottom
-                = std::min({ bottom, double(textY(e.height)) - size.height(), e.height - kBandSwatchHalf });
-        }
-        const double left = double(kLegendLineLeft) - kLegendMargin;
-        const double top = std::min(maxVar, double(textY(entries.front().height)) + kLegendMargin);
-        right = std::min(maxVar, right + kLegendMargin);
-        bottom -= kLegendMargin;
-        picture.fillPolygon(
-            { { left, top }, { right, top }, { right, bottom }, { left, bottom } }, palette::kWhite, 1.0);
+        // A white backing under the whole legend.
+        const LabelBox box = LegendBox(picture, entries);
+        picture.fillPolygon({ { box.left, box.top }, { box.right, box.top }, { box.right, box.bottom },
+                                { box.left, box.bottom } },
+            palette::kWhite, 1.0);
     }
-    for (const Entry &e : entries) {
+    for (const LegendEntry &e : entries) {
         const float y = toSingle(e.height);
         if (e.swatch) {
             // A swatch of the band with its median across it.
@@ -827,46 +859,31 @@ std::pair<double, double> RadarChart::valueLabelOffset(int item) const
 
 void RadarChart::DrawOwnItemLabels(Surface &picture, const ChartInputs &inputs)
 {
-    picture.setTextColor(palette::kBlack);
+    std::vector<LabelBox> avoid;
+    if (m_titleBox)
+        avoid.push_back(*m_titleBox);
+    std::vector<LegendEntry> entries = LegendEntries(inputs);
+    if (!entries.empty())
+        avoid.push_back(LegendBox(picture, entries));
+    QStringList names;
+    for (int i = 0; i < m_count; ++i)
+        names.append(inputs.targetSet.itemName(i));
+    const double maxVar = state.intMaxVar;
+    const SpokeLabelFrame frame{ double(state.intR), { -maxVar, maxVar, maxVar, -maxVar }, kSmallFontSize };
     picture.setFontSize(kSmallFontSize);
-    std::vector<QSizeF> sizes;
-    QStringList texts;
-    for (int i = 0; i < m_count; ++i) {
-        texts.append(inputs.targetSet.itemName(i));
-        sizes.push_back(picture.textSize(texts.last()));
+    const std::vector<SpokeLabel> labels = placeSpokeLabels(picture, names, avoid, frame);
+    picture.setTextColor(palette::kBlack);
+    for (const SpokeLabel &label : labels) {
+        picture.setFontSize(label.fontSize);
+        for (qsizetype k = 0; k < label.lines.size(); ++k) {
+            const float x = toSingle(label.x);
+            const float y = toSingle(label.y - double(k) * label.lineHeight());
+            picture.setCurrentPoint(x, y);
+            NoteText(picture, x, y, label.lines[k]);
+            picture.print(label.lines[k]);
+        }
     }
-    const std::vector<LabelBox> boxes = placeItemLabels(sizes, state.intR, state.intMaxVar);
-    for (int i = 0; i < m_count; ++i) {
-        const LabelBox &box = boxes[size_t(i)];
-        picture.setCurrentPoint(toSingle(box.left), toSingle(box.top));
-        NoteText(picture, picture.currentX(), picture.currentY(), texts[i]);
-        picture.print(texts[i]);
-    }
-}
-
-std::vector<RadarChart::LabelBox> placeItemLabels(
-    const std::vector<QSizeF> &sizes, double goalRadius, double maxVar)
-{
-    // For now each label stands just outside the goal circle on its spoke's side,
-    // moved into the picture where it would leave it.
-    constexpr double kOutside = 0.1;
-    const int count = int(sizes.size());
-    std::vector<RadarChart::LabelBox> boxes;
-    for (int i = 0; i < count; ++i) {
-        const double theta = RadarChart::spokeAngle(i, count);
-        const double c = std::cos(theta);
-        const double s = std::sin(theta);
-        const double x = (goalRadius + kOutside) * c;
-        const double y = (goalRadius + kOutside) * s;
-        const QSizeF size = sizes[size_t(i)];
-        RadarChart::LabelBox box;
-        box.left = c < -kOnEdge ? x - size.width() : x;
-        box.top = s < -kOnEdge ? y : y + size.height();
-        box.right = box.left + size.width();
-        box.bottom = box.top - size.height();
-        boxes.push_back(clampedInto(box, maxVar));
-    }
-    return boxes;
+    picture.setFontSize(kSmallFontSize);
 }
 
 } // namespace velmorquin

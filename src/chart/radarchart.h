@@ -190,10 +190,17 @@ public:
     std::vector<float> sngRadius = std::vector<float>(kItemCount);
 
 private:
+    struct LegendEntry;
+
     void DrawTitle(Surface &picture, const ChartInputs &inputs);
+    // The legend's entries top to bottom; none without graph 1's legend.
+    std::vector<LegendEntry> LegendEntries(const ChartInputs &inputs) const;
+    // The box the legend's backing covers, its texts cut at the picture's edge.
+    LabelBox LegendBox(Surface &picture, std::vector<LegendEntry> &entries) const;
     void DrawLegend(Surface &picture, const ChartInputs &inputs);
     void DrawItemLabels(Surface &picture);
-    // The item labels of a set of its own items, by the one placement rule.
+    // The item labels of a set of its own items, by the one placement rule, clear of
+    // the title and the legend.
     void DrawOwnItemLabels(Surface &picture, const ChartInputs &inputs);
     void DrawAxes(Surface &picture);
     // The band from each spoke's first to third quartile, and the median's ring.
@@ -221,13 +228,7 @@ private:
     // What kept-apart value labels keep clear of: the title's, the legend's and the
     // item labels' boxes, the edge arrows' bounds and the value labels placed so far.
     std::vector<LabelBox> m_obstacles;
+    std::optional<LabelBox> m_titleBox; // the title drawn, for the item labels to keep clear of
 };
-
-// Where the item labels of a chart of any count of spokes but eight go: for item i of
-// sizes.size(), the box of its label of sizes[i] (chart units, the y axis up), horizontal,
-// outside the goal circle of radius `goalRadius` beside its spoke, inside the picture of
-// half-width `maxVar`. The chart places them by this one call.
-std::vector<RadarChart::LabelBox> placeItemLabels(
-    const std::vector<QSizeF> &sizes, double goalRadius, double maxVar);
 
 } // namespace velmorquin
