@@ -472,12 +472,15 @@ std::pair<double, double> finiteRange(const QList<double> &values)
 
 constexpr double kHistoryValuePoints = 6;
 
-// Whether every value's label fits its period's width at its own size.
+// Whether every value's label fits its period's width at its own size, with a little
+// room between neighbours so that two labels never read as one number.
 bool valueLabelsFit(const HistoryChart &chart, const HistoryTextWidth &widthMm)
 {
+    constexpr double kGap = 0.5;
     return std::all_of(
         chart.points.begin(), chart.points.end(), [&](const std::optional<HistoryPoint> &point) {
-            return !point || widthMm(point->label.text, point->label.points) <= point->label.box.width();
+            return !point
+                || widthMm(point->label.text, point->label.points) + kGap <= point->label.box.width();
         });
 }
 
