@@ -34,3 +34,16 @@ herd_table() {
           70 + (h + y) % 25, 14 + (h % 4) * 0.5
   }' >"$3"
 }
+
+# herd_month_table HERDS MONTHS OUT writes the same herds over MONTHS months from 2023年1月,
+# so that each herd's history page keeps a year of them.
+herd_month_table() {
+  awk -v herds="$1" -v months="$2" 'BEGIN {
+    print "牧場名,年度,平均搾乳日数,平均乾乳日数,平均分娩間隔,平均初産月齢,平均空胎日数,受胎までに要した平均受精回数,分娩後初回受精平均日数,未経産牛初回受精平均月齢"
+    for (h = 1; h <= herds; h++)
+      for (y = 0; y < months; y++)
+        printf "牧場%d,%d年%d月,%d,%d,%d,%.1f,%d,%.1f,%d,%.1f\n", h, 2023 + int(y / 12), y % 12 + 1,
+          150 + (h + y) % 40, 55 + (h * 3 + y) % 12, 360 + (h + 7 * y) % 50, 23 + (h % 5) * 0.4,
+          90 + ((h + y) % 7) * 30, 1.5 + ((h + y) % 6) * 0.1, 70 + (h + y) % 25, 14 + (h % 4) * 0.5
+  }' >"$3"
+}

@@ -3,8 +3,9 @@
 # export of HERDS data files on one thread to PDF charts in a folder, each run as whole
 # processes by bench_process (median, best, peak memory), alternating so that the
 # machine's load falls on both alike. RUNS is how many runs bench_process takes for each
-# figure (11 unless given). BENCH_PROCESS names a bench_process of another build, for a
-# BUILD_DIR built without the benchmarks.
+# figure (11 unless given). Each round also reports the same herds over 13 months, whose
+# history pages keep a year of months, beside the years' report. BENCH_PROCESS names a
+# bench_process of another build, for a BUILD_DIR built without the benchmarks.
 #
 #   bench/round_bench.sh BUILD_DIR [HERDS] [YEARS] [ROUNDS] [RUNS]
 set -euo pipefail
@@ -21,6 +22,7 @@ program=$build/src/velmorquin
 source "$(dirname "$0")/herds.sh"
 herd_work "$count" 7 30
 herd_table "$count" "$years" "$work/table.csv"
+herd_month_table "$count" 13 "$work/months.csv"
 
 timed() {
   "$bench_process" "$runs" "$@" 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
@@ -29,6 +31,8 @@ timed() {
 for round in $(seq 1 "$rounds"); do
   echo "round $round: report of a table of $count herds × $years periods:"
   timed "$program" --report "$work/round.pdf" "$work/table.csv"
+  echo "round $round: report of a table of $count herds × 13 months:"
+  timed "$program" --report "$work/months.pdf" "$work/months.csv"
   echo "round $round: --threads 1 --export of $count herds to PDF:"
   timed "$program" --export "$work/charts" --format pdf --threads 1 "$work"/herds/*.dat
 done

@@ -117,6 +117,8 @@ private slots:
     void replaceableCheck();
     void periodOrder_data();
     void periodOrder();
+    void shortPeriods_data();
+    void shortPeriods();
     void recognise_data();
     void recognise();
     void recogniseFiles();
@@ -766,6 +768,29 @@ void TestHerdTable::periodOrder()
     for (const HerdTableRow &r : std::as_const(rows))
         got.append(r.period);
     QCOMPARE(got, ordered);
+}
+
+void TestHerdTable::shortPeriods_data()
+{
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("western month") << QStringLiteral("2024年10月") << QStringLiteral("24/10");
+    QTest::newRow("slashed, one digit") << QStringLiteral("2024/4") << QStringLiteral("24/04");
+    QTest::newRow("dashed, in 2000") << QStringLiteral("2000-01") << QStringLiteral("00/01");
+    QTest::newRow("令和") << QStringLiteral("令和6年10月") << QStringLiteral("R6/10");
+    QTest::newRow("令和元年") << QStringLiteral("令和元年5月") << QStringLiteral("R1/05");
+    QTest::newRow("平成") << QStringLiteral("平成31年4月") << QStringLiteral("H31/04");
+    QTest::newRow("昭和") << QStringLiteral("昭和64年1月") << QStringLiteral("S64/01");
+    QTest::newRow("a year stays") << QStringLiteral("令和6年度") << QStringLiteral("令和6年度");
+    QTest::newRow("month 13 is no month") << QStringLiteral("2024/13") << QStringLiteral("2024/13");
+    QTest::newRow("text") << QStringLiteral("第3回") << QStringLiteral("第3回");
+}
+
+void TestHerdTable::shortPeriods()
+{
+    QFETCH(QString, period);
+    QFETCH(QString, shown);
+    QCOMPARE(shortPeriodText(period), shown);
 }
 
 void TestHerdTable::recognise_data()

@@ -85,6 +85,8 @@ private slots:
     void itemZeroWithoutValue();
     void onePeriodOneHerd();
     void historyKeepsLastFive();
+    void historyOfMonths_data();
+    void historyOfMonths();
     void percentile_data();
     void percentile();
     void figuresAsTable();
@@ -447,6 +449,50 @@ void TestRound::historyKeepsLastFive()
     // 2025's item 0 has no value, so there is nothing to compare 2026's with.
     QCOMPARE(h.items[0].change, RoundChange::None);
     QCOMPARE(h.items[1].change, RoundChange::Better); // 156 is nearer its goal 160 than 155
+}
+
+void TestRound::historyOfMonths_data()
+{
+    QTest::addColumn<QStringList>("periods"); // oldest first
+    QTest::addColumn<QStringList>("kept");
+    QStringList fifteen;
+    for (int k = 0; k < 15; ++k)
+        fifteen.append(
+            k < 3 ? QStringLiteral("2023年%1月").arg(10 + k) : QStringLiteral("2024/%1").arg(k - 2));
+    // A year of months and the same month a year before: 2023年12月 to 2024/12.
+    QTest::newRow("fifteen months") << fifteen << fifteen.mid(2);
+    QTest::newRow("era months") << QStringList{ QStringLiteral("令和5年12月"), QStringLiteral("令和6年1月") }
+                                << QStringList{ QStringLiteral("令和5年12月"), QStringLiteral("令和6年1月") };
+    // One period that names no month: the herd's periods are not months, and keep five.
+    QStringList mixed = fifteen;
+    mixed[0] = QStringLiteral("初回");
+    QTest::newRow("months and a text") << mixed << mixed.mid(10);
+    QStringList years;
+    for (int k = 0; k < 15; ++k)
+        years.append(QString::number(2010 + k));
+    QTest::newRow("years") << years << years.mid(10);
+}
+
+// A herd whose periods are all months keeps the last 13 of them, each with its marks.
+void TestRound::historyOfMonths()
+{
+    QFETCH(QStringList, periods);
+    QFETCH(QStringList, kept);
+    HerdTableHerd h{ QStringLiteral("あおば"), {}, {} };
+    for (qsizetype k = 0; k < periods.size(); ++k) {
+        // Item 1 over its intervention level 180 in the last period but one alone.
+        const int item1 = k == periods.size() - 2 ? 190 : 160;
+        h.periods.append(row(h.name, periods[k], QStringLiteral("10,%1,60,380,24,100,1.6,80").arg(item1)));
+    }
+    const RoundHerd herd = computeRound({ h }, levelSet()).herds.first();
+    QStringList names;
+    for (const HerdTableRow &r : herd.history)
+        names.append(r.period);
+    QCOMPARE(names, kept);
+    QList<ItemMark> marks(kept.size(), ItemMark::None);
+    marks[marks.size() - 2] = ItemMark::AboveIntervention;
+    QCOMPARE(herd.items[1].historyMarks, marks);
+    QCOMPARE(herd.items[1].history.size(), kept.size());
 }
 
 void TestRound::percentile_data()

@@ -165,6 +165,13 @@ QString historyText(const HistoryText &t)
 }
 
 // The small chart as lines: its title, plot, level lines, then each period's name and point.
+// A line's width as the PDF's page measures it, in millimetres.
+double pageWidthMm(const QString &text, double points)
+{
+    return QFontMetricsF(programFont(points, false, kReportPdfDpi)).horizontalAdvance(text)
+        / (kReportPdfDpi / 25.4);
+}
+
 QStringList historyLines(const HistoryChart &chart)
 {
     QStringList lines{ QStringLiteral("title ") + historyText(chart.title),
@@ -214,6 +221,8 @@ private slots:
     void bandOnTheChart();
     void historyChartLayout_data();
     void historyChartLayout();
+    void historyChartOfMonths_data();
+    void historyChartOfMonths();
     void historyLevelsInOrange();
     void tableCellsFitTheirBoxes_data();
     void tableCellsFitTheirBoxes();
@@ -685,8 +694,82 @@ void TestRoundReport::historyChartLayout()
         item.referenceHistory.append(cell.isEmpty() ? std::nullopt : std::optional<float>(cell.toFloat()));
     const ItemTargets targets{ levels[0], levels[1], levels[2], ItemDirection::LowerIsBetter };
     const HistoryChart chart
-        = historyChart(QRectF(20, 26, 85, 45), herd, item, 5, targets, kReportPdfDpi / 25.4);
+        = historyChart(QRectF(20, 26, 85, 45), herd, item, 5, targets, kReportPdfDpi / 25.4, pageWidthMm);
     QCOMPARE(historyLines(chart), lines);
+}
+
+// A year of months in the same cell: 13 periods of 4.85 mm each under the longest month
+// labels (令和10年 gives R10/01). Values at the plot's top and bottom by turns.
+void TestRoundReport::historyChartOfMonths_data()
+{
+    QTest::addColumn<QString>("values"); // by period, oldest first
+    QTest::addColumn<QString>("marked"); // x for a marked period
+    QTest::addColumn<QList<int>>("labelled"); // the periods whose values keep a label
+    const QList<int> all{ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+    QTest::newRow("short values, all labelled")
+        << QStringLiteral("1,9,1,9,1,9,1,9,1,9,1,9,1") << QStringLiteral(".............") << all;
+    QTest::newRow("long values, first and last")
+        << QStringLiteral("999.9,100.1,999.9,100.1,999.9,100.1,999.9,100.1,999.9,100.1,999.9,100.1,999.9")
+        << QStringLiteral(".............") << QList<int>{ 0, 12 };
+    // Marked values side by side at the top (5 and 6) are labelled one over its point and
+    // the other under it; 2 at the top and 3 at the bottom, both over.
+    QTest::newRow("long values, marked ones")
+        << QStringLiteral("999.9,100.1,999.9,100.1,999.9,999.9,999.9,100.1,100.1,100.1,999.9,100.1,999.9")
+        << QStringLiteral("..xx.xx..x.x.") << QList<int>{ 0, 2, 3, 5, 6, 9, 11, 12 };
+    // Labels wider than two periods: of three marked at the top side by side, 11 goes over
+    // its point and 10 under its own; 9 meets 11's over and 10's under, and keeps none.
+    QTest::newRow("wide values, three marked side by side")
+        << QStringLiteral("1,1,1,1,1,1,1,1,1,12345678,12345678,12345678,1") << QStringLiteral(".........xxx.")
+        << QList<int>{ 0, 10, 11, 12 };
+}
+
+void TestRoundReport::historyChartOfMonths()
+{
+    QFETCH(QString, values);
+    QFETCH(QString, marked);
+    QFETCH(QList<int>, labelled);
+    RoundHerd herd;
+    RoundItem item;
+    const QStringList cells = values.split(u',');
+    for (qsizetype k = 0; k < cells.size(); ++k) {
+        const QString month = k == 0 ? QStringLiteral("令和9年12月") : QStringLiteral("令和10年%1月").arg(k);
+        herd.history.append(row(QStringLiteral("牧場"), month, QString()));
+        item.history.append(cells[k].toFloat());
+        item.historyMarks.append(marked[k] == u'x' ? ItemMark::AboveIntervention : ItemMark::None);
+    }
+    const ItemTargets targets{ QStringLiteral("500"), QString(), QString(), ItemDirection::LowerIsBetter };
+    const HistoryChart chart
+        = historyChart(QRectF(20, 26, 85, 45), herd, item, 5, targets, kReportPdfDpi / 25.4, pageWidthMm);
+    QCOMPARE(chart.periods.size(), 13);
+    QCOMPARE(chart.periods.first().text, QStringLiteral("R9/12"));
+    QCOMPARE(chart.periods.last().text, QStringLiteral("R10/12"));
+    QList<int> shown;
+    QList<QRectF> boxes;
+    for (qsizetype k = 0; k < chart.periods.size(); ++k) {
+        const HistoryText &period = chart.periods[k];
+        QVERIFY2(pageWidthMm(period.text, period.points) <= period.box.width(), qPrintable(period.text));
+        // Under the plot and over the next cell's title.
+        QVERIFY(period.box.top() >= chart.plot.bottom());
+        QVERIFY(period.box.bottom() <= 26 + 45 + 0.5);
+        boxes.append(period.box);
+        const HistoryText &label = chart.points[k]->label;
+        if (label.text.isEmpty())
+            continue;
+        shown.append(int(k));
+        QVERIFY2(pageWidthMm(label.text, label.points) <= label.box.width(), qPrintable(label.text));
+        QVERIFY2(chart.plot.contains(label.box), qPrintable(label.text));
+        boxes.append(label.box);
+    }
+
+    QCOMPARE(shown, labelled);
+    for (qsizetype a = 0; a < boxes.size(); ++a) {
+        for (qsizetype b = a + 1; b < boxes.size(); ++b) {
+            // Boxes side by side may meet within rounding.
+            const QRectF common = boxes[a].intersected(boxes[b]);
+            QVERIFY2(common.width() < 1e-9 || common.height() < 1e-9,
+                qPrintable(QStringLiteral("%1 and %2").arg(a).arg(b)));
+        }
+    }
 }
 
 void TestRoundReport::historyLevelsInOrange()

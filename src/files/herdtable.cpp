@@ -143,6 +143,14 @@ int eraBase(const QString &era)
     return 0;
 }
 
+// The letter an era is written with in short: 令和 R, 平成 H, 昭和 S.
+QString eraLetter(const QString &era)
+{
+    if (era == QStringLiteral("令和"))
+        return QStringLiteral("R");
+    return era == QStringLiteral("平成") ? QStringLiteral("H") : QStringLiteral("S");
+}
+
 // The year `era` and `year` name: a western year when `era` is empty; 0 when none.
 int yearOf(const QString &era, const QString &year)
 {
@@ -565,6 +573,22 @@ std::optional<PeriodTime> periodTime(const QString &period)
             return PeriodTime{ true, y * kMonthsInYear + mo - 1 };
     }
     return std::nullopt;
+}
+
+QString shortPeriodText(const QString &period)
+{
+    const std::optional<PeriodTime> time = periodTime(period);
+    if (!time || !time->month)
+        return period;
+    const int year = time->value / kMonthsInYear;
+    const int month = time->value % kMonthsInYear + 1;
+    // An era month keeps its era, by its letter; a western one its last two digits.
+    static const QRegularExpression era(QStringLiteral("^(令和|平成|昭和)"));
+    const QRegularExpressionMatch m = era.match(period);
+    const QString shownYear = m.hasMatch()
+        ? eraLetter(m.captured(1)) + QString::number(year - eraBase(m.captured(1)))
+        : QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1/%2").arg(shownYear).arg(month, 2, 10, QLatin1Char('0'));
 }
 
 QString periodKey(const QString &period)

@@ -165,6 +165,10 @@ struct PeriodTime
 };
 std::optional<PeriodTime> periodTime(const QString &period);
 
+// A month as the history page labels it, short: 2024年10月 and 2024/10 as 24/10, 令和6年10月
+// as R6/10. Any other period is its text.
+QString shortPeriodText(const QString &period);
+
 // What tells one period from another: its time when it names one, else its text. Two
 // periods with the same key are the same period.
 QString periodKey(const QString &period);

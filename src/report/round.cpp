@@ -59,12 +59,22 @@ void giveReference(RoundItem &item, int i, const QList<qsizetype> &referenceOf, 
         item.referenceRatio = reference.ratio;
 }
 
+// How many of a herd's last periods its history keeps: a year's more of months.
+int historyLength(const QList<HerdTableRow> &periods)
+{
+    const bool months = std::all_of(periods.begin(), periods.end(), [](const HerdTableRow &row) {
+        const std::optional<PeriodTime> time = periodTime(row.period);
+        return time && time->month;
+    });
+    return months ? kRoundMonthHistory : kRoundHistory;
+}
+
 RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringList &headers,
     const QList<HerdTableRow> &referenceRows, const References &references)
 {
     RoundHerd out;
     out.name = herd.name;
-    const qsizetype first = std::max<qsizetype>(0, herd.periods.size() - kRoundHistory);
+    const qsizetype first = std::max<qsizetype>(0, herd.periods.size() - historyLength(herd.periods));
     out.history = herd.periods.mid(first);
 
     QList<Assessment> periods;
@@ -92,8 +102,11 @@ RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringL
         item.mark = now.mark;
         item.change = changeOf(now, before);
         item.history.reserve(periods.size());
-        for (const Assessment &period : std::as_const(periods))
+        item.historyMarks.reserve(periods.size());
+        for (const Assessment &period : std::as_const(periods)) {
             item.history.append(period.items[size_t(i)].value());
+            item.historyMarks.append(period.items[size_t(i)].mark);
+        }
         giveReference(item, i, referenceOf, references);
 
         out.better += item.change == RoundChange::Better ? 1 : 0;

@@ -18,8 +18,10 @@
 // the other herds spans. Plain values only; the report pages draw from them.
 namespace velmorquin {
 
-// The most periods a herd's history keeps, the latest last.
+// The most periods a herd's history keeps, the latest last; a herd whose periods are all
+// months keeps a year of them and the same month a year before.
 constexpr int kRoundHistory = 5;
+constexpr int kRoundMonthHistory = 13;
 
 // How an item moved from the previous period to the latest.
 enum class RoundChange { None, Better, Worse, Same };
@@ -43,6 +45,8 @@ struct RoundItem
     int ranked = 0; // how many herds have a latest value here
     // The values of the herd's history periods, oldest first (RoundHerd::history).
     QList<std::optional<float>> history;
+    // Each history period's mark, as history has them.
+    QList<ItemMark> historyMarks;
     // The reference row's value for each history period, where one names its time; empty
     // when none of them has a reference row.
     QList<std::optional<float>> referenceHistory;
@@ -56,8 +60,8 @@ struct RoundItem
 struct RoundHerd
 {
     QString name;
-    // Up to the last kRoundHistory periods' rows, oldest first: the latest is the last,
-    // the previous the one before it.
+    // Up to the last kRoundHistory periods' rows (kRoundMonthHistory of months), oldest first: the latest is
+    // the last, the previous the one before it.
     QList<HerdTableRow> history;
     std::array<RoundItem, kItemCount> items;
     int marked = 0; // items with a mark in the latest period

@@ -422,7 +422,8 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const HistoryChart &char
             painter.drawLine(*last, at);
         painter.drawEllipse(at, 0.6 * perMm, 0.6 * perMm);
         last = at;
-        drawText(sheet, point->label);
+        if (!point->label.text.isEmpty())
+            drawText(sheet, point->label);
     }
     painter.setBrush(Qt::NoBrush);
 }
@@ -469,10 +470,95 @@ std::pair<double, double> finiteRange(const QList<double> &values)
     return { low, high };
 }
 
+constexpr double kHistoryValuePoints = 6;
+
+// Whether every value's label fits its period's width at its own size, with a little
+// room between neighbours so that two labels never read as one number.
+bool valueLabelsFit(const HistoryChart &chart, const HistoryTextWidth &widthMm)
+{
+    constexpr double kGap = 0.5;
+    return std::all_of(
+        chart.points.begin(), chart.points.end(), [&](const std::optional<HistoryPoint> &point) {
+            return !point
+                || widthMm(point->label.text, point->label.points) + kGap <= point->label.box.width();
+        });
+}
+
+// The periods whose values keep a label when not all fit, the first to be placed first:
+// the last, the first, then the marked ones from the latest back.
+QList<qsizetype> labelledPeriods(const HistoryChart &chart, const QList<ItemMark> &marks)
+{
+    QList<qsizetype> valued;
+    for (qsizetype k = 0; k < chart.points.size(); ++k) {
+        if (chart.points[k])
+            valued.append(k);
+    }
+    QList<qsizetype> order;
+    if (valued.isEmpty())
+        return order;
+    order.append(valued.last());
+    if (valued.first() != valued.last())
+        order.append(valued.first());
+    for (qsizetype v = valued.size() - 2; v > 0; --v) {
+        if (marks.value(valued[v], ItemMark::None) != ItemMark::None)
+            order.append(valued[v]);
+    }
+    return order;
+}
+
+// Labels only the first, the last and the marked values, each as wide as its text and
+// kept inside the plot, over its point or else under it; one that would touch a label
+// already placed, in both places, is left out.
+void thinValueLabels(HistoryChart &chart, const QList<ItemMark> &marks, const HistoryTextWidth &widthMm)
+{
+    const QRectF &plot = chart.plot;
+    QList<QRectF> placed;
+    QList<bool> keep(chart.points.size(), false);
+    for (const qsizetype k : labelledPeriods(chart, marks)) {
+        HistoryPoint &point = *chart.points[k];
+        const double width = std::min(plot.width(), widthMm(point.label.text, point.label.points) + 0.2);
+        const double left = std::clamp(point.x - width / 2, plot.left(), plot.right() - width);
+        const double height = point.label.box.height();
+        for (const double top : { point.label.box.top(), point.y + 1 }) {
+            const QRectF box(left, top, width, height);
+            const bool inside = box.top() >= plot.top() && box.bottom() <= plot.bottom();
+            if (inside && std::none_of(placed.begin(), placed.end(), [&](const QRectF &p) {
+                    return p.intersects(box);
+                })) {
+                point.label.box = box;
+                placed.append(box);
+                keep[k] = true;
+                break;
+            }
+        }
+    }
+    for (qsizetype k = 0; k < chart.points.size(); ++k) {
+        if (chart.points[k] && !keep[k])
+            chart.points[k]->label.text.clear();
+    }
+}
+
+// More periods than a row of their labels holds at their size: every other one goes a
+// line lower, each as wide as two periods.
+void staggerPeriodLabels(HistoryChart &chart, const HistoryTextWidth &widthMm)
+{
+    if (std::all_of(chart.periods.begin(), chart.periods.end(), [&](const HistoryText &period) {
+            return widthMm(period.text, period.points) <= period.box.width();
+        }))
+        return;
+    constexpr double kLine = 3.5;
+    for (qsizetype k = 0; k < chart.periods.size(); ++k) {
+        QRectF &box = chart.periods[k].box;
+        const double step = box.width();
+        box = QRectF(
+            box.center().x() - step, chart.plot.bottom() + 0.5 + double(k % 2) * kLine, 2 * step, kLine);
+    }
+}
+
 } // namespace
 
 HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const RoundItem &item, int itemIndex,
-    const ItemTargets &targets, double perMm)
+    const ItemTargets &targets, double perMm, const HistoryTextWidth &widthMm)
 {
     HistoryChart chart;
     const QString caption = withoutColon(itemCaption(itemIndex));
@@ -524,7 +610,7 @@ HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const Rou
         chart.reference.append(value && std::isfinite(y) ? std::optional(QPointF(xOf(k), y)) : std::nullopt);
     }
     for (qsizetype k = 0; k < n; ++k) {
-        const QString period = shortText(herd.history[k].period, kLongestPeriodText);
+        const QString period = shortText(shortPeriodText(herd.history[k].period), kLongestPeriodText);
         chart.periods.append({ QRectF(xOf(k) - step / 2, plot.bottom() + 0.5, step, 4), period, 6, false,
             palette::kBlack, Qt::AlignHCenter });
         const auto &value = item.history[k];
@@ -536,22 +622,50 @@ HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const Rou
         // The value's label sits over the point as the page's pixels place it.
         const double top = y * perMm / perMm - 4.5;
         chart.points.append(HistoryPoint{ xOf(k), y,
-            { QRectF(xOf(k) - step / 2, top, step, 3.5), decimalForm(double(*value), decimals), 6, false,
-                palette::kBlue, Qt::AlignHCenter } });
+            { QRectF(xOf(k) - step / 2, top, step, 3.5), decimalForm(double(*value), decimals),
+                kHistoryValuePoints, false, palette::kBlue, Qt::AlignHCenter } });
     }
+    if (n > kRoundHistory)
+        staggerPeriodLabels(chart, widthMm);
+    if (!valueLabelsFit(chart, widthMm))
+        thinValueLabels(chart, item.historyMarks, widthMm);
     return chart;
 }
 
 namespace {
 
+// A column of the history table as wide as its bold heading and its texts, but no wider
+// than `most`.
+double historyColumnWidth(
+    const Sheet &sheet, const QString &heading, const QStringList &texts, double points, double most)
+{
+    double width = sheet.widthMm(heading, points, true);
+    for (const QString &text : texts)
+        width = std::max(width, sheet.widthMm(text, points, false));
+    return std::min(most, width + 2);
+}
+
 void paintHistoryTable(Sheet &sheet, const RoundHerd &herd, const TargetSet &set)
 {
     const qsizetype n = herd.history.size();
-    const double periodWidth
-        = (kContentWidth - kHistoryCaptionWidth - kHistoryGoalWidth) / double(kRoundHistory);
-    const double width = kHistoryCaptionWidth + kHistoryGoalWidth + periodWidth * double(n);
-    const double left = (kPageWidth - width) / 2;
     const double points = kCompactTablePoints + 0.5;
+    double captionWidth = kHistoryCaptionWidth;
+    double goalWidth = kHistoryGoalWidth;
+    // More periods than years are kept take the room the caption and goal leave.
+    if (n > kRoundHistory) {
+        QStringList captions;
+        QStringList goals;
+        for (int i = 0; i < kItemCount; ++i) {
+            captions.append(withoutColon(itemCaption(i)));
+            goals.append(set.items[size_t(i)].goal);
+        }
+        captionWidth = historyColumnWidth(sheet, QStringLiteral("項目"), captions, points, captionWidth);
+        goalWidth = historyColumnWidth(sheet, QStringLiteral("目標数値"), goals, points, goalWidth);
+    }
+    const double periodWidth
+        = (kContentWidth - captionWidth - goalWidth) / double(std::max<qsizetype>(n, kRoundHistory));
+    const double width = captionWidth + goalWidth + periodWidth * double(n);
+    const double left = (kPageWidth - width) / 2;
     double top = kHistoryTableTop;
     const auto cell = [&](double x, double w, const QString &text, bool bold, quint32 color,
                           Qt::Alignment align) {
@@ -559,17 +673,17 @@ void paintHistoryTable(Sheet &sheet, const RoundHerd &herd, const TargetSet &set
     };
     const auto row = [&](const QString &caption, const QString &goal, const QStringList &values, bool bold,
                          quint32 goalColor) {
-        cell(left, kHistoryCaptionWidth, caption, bold, palette::kBlack, Qt::AlignLeft);
-        cell(left + kHistoryCaptionWidth, kHistoryGoalWidth, goal, bold, goalColor, Qt::AlignRight);
+        cell(left, captionWidth, caption, bold, palette::kBlack, Qt::AlignLeft);
+        cell(left + captionWidth, goalWidth, goal, bold, goalColor, Qt::AlignRight);
         for (qsizetype k = 0; k < values.size(); ++k) {
-            cell(left + kHistoryCaptionWidth + kHistoryGoalWidth + periodWidth * double(k), periodWidth,
-                values[k], bold, palette::kBlack, Qt::AlignRight);
+            cell(left + captionWidth + goalWidth + periodWidth * double(k), periodWidth, values[k], bold,
+                palette::kBlack, Qt::AlignRight);
         }
     };
 
     QStringList periods;
     for (const HerdTableRow &period : herd.history)
-        periods.append(shortText(period.period, kLongestPeriodText));
+        periods.append(shortText(shortPeriodText(period.period), kLongestPeriodText));
     row(QStringLiteral("項目"), QStringLiteral("目標数値"), periods, true, palette::kBlack);
     sheet.hline(left, left + width, top, 0.4, Qt::black);
     top += kHistoryRowHeight;
@@ -598,8 +712,10 @@ void paintHistoryPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, co
         const QRectF cell(kMargin + kHistoryChartWidth * column, kHistoryTop + kHistoryChartHeight * line,
             kHistoryChartWidth, kHistoryChartHeight);
         const double perMm = sheet.rect(QRectF(0, 0, 1, 1)).width();
+        const auto widthMm
+            = [&sheet](const QString &text, double points) { return sheet.widthMm(text, points, false); };
         paintHistoryChart(painter, sheet,
-            historyChart(cell, herd, herd.items[size_t(i)], i, set.items[size_t(i)], perMm), perMm);
+            historyChart(cell, herd, herd.items[size_t(i)], i, set.items[size_t(i)], perMm, widthMm), perMm);
     }
     paintHistoryTable(sheet, herd, set);
 }

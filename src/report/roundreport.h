@@ -67,7 +67,7 @@ struct HistoryPoint
 {
     double x = 0;
     double y = 0;
-    HistoryText label; // the value, over the point
+    HistoryText label; // the value, over the point; no text when it has no room
 };
 
 // One item's small chart on a herd's history page: its values over the periods, oldest
@@ -85,10 +85,16 @@ struct HistoryChart
     QList<std::optional<QPointF>> reference;
 };
 
+// The width in millimetres of one line of `text` at `points`, as the page draws it.
+using HistoryTextWidth = std::function<double(const QString &text, double points)>;
+
 // The small chart of `item` (item number `itemIndex`) of `herd` in `cellMm`. `perMm` is
-// the device's pixels a millimetre, whose rounding the value labels' places follow.
+// the device's pixels a millimetre, whose rounding the value labels' places follow. Every
+// value is labelled when each label fits its period's width; otherwise only the first,
+// the last and the marked ones are, each over its point or else under it, as far as they
+// keep off each other and inside the plot (a point with no room keeps no label).
 HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const RoundItem &item, int itemIndex,
-    const ItemTargets &targets, double perMm);
+    const ItemTargets &targets, double perMm, const HistoryTextWidth &widthMm);
 
 // How many herds' lines one cover page holds.
 int roundCoverLinesPerPage();
