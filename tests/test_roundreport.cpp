@@ -744,14 +744,19 @@ void TestRoundReport::historyChartOfMonths()
     QCOMPARE(chart.periods.first().text, QStringLiteral("R9/12"));
     QCOMPARE(chart.periods.last().text, QStringLiteral("R10/12"));
     QList<int> shown;
+    QList<int> named;
     QList<QRectF> boxes;
     for (qsizetype k = 0; k < chart.periods.size(); ++k) {
         const HistoryText &period = chart.periods[k];
-        QVERIFY2(pageWidthMm(period.text, period.points) <= period.box.width(), qPrintable(period.text));
-        // Under the plot and over the next cell's title.
-        QVERIFY(period.box.top() >= chart.plot.bottom());
-        QVERIFY(period.box.bottom() <= 26 + 45 + 0.5);
-        boxes.append(period.box);
+        if (!period.text.isEmpty()) {
+            named.append(int(k));
+            QVERIFY2(pageWidthMm(period.text, period.points) <= period.box.width(), qPrintable(period.text));
+            // Under the plot, over the next cell's title and within its own.
+            QVERIFY(period.box.top() >= chart.plot.bottom());
+            QVERIFY(period.box.bottom() <= 26 + 45 + 0.5);
+            QVERIFY(period.box.left() >= 20 && period.box.right() <= 20 + 85);
+            boxes.append(period.box);
+        }
         const HistoryText &label = chart.points[k]->label;
         if (label.text.isEmpty())
             continue;
@@ -762,6 +767,8 @@ void TestRoundReport::historyChartOfMonths()
     }
 
     QCOMPARE(shown, labelled);
+    // Thirteen month labels do not fit a row: the latest and every third before it.
+    QCOMPARE(named, (QList<int>{ 0, 3, 6, 9, 12 }));
     for (qsizetype a = 0; a < boxes.size(); ++a) {
         for (qsizetype b = a + 1; b < boxes.size(); ++b) {
             // Boxes side by side may meet within rounding.

@@ -410,7 +410,8 @@ void paintHistoryChart(QPainter &painter, Sheet &sheet, const HistoryChart &char
     painter.setBrush(palette::toQColor(palette::kBlue));
     std::optional<QPointF> last;
     for (qsizetype k = 0; k < chart.periods.size(); ++k) {
-        drawText(sheet, chart.periods[k]);
+        if (!chart.periods[k].text.isEmpty())
+            drawText(sheet, chart.periods[k]);
         const std::optional<HistoryPoint> &point = chart.points[k];
         if (!point) {
             last.reset();
@@ -538,20 +539,28 @@ void thinValueLabels(HistoryChart &chart, const QList<ItemMark> &marks, const Hi
     }
 }
 
-// More periods than a row of their labels holds at their size: every other one goes a
-// line lower, each as wide as two periods.
-void staggerPeriodLabels(HistoryChart &chart, const HistoryTextWidth &widthMm)
+// More periods than a row of their labels holds at their size: the latest period and
+// every third one before it keep their label (a year of months: the quarters, the same
+// month a year before among them), each as wide as three periods. The table under the
+// charts names every period.
+constexpr qsizetype kPeriodLabelEvery = 3;
+
+void thinPeriodLabels(HistoryChart &chart, const HistoryTextWidth &widthMm)
 {
     if (std::all_of(chart.periods.begin(), chart.periods.end(), [&](const HistoryText &period) {
             return widthMm(period.text, period.points) <= period.box.width();
         }))
         return;
-    constexpr double kLine = 3.5;
-    for (qsizetype k = 0; k < chart.periods.size(); ++k) {
-        QRectF &box = chart.periods[k].box;
-        const double step = box.width();
-        box = QRectF(
-            box.center().x() - step, chart.plot.bottom() + 0.5 + double(k % 2) * kLine, 2 * step, kLine);
+    const qsizetype n = chart.periods.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        HistoryText &period = chart.periods[k];
+        if ((n - 1 - k) % kPeriodLabelEvery != 0) {
+            period.text.clear();
+            continue;
+        }
+        const double step = period.box.width();
+        period.box = QRectF(period.box.center().x() - step * double(kPeriodLabelEvery) / 2, period.box.top(),
+            step * double(kPeriodLabelEvery), period.box.height());
     }
 }
 
@@ -626,7 +635,7 @@ HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const Rou
                 kHistoryValuePoints, false, palette::kBlue, Qt::AlignHCenter } });
     }
     if (n > kRoundHistory)
-        staggerPeriodLabels(chart, widthMm);
+        thinPeriodLabels(chart, widthMm);
     if (!valueLabelsFit(chart, widthMm))
         thinValueLabels(chart, item.historyMarks, widthMm);
     return chart;

@@ -78,7 +78,7 @@ struct HistoryChart
     HistoryText title; // the item, marked
     QRectF plot;
     QList<HistoryLevel> levels;
-    QList<HistoryText> periods; // by period, oldest first
+    QList<HistoryText> periods; // by period, oldest first; an empty text is not drawn
     QList<std::optional<HistoryPoint>> points; // by period; none without a value
     // The reference row's value by period, in millimetres, a grey line without labels;
     // empty when the herd's history has no reference row.
