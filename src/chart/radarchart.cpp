@@ -2,6 +2,7 @@
 
 #include "chart/levelwarning.h"
 #include "chart/messages.h"
+#include "chart/textfit.h"
 #include "items/leadingnumber.h"
 #include "items/messages.h"
 #include "items/numbertext.h"
@@ -14,8 +15,6 @@
 #include <optional>
 #include <tuple>
 #include <vector>
-
-#include <QTextBoundaryFinder>
 
 namespace velmorquin {
 
@@ -112,25 +111,6 @@ constexpr ItemLabel kItemLabels[] = {
     { "分娩後初回", 0.5, -0.1, 0.2, -0.2, true },
     { "受精平均日数", 0.3, -0.1, 0.2, -0.2, true },
 };
-
-// The longest start of `text`, whole characters and "…", that is no wider than `room`
-// in the picture's current font; the text itself when it fits.
-QString cutToWidth(Surface &picture, const QString &text, double room)
-{
-    if (picture.textSize(text).width() <= room)
-        return text;
-    const QString ellipsis(QChar(0x2026));
-    QString best = ellipsis;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype end = finder.toNextBoundary(); end > 0 && end < text.size();
-         end = finder.toNextBoundary()) {
-        const QString candidate = text.left(end) + ellipsis;
-        if (picture.textSize(candidate).width() > room)
-            break;
-        best = candidate;
-    }
-    return best;
-}
 
 // The title no wider than `room`: at the value labels' size when it fits, else as much
 // smaller as it needs down to the least title size, and cut there. Leaves the picture's
@@ -615,13 +595,6 @@ LabelBox edgeLabelBox(const EdgeArrow &arrow, double c, double s, double maxVar,
         step = QPointF(0, below ? -kStep : kStep);
     }
     return box;
-}
-
-double overlapArea(const LabelBox &a, const LabelBox &b)
-{
-    const double width = std::min(a.right, b.right) - std::max(a.left, b.left);
-    const double height = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
-    return width > 0 && height > 0 ? width * height : 0;
 }
 
 bool insidePicture(const LabelBox &box, double maxVar)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/assessment.h"
+#include "chart/labelbox.h"
 #include "chart/peerband.h"
 #include "items/herdinputs.h"
 #include "items/itemtable.h"
@@ -157,14 +158,7 @@ public:
     // The peer band's legend entry stands this far below the legend's last entry.
     static constexpr double kBandLegendStep = 0.25;
 
-    // A label's line box in chart units, the y axis up.
-    struct LabelBox
-    {
-        double left = 0;
-        double top = 0;
-        double right = 0;
-        double bottom = 0;
-    };
+    using LabelBox = velmorquin::LabelBox;
 
     ChartState state;
     std::vector<float> sngValue = std::vector<float>(kItemCount);
