@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -237,6 +238,8 @@ private slots:
     void itemLabels();
     void axesAndCircle();
     void spokePoints();
+    void ownItemSpokes_data();
+    void ownItemSpokes();
     void closedPolygon();
     void openChainWithoutItem0();
     void valueLabels();
@@ -542,6 +545,86 @@ void TestChart::spokePoints()
     QCOMPARE(RadarChart::spokeAngle(2), 1.5707963705062866F);
     QCOMPARE(RadarChart::spokeAngle(6), 4.71238899230957F);
     QCOMPARE(d.chart.sngRadius, (std::vector<float>{ 2, 2, 2, 2, 2, 2, 2, 2 }));
+}
+
+void TestChart::ownItemSpokes_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("3 items") << 3;
+    QTest::newRow("5 items") << 5;
+    QTest::newRow("12 items") << 12;
+}
+
+// A set of its own N items: spoke i at i × 360 ÷ N degrees from the right, each drawn from
+// the centre to 3.5. Item 0 is better higher (goal 50, level 30) at 40: its point lies at
+// 2 × 50 ÷ 40 = 2.5 and its level's tick at 2 × 50 ÷ 30; item 1, better higher too, at 0
+// is a far point (radius 8); the others sit at their goals, on the circle. The names are
+// the longest an item may have.
+void TestChart::ownItemSpokes()
+{
+    QFETCH(int, count);
+    TargetSet set{ QStringLiteral("率"), {} };
+    std::vector<QString> values;
+    for (int i = 0; i < count; ++i) {
+        const bool higher = i < 2;
+        const QString name = QString(18, u'率') + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        set.items.push_back({ higher ? "50" : "10", i == 0 ? "30" : "", "",
+            higher ? ItemDirection::HigherIsBetter : ItemDirection::LowerIsBetter, name, "%" });
+        values.push_back(i == 0 ? "40" : i == 1 ? "0" : "10");
+    }
+    ChartInputs in = ChartInputs::of(startupInputs(), set);
+    in.itemHeaders = ownItemHeaders(set);
+    in.ownValues[0] = values;
+    Drawn d;
+    draw(d, in);
+
+    const auto near = [](double a, double b) { return std::abs(a - b) < 1e-5; };
+    const auto angle = [count](int i) { return 2 * std::numbers::pi * i / count; };
+    const QList<Op> axes = opsInColor(d.surface, Op::Line, palette::kBlack);
+    QCOMPARE(axes.size(), count);
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE((std::pair{ axes[i].x1, axes[i].y1 }), (std::pair{ 0.0F, 0.0F }));
+        QVERIFY2(near(axes[i].x2, 3.5 * std::cos(angle(i))) && near(axes[i].y2, 3.5 * std::sin(angle(i))),
+            qPrintable(QString("spoke %1 ends at %2, %3").arg(i).arg(axes[i].x2).arg(axes[i].y2)));
+    }
+
+    const QList<Op> markers = opsInColor(d.surface, Op::Circle, palette::kBlue);
+    QCOMPARE(markers.size(), count);
+    QCOMPARE((std::pair{ markers[0].x1, markers[0].y1 }), (std::pair{ 2.5F, 0.0F }));
+    QVERIFY(near(markers[1].x1, 8 * std::cos(angle(1))) && near(markers[1].y1, 8 * std::sin(angle(1))));
+    for (int i = 2; i < count; ++i)
+        QVERIFY(near(markers[i].x1, 2 * std::cos(angle(i))) && near(markers[i].y1, 2 * std::sin(angle(i))));
+    // The line closes through every point: each runs from the point before to its own.
+    const QList<Op> lines = opsInColor(d.surface, Op::Line, palette::kBlue);
+    QCOMPARE(lines.size(), count);
+    for (int i = 0; i < count; ++i) {
+        const Op &before = markers[(i + count - 1) % count];
+        QCOMPARE((std::pair{ lines[i].x1, lines[i].y1 }), (std::pair{ before.x1, before.y1 }));
+        QCOMPARE((std::pair{ lines[i].x2, lines[i].y2 }), (std::pair{ markers[i].x1, markers[i].y1 }));
+    }
+
+    // Item 0's level: a tick across its spoke at 2 × 50 ÷ 30.
+    const QList<Op> ticks = opsInColor(d.surface, Op::Line, palette::kOrange);
+    QCOMPARE(ticks.size(), 1);
+    QVERIFY(near(ticks[0].x1, 100.0 / 30) && near(ticks[0].x2, 100.0 / 30));
+    QVERIFY(near(ticks[0].y1, -0.1) && near(ticks[0].y2, 0.1));
+
+    // Each item's label, once, inside the picture and outside the goal circle.
+    for (int i = 0; i < count; ++i) {
+        const QList<Op> label = printsWithText(d.surface, set.items[size_t(i)].name);
+        QCOMPARE(label.size(), 1);
+        QCOMPARE(label[0].fontSize, 8.0);
+        const double left = label[0].x1;
+        const double top = label[0].y1;
+        const double right = left + 0.1 * 20 * 8 / 12; // the recording surface's width at 8 points
+        const double bottom = top - 0.25 * 8 / 12;
+        QVERIFY(left >= -4 && right <= 4 && bottom >= -4 && top <= 4);
+        const double nearestX = std::clamp(0.0, left, right);
+        const double nearestY = std::clamp(0.0, bottom, top);
+        QVERIFY2(std::hypot(nearestX, nearestY) > 2, qPrintable(QString("label %1").arg(i)));
+    }
+
+    QCOMPARE(d.warnings, QStringList{ "[" + set.items[1].name + "] 0 は目標 50 の半分を下回っています。" });
 }
 
 void TestChart::closedPolygon()

@@ -5,6 +5,7 @@
 #include "items/itemtable.h"
 #include "items/leadingnumber.h"
 #include "items/palette.h"
+#include "report/messages.h"
 #include "report/report.h"
 #include "report/reportsheet.h"
 #include "report/round.h"
@@ -178,6 +179,8 @@ class TestReport : public WindowTest
 private slots:
     void init();
     void cleanup();
+    void markNotes_data();
+    void markNotes();
 
     void fittedTextLandsWhereTheBoxPutsIt_data();
     void fittedTextLandsWhereTheBoxPutsIt();
@@ -1141,6 +1144,35 @@ void TestReport::everyValueBoxHasItsOwnName()
     draw();
     QCOMPARE(QAccessible::queryAccessibleInterface(m_ui->Command2)->text(QAccessible::Name),
         QStringLiteral("<< 戻る"));
+}
+
+// The notes under a table and on the cover: with a higher-is-better item in the set the
+// marks read both ways.
+void TestReport::markNotes_data()
+{
+    QTest::addColumn<int>("mark");
+    QTest::addColumn<bool>("higher");
+    QTest::addColumn<QString>("note");
+    const int twice = int(ItemMark::BeyondTwice);
+    const int intervention = int(ItemMark::AboveIntervention);
+    const int lower = int(ItemMark::BelowLower);
+    QTest::newRow("▲") << twice << false << "▲：目標数値の2倍を超えている項目";
+    QTest::newRow("▲ with a higher item")
+        << twice << true << "▲：目標数値の2倍を超える、または半分を下回る項目";
+    QTest::newRow("△") << intervention << false << "△：要注意水準を超えている項目";
+    QTest::newRow("△ with a higher item")
+        << intervention << true << "△：要注意水準を超える、または下回る項目";
+    QTest::newRow("▽ with a higher item") << lower << true << "▽：下限を下回っている項目";
+}
+
+void TestReport::markNotes()
+{
+    QFETCH(int, mark);
+    QFETCH(bool, higher);
+    QFETCH(QString, note);
+    QCOMPARE(markNote(ItemMark(mark), higher), note);
+    QCOMPARE(coverNote(higher).contains(QStringLiteral("「高いほど良い」項目は上がれば良化")), higher);
+    QCOMPARE(coverNote(higher).contains(QStringLiteral("または半分を下回る")), higher);
 }
 
 QTEST_MAIN(TestReport)

@@ -333,6 +333,8 @@ void TestTargets::builtInSets()
     };
     QCOMPARE(*builtInSet("繁殖率（参考）"), (TargetSet{ "繁殖率（参考）", rates }));
     QVERIFY(rateSet().ownItems());
+    QVERIFY(rateSet().hasHigherIsBetter());
+    QVERIFY(!exampleSet().hasHigherIsBetter());
     QVERIFY(!targetSetProblem(rateSet()));
     QVERIFY(!standardSet().ownItems());
     QCOMPARE(exampleSet().itemName(5), QStringLiteral("平均空胎日数"));

@@ -64,14 +64,17 @@ float toSingle(double v)
     return float(v);
 }
 
-// Each level over its goal, times r, read as the values are: in single precision.
-std::array<float, kItemCount> levelRadii(
-    const std::array<QString, kItemCount> &levels, const std::array<QString, kItemCount> &goals, int r)
+// Each level over its goal, times r, read as the values are: in single precision. A
+// higher-is-better item's is its goal over the level, as its values' are.
+std::vector<float> levelRadii(
+    const std::vector<QString> &levels, const std::vector<QString> &goals, const TargetSet &set, int r)
 {
-    std::array<float, kItemCount> radii{};
+    std::vector<float> radii(levels.size());
     for (size_t i = 0; i < radii.size(); ++i) {
         const float level = toSingle(leadingNumberValue(levels[i]));
-        radii[i] = toSingle(double(level) / leadingNumberValue(goals[i]) * double(r));
+        const double goal = leadingNumberValue(goals[i]);
+        const bool higher = set.items[i].direction == ItemDirection::HigherIsBetter;
+        radii[i] = toSingle(higher ? goal / double(level) * double(r) : double(level) / goal * double(r));
     }
     return radii;
 }
@@ -141,14 +144,16 @@ ChartInputs ChartInputs::of(const HerdInputs &herd, const TargetSet &set)
 
 Assessment ChartInputs::assessment(size_t set) const
 {
+    if (targetSet.ownItems())
+        return assess(ownValues[set], targetSet, itemHeaders);
     return assess(dataSets[set].values, targetSet, itemHeaders);
 }
 
-std::array<QString, kItemCount> ChartInputs::goals() const
+std::vector<QString> ChartInputs::goals() const
 {
-    std::array<QString, kItemCount> texts;
-    for (int i = 0; i < kItemCount; ++i)
-        texts[i] = targetSet.items[i].goal;
+    std::vector<QString> texts;
+    for (const ItemTargets &item : targetSet.items)
+        texts.push_back(item.goal);
     return texts;
 }
 
@@ -168,15 +173,18 @@ std::optional<MissingValue> firstMissingValue(const ChartInputs &inputs)
     return std::nullopt;
 }
 
-float RadarChart::spokeAngle(int item)
+float RadarChart::spokeAngle(int item, int count)
 {
-    const float product = toSingle(double(itemTable().at(item).spokeDegrees) * double(kSinglePi));
+    // The eight items' spokes are the item table's, i × 45 degrees.
+    const double degrees
+        = count == kItemCount ? double(itemTable().at(item).spokeDegrees) : double(item) * 360.0 / count;
+    const float product = toSingle(degrees * double(kSinglePi));
     return toSingle(double(product) / 180.0);
 }
 
-std::pair<float, float> RadarChart::spokePoint(int item, float radius)
+std::pair<float, float> RadarChart::spokePoint(int item, float radius, int count)
 {
-    const double theta = spokeAngle(item);
+    const double theta = spokeAngle(item, count);
     return { toSingle(double(radius) * std::cos(theta)), toSingle(double(radius) * std::sin(theta)) };
 }
 
@@ -201,6 +209,9 @@ void RadarChart::DrawChart(
 {
     m_options = options;
     m_options.separateLabels = options.separateLabels || inputs.separateLabels;
+    m_count = inputs.itemCount();
+    sngValue.assign(size_t(m_count), 0);
+    sngRadius.assign(size_t(m_count), 0);
     m_obstacles.clear();
     picture.clear();
     picture.setFillStyle(Surface::FillTransparent);
@@ -223,10 +234,15 @@ void RadarChart::DrawChart(
     DrawTitle(picture, inputs);
     if (!options.reportFrame)
         DrawLegend(picture, inputs, options.band != nullptr);
-    if (inputs.itemLabels)
-        DrawItemLabels(picture);
+    if (inputs.itemLabels) {
+        if (m_count == kItemCount)
+            DrawItemLabels(picture);
+        else
+            DrawOwnItemLabels(picture, inputs);
+    }
     DrawAxes(picture);
-    if (options.band)
+    // The band is of the eight items.
+    if (options.band && m_count == kItemCount)
         DrawPeerBand(picture, *options.band);
     DrawLevels(picture, inputs);
     if (options.reportFrame) {
@@ -403,6 +419,14 @@ void RadarChart::DrawAxes(Surface &picture)
 
     picture.circle(0, 0, toSingle(double(state.intR)), state.lngCircleColor);
 
+    if (m_count != kItemCount) {
+        // One spoke per item from the centre.
+        for (int i = 0; i < m_count; ++i) {
+            const auto [x, y] = spokePoint(i, toSingle(kSpokeEnd), m_count);
+            picture.line(0, 0, x, y, state.lngAxisColor);
+        }
+        return;
+    }
     picture.line(0, toSingle(maxVar - 0.5), 0, toSingle(-maxVar), state.lngAxisColor);
     picture.line(toSingle(-maxVar), 0, toSingle(maxVar), 0, state.lngAxisColor);
     const auto spokeEnd = [maxVar](int item) {
@@ -427,29 +451,30 @@ void RadarChart::DrawLevels(Surface &picture, const ChartInputs &inputs)
     if (!set.hasLevels())
         return;
     picture.setLineWidth(kLevelWidth);
-    const std::array<QString, kItemCount> goals = inputs.goals();
+    const std::vector<QString> goals = inputs.goals();
+    const int count = m_count;
     for (const LevelKind &kind : levelKinds()) {
         picture.setLineStyle(kind.lineStyle);
-        std::array<QString, kItemCount> texts;
-        for (int i = 0; i < kItemCount; ++i)
-            texts[i] = set.items[i].*kind.text;
-        const std::array<float, kItemCount> radii = levelRadii(texts, goals, state.intR);
-        std::array<std::optional<std::pair<float, float>>, kItemCount> points;
-        for (int i = 0; i < kItemCount; ++i) {
+        std::vector<QString> texts;
+        for (const ItemTargets &item : set.items)
+            texts.push_back(item.*kind.text);
+        const std::vector<float> radii = levelRadii(texts, goals, set, state.intR);
+        std::vector<std::optional<std::pair<float, float>>> points(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
             if (texts[i].isEmpty())
                 continue;
-            const auto [x, y] = spokePoint(i, radii[i]);
+            const auto [x, y] = spokePoint(i, radii[i], count);
             points[i] = std::pair{ x, y };
             // Across the spoke: along (-sin, cos) of its angle, half the tick each way.
-            const double theta = spokeAngle(i);
+            const double theta = spokeAngle(i, count);
             const double dx = -kLevelTick / 2 * std::sin(theta);
             const double dy = kLevelTick / 2 * std::cos(theta);
             picture.line(toSingle(double(x) - dx), toSingle(double(y) - dy), toSingle(double(x) + dx),
                 toSingle(double(y) + dy), palette::kOrange);
         }
-        for (int i = 0; i < kItemCount; ++i) {
+        for (int i = 0; i < count; ++i) {
             const auto &from = points[i];
-            const auto &to = points[(i + 1) % kItemCount];
+            const auto &to = points[(i + 1) % count];
             if (from && to)
                 picture.line(from->first, from->second, to->first, to->second, palette::kOrange);
         }
@@ -505,6 +530,22 @@ void RadarChart::DrawGraph(
     sngRadius = assessment.radii();
 
     const float markerRadius = toSingle(r / 40.0);
+    if (m_count != kItemCount) {
+        // Every item of a set's own has a value: one closed line through all the points.
+        std::vector<std::pair<float, float>> points;
+        for (int i = 0; i < m_count; ++i)
+            points.push_back(spokePoint(i, sngRadius[size_t(i)], m_count));
+        picture.setCurrentPoint(points.back().first, points.back().second);
+        for (int i = 0; i < m_count; ++i) {
+            const auto [px, py] = points[size_t(i)];
+            picture.lineTo(px, py, color);
+            DrawValueLabel(picture, inputs.valueLabels, i, px, py);
+            picture.circle(px, py, markerRadius, color);
+        }
+        if (const QString text = assessment.warningText(); !text.isEmpty() && warn)
+            warn(text);
+        return;
+    }
     std::array<float, kItemCount> x{};
     std::array<float, kItemCount> y{};
     for (int i = 1; i < kItemCount; ++i)
@@ -553,9 +594,9 @@ struct EdgeArrow
 
 // Outward along item i's spoke, towards its point (x, y): a value below 0 lies on the
 // far side of the centre.
-QPointF outwardOf(int item, float x, float y)
+QPointF outwardOf(int item, int count, float x, float y)
 {
-    const double theta = RadarChart::spokeAngle(item);
+    const double theta = RadarChart::spokeAngle(item, count);
     const double sign = double(x) * std::cos(theta) + double(y) * std::sin(theta) < 0 ? -1.0 : 1.0;
     return { sign * std::cos(theta), sign * std::sin(theta) };
 }
@@ -678,13 +719,15 @@ void RadarChart::FindEdgeArrows(const ChartInputs &inputs)
         if (!inputs.dataSets[k].on)
             continue;
         const std::vector<float> radii = inputs.assessment(k).radii();
-        for (int i = 0; i < kItemCount; ++i) {
-            if (i == 0 && radii[0] == 0)
+        const bool eight = m_count == kItemCount;
+        for (int i = 0; i < m_count; ++i) {
+            if (eight && i == 0 && radii[0] == 0)
                 continue; // no point, no arrow
-            const auto [x, y] = i == 0 ? std::pair{ radii[0], 0.0F } : spokePoint(i, radii[size_t(i)]);
+            const auto [x, y]
+                = eight && i == 0 ? std::pair{ radii[0], 0.0F } : spokePoint(i, radii[size_t(i)], m_count);
             if (!beyondPicture(x, y, maxVar))
                 continue;
-            const QPointF out = outwardOf(i, x, y);
+            const QPointF out = outwardOf(i, m_count, x, y);
             m_obstacles.push_back(edgeArrow(out.x(), out.y(), maxVar).bounds());
         }
     }
@@ -692,17 +735,17 @@ void RadarChart::FindEdgeArrows(const ChartInputs &inputs)
 
 void RadarChart::DrawValueLabel(Surface &picture, bool valueLabels, int item, float x, float y)
 {
+    const auto [offsetX, offsetY] = valueLabelOffset(item);
     if (!m_options.separateLabels) {
         if (valueLabels) {
-            picture.setCurrentPoint(
-                toSingle(double(x) + dblLabelX[item]), toSingle(double(y) + dblLabelY[item]));
+            picture.setCurrentPoint(toSingle(double(x) + offsetX), toSingle(double(y) + offsetY));
             picture.print(printForm(sngValue[item]));
         }
         return;
     }
     const double maxVar = state.intMaxVar;
     const bool beyond = beyondPicture(x, y, maxVar);
-    const QPointF out = outwardOf(item, x, y);
+    const QPointF out = outwardOf(item, m_count, x, y);
     const double c = out.x();
     const double s = out.y();
     const EdgeArrow arrow = edgeArrow(c, s, maxVar);
@@ -718,8 +761,8 @@ void RadarChart::DrawValueLabel(Surface &picture, bool valueLabels, int item, fl
     if (beyond) {
         box = edgeLabelBox(arrow, c, s, maxVar, size, step);
     } else {
-        box.left = double(x) + dblLabelX[item];
-        box.top = double(y) + dblLabelY[item];
+        box.left = double(x) + offsetX;
+        box.top = double(y) + offsetY;
     }
     box.right = box.left + size.width();
     box.bottom = box.top - size.height();
@@ -727,6 +770,66 @@ void RadarChart::DrawValueLabel(Surface &picture, bool valueLabels, int item, fl
     m_obstacles.push_back(box);
     picture.setCurrentPoint(toSingle(box.left), toSingle(box.top));
     picture.print(text);
+}
+
+std::pair<double, double> RadarChart::valueLabelOffset(int item) const
+{
+    if (m_count == kItemCount)
+        return { dblLabelX[size_t(item)], dblLabelY[size_t(item)] };
+    // Of other counts, beside the point on the spoke's outer side: a label's box hangs
+    // below its top-left corner.
+    const double theta = spokeAngle(item, m_count);
+    constexpr double kBeside = 0.1;
+    constexpr double kLabelWidth = 0.4; // about a value's width at the value labels' size
+    constexpr double kLabelHeight = 0.3;
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    return { c < -kOnEdge ? -kBeside - kLabelWidth : kBeside,
+        s < -kOnEdge ? -kBeside : kBeside + kLabelHeight };
+}
+
+void RadarChart::DrawOwnItemLabels(Surface &picture, const ChartInputs &inputs)
+{
+    picture.setTextColor(palette::kBlack);
+    picture.setFontSize(kSmallFontSize);
+    std::vector<QSizeF> sizes;
+    QStringList texts;
+    for (int i = 0; i < m_count; ++i) {
+        texts.append(inputs.targetSet.itemName(i));
+        sizes.push_back(picture.textSize(texts.last()));
+    }
+    const std::vector<LabelBox> boxes = placeItemLabels(sizes, state.intR, state.intMaxVar);
+    for (int i = 0; i < m_count; ++i) {
+        const LabelBox &box = boxes[size_t(i)];
+        picture.setCurrentPoint(toSingle(box.left), toSingle(box.top));
+        NoteText(picture, picture.currentX(), picture.currentY(), texts[i]);
+        picture.print(texts[i]);
+    }
+}
+
+std::vector<RadarChart::LabelBox> placeItemLabels(
+    const std::vector<QSizeF> &sizes, double goalRadius, double maxVar)
+{
+    // For now each label stands just outside the goal circle on its spoke's side,
+    // moved into the picture where it would leave it.
+    constexpr double kOutside = 0.1;
+    const int count = int(sizes.size());
+    std::vector<RadarChart::LabelBox> boxes;
+    for (int i = 0; i < count; ++i) {
+        const double theta = RadarChart::spokeAngle(i, count);
+        const double c = std::cos(theta);
+        const double s = std::sin(theta);
+        const double x = (goalRadius + kOutside) * c;
+        const double y = (goalRadius + kOutside) * s;
+        const QSizeF size = sizes[size_t(i)];
+        RadarChart::LabelBox box;
+        box.left = c < -kOnEdge ? x - size.width() : x;
+        box.top = s < -kOnEdge ? y : y + size.height();
+        box.right = box.left + size.width();
+        box.bottom = box.top - size.height();
+        boxes.push_back(clampedInto(box, maxVar));
+    }
+    return boxes;
 }
 
 } // namespace velmorquin

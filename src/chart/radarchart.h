@@ -9,6 +9,7 @@
 #include "items/targetset.h"
 #include "surface.h"
 
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -27,14 +28,19 @@ namespace velmorquin {
 struct ChartInputs : HerdInputs
 {
     TargetSet targetSet; // its goals are Text1's texts
-    QStringList itemHeaders; // vntItem
+    QStringList itemHeaders; // vntItem, or the set's own items' (ownItemHeaders)
     // The window's option: value labels kept apart as the report keeps them.
     bool separateLabels = false;
+    // For a target set of its own items: each data set's values by the set's item, in
+    // place of the eight of dataSets.
+    std::array<std::vector<QString>, kDataSetCount> ownValues{};
 
     friend bool operator==(const ChartInputs &, const ChartInputs &) = default;
 
+    // The number of items, and so of spokes: eight, or the set's own items'.
+    int itemCount() const { return int(targetSet.items.size()); }
     // The goal texts by item: what every value is measured against.
-    std::array<QString, kItemCount> goals() const;
+    std::vector<QString> goals() const;
     // Data set `set`'s values against the target set, whether it is on or not.
     Assessment assessment(size_t set) const;
 
@@ -140,10 +146,14 @@ public:
 
     // The warning's rule: a radius beyond the scale, more than twice the target.
     static bool beyondScale(float radius, int maxVar) { return radius > float(maxVar); }
-    // The angle of item i's spoke in radians, computed in single precision.
-    static float spokeAngle(int item);
+    // The angle of item i's spoke of `count` in radians, computed in single precision:
+    // i × 360 ÷ count degrees counter-clockwise from the right.
+    static float spokeAngle(int item, int count = kItemCount);
     // The point at `radius` on item i's spoke, each coordinate in single precision.
-    static std::pair<float, float> spokePoint(int item, float radius);
+    static std::pair<float, float> spokePoint(int item, float radius, int count = kItemCount);
+    // Of any count but eight, each spoke is drawn from the centre this far, short of the
+    // title as the eight items' vertical axis is.
+    static constexpr double kSpokeEnd = kMaxVar - 0.5;
 
     // Kept-apart value labels move this far along their spoke at a time; an edge arrow
     // is this long and this wide at its base, and its label stands this far from it.
@@ -168,6 +178,8 @@ private:
     void DrawTitle(Surface &picture, const ChartInputs &inputs);
     void DrawLegend(Surface &picture, const ChartInputs &inputs, bool bandEntry);
     void DrawItemLabels(Surface &picture);
+    // The item labels of a set of its own items, by the one placement rule.
+    void DrawOwnItemLabels(Surface &picture, const ChartInputs &inputs);
     void DrawAxes(Surface &picture);
     // The band from each spoke's first to third quartile, and the median's ring.
     void DrawPeerBand(Surface &picture, const PeerBand &band);
@@ -184,10 +196,21 @@ private:
     // Records a text's box for the kept-apart labels to keep clear of.
     void NoteText(Surface &picture, float x, float y, const QString &text);
 
+    // Item i's value label's offset from its point, in chart units.
+    std::pair<double, double> valueLabelOffset(int item) const;
+
     Options m_options;
+    int m_count = kItemCount; // the spokes of the chart being drawn
     // What kept-apart value labels keep clear of: the title's, the legend's and the
     // item labels' boxes, the edge arrows' bounds and the value labels placed so far.
     std::vector<LabelBox> m_obstacles;
 };
+
+// Where the item labels of a chart of any count of spokes but eight go: for item i of
+// sizes.size(), the box of its label of sizes[i] (chart units, the y axis up), horizontal,
+// outside the goal circle of radius `goalRadius` beside its spoke, inside the picture of
+// half-width `maxVar`. The chart places them by this one call.
+std::vector<RadarChart::LabelBox> placeItemLabels(
+    const std::vector<QSizeF> &sizes, double goalRadius, double maxVar);
 
 } // namespace velmorquin

@@ -89,6 +89,12 @@ bool TargetSet::hasOwnDirections() const
     return false;
 }
 
+bool TargetSet::hasHigherIsBetter() const
+{
+    return std::any_of(items.begin(), items.end(),
+        [](const ItemTargets &item) { return item.direction == ItemDirection::HigherIsBetter; });
+}
+
 QString TargetProblem::message() const
 {
     const QString name = ownName.isEmpty() ? withoutColon(itemCaption(item)) : ownName;

@@ -59,6 +59,8 @@ struct TargetSet
     bool hasLower() const;
     // Some item's direction is not its default.
     bool hasOwnDirections() const;
+    // Some item is better higher: its marks and notes read both ways.
+    bool hasHigherIsBetter() const;
 
     friend bool operator==(const TargetSet &, const TargetSet &) = default;
 };

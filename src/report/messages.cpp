@@ -2,13 +2,17 @@
 
 namespace velmorquin {
 
-QString markNote(ItemMark mark)
+QString markNote(ItemMark mark, bool higher)
 {
     switch (mark) {
     case ItemMark::BeyondTwice:
-        return markSymbol(mark) + QStringLiteral("：目標数値の2倍を超えている項目");
+        return markSymbol(mark)
+            + (higher ? QStringLiteral("：目標数値の2倍を超える、または半分を下回る項目")
+                      : QStringLiteral("：目標数値の2倍を超えている項目"));
     case ItemMark::AboveIntervention:
-        return markSymbol(mark) + QStringLiteral("：要注意水準を超えている項目");
+        return markSymbol(mark)
+            + (higher ? QStringLiteral("：要注意水準を超える、または下回る項目")
+                      : QStringLiteral("：要注意水準を超えている項目"));
     case ItemMark::BelowLower:
         return markSymbol(mark) + QStringLiteral("：下限を下回っている項目");
     case ItemMark::None:
@@ -93,8 +97,16 @@ QString noteLine(const QString &period, const QString &note)
     return QStringLiteral("備考（%1）：%2").arg(period, note);
 }
 
-QString coverNote()
+QString coverNote(bool higher)
 {
+    if (higher) {
+        return QStringLiteral(
+            "印の項目：目標数値の2倍を超える、または半分を下回る、要注意水準を超える、または下回る、"
+            "下限を下回る項目の数。"
+            "良化・悪化：前期より良くなった・悪くなった項目の数（「低いほど良い」項目は下がれば良化、"
+            "ただし下限より下は下限から離れるほど悪い。「目標に近いほど良い」項目は目標に近づけば良化。"
+            "「高いほど良い」項目は上がれば良化）。");
+    }
     return QStringLiteral(
         "印の項目：目標数値の2倍を超える、要注意水準を超える、下限を下回る項目の数。"
         "良化・悪化：前期より良くなった・悪くなった項目の数（「低いほど良い」項目は下がれば良化、"

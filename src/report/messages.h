@@ -10,7 +10,8 @@
 namespace velmorquin {
 
 // Under the table, one line for each mark that appears: the mark, then what it means.
-QString markNote(ItemMark mark);
+// With `higher`, for a set with a higher-is-better item: the marks read both ways.
+QString markNote(ItemMark mark, bool higher = false);
 // Under the heading when the page is measured against a set other than 標準.
 QString targetSetLine(const QString &name);
 // Over one data set's warnings; `graph` counts from 1.
@@ -30,7 +31,7 @@ QString reportTitle(const QString &applicationTitle);
 // history page's heading and the PDF's title.
 QString roundHeading();
 QString herdCountLine(qsizetype herds);
-QString coverNote();
+QString coverNote(bool higher = false);
 QString newestRowLeftOutNotice(const QString &herd, const QString &period, int line, const QString &latest);
 QString noUsableRowNotice(const QString &herd);
 // The latest period's note on a herd's first page: 備考（2025）：….

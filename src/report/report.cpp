@@ -361,12 +361,12 @@ void paintReportTop(QPainter &painter, Sheet &sheet, const ReportPage &page, QDa
 }
 
 double paintReportMarkLegend(
-    Sheet &sheet, const std::array<bool, 4> &shownMarks, double left, double width, double top)
+    Sheet &sheet, const std::array<bool, 4> &shownMarks, double left, double width, double top, bool higher)
 {
     for (const ItemMark mark : kLegendOrder) {
         if (!shownMarks[size_t(mark)])
             continue;
-        sheet.text(QRectF(left, top + 0.5, width, 4.5), markNote(mark), kSmallPoints);
+        sheet.text(QRectF(left, top + 0.5, width, 4.5), markNote(mark, higher), kSmallPoints);
         top += 5;
     }
     return top;

@@ -249,9 +249,10 @@ void paintReportTop(
     QPainter &painter, Sheet &sheet, const ReportPage &page, QDate date, const PeerBand *band = nullptr);
 
 // The lines under a table saying what its marks mean, those in `shownMarks` (by
-// ItemMark) only; returns the bottom of the last.
-double paintReportMarkLegend(
-    Sheet &sheet, const std::array<bool, 4> &shownMarks, double left, double width, double top);
+// ItemMark) only, read both ways for a set with a higher-is-better item; returns the
+// bottom of the last.
+double paintReportMarkLegend(Sheet &sheet, const std::array<bool, 4> &shownMarks, double left, double width,
+    double top, bool higher = false);
 
 // "3 / 12" at the foot of the page.
 void paintReportFooter(Sheet &sheet, int number, int count);
