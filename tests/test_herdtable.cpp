@@ -123,6 +123,7 @@ private slots:
     void writeRefused();
     void loadFailures();
     void example();
+    void rateExample();
 };
 
 void TestHerdTable::read_data()
@@ -1104,6 +1105,25 @@ void TestHerdTable::example()
     for (const HerdTableHerd &herd : read.herds)
         rows.append(herd.periods);
     QCOMPARE(encodeHerdTable(rows).bytes, readAll(path));
+}
+
+// The example of rates: six herds over thirteen months, every row read against the rate
+// set.
+void TestHerdTable::rateExample()
+{
+    const HerdTableRead read
+        = loadHerdTableFor(readWholeFile(QStringLiteral(VELMORQUIN_EXAMPLES "/rates.csv")), rateSet());
+    QVERIFY2(read.complete(), qPrintable(read.status.message() + leftOutOf(read)));
+    QCOMPARE(read.herds.size(), 6);
+    for (const HerdTableHerd &herd : read.herds) {
+        QCOMPARE(herd.periods.size(), 13);
+        QCOMPARE(herd.periods.first().period, QStringLiteral("2024/10"));
+        QCOMPARE(herd.periods.last().period, QStringLiteral("2025/10"));
+    }
+    QCOMPARE(QStringList(read.herds[0].periods.last().ownValues.begin(),
+                 read.herds[0].periods.last().ownValues.end()),
+        (QStringList{ "21.8", "62.5", "36.7", "37.5", "10.3", "115", "72" }));
+    QCOMPARE(read.herds[0].name, QStringLiteral("北斗牧場"));
 }
 
 QTEST_GUILESS_MAIN(TestHerdTable)

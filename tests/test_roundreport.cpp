@@ -616,9 +616,9 @@ void TestRoundReport::historyChartLayout()
         herd.history.append(row(QStringLiteral("牧場"), QString::number(2021 + k), QString()));
         item.history.append(cells[k].isEmpty() ? std::nullopt : std::optional<float>(cells[k].toFloat()));
     }
-    const ItemTargets targets{ levels[0], levels[1], levels[2], ItemDirection::LowerIsBetter };
-    const HistoryChart chart
-        = historyChart(QRectF(20, 26, 85, 45), herd, item, 5, targets, kReportPdfDpi / 25.4);
+    TargetSet set = standardSet();
+    set.items[5] = ItemTargets{ levels[0], levels[1], levels[2], ItemDirection::LowerIsBetter };
+    const HistoryChart chart = historyChart(QRectF(20, 26, 85, 45), herd, item, 5, set, kReportPdfDpi / 25.4);
     QCOMPARE(historyLines(chart), lines);
 }
 
@@ -679,7 +679,7 @@ void TestRoundReport::tableCellsFitTheirBoxes()
     }
     const Round round = computeRound(sixHerds(), set);
     for (const RoundHerd &herd : round.herds) {
-        std::array<ReportRow, kItemCount> rows = herdPageRows(herd, set);
+        std::vector<ReportRow> rows = herdPageRows(herd, set);
         if (extremes) {
             for (ReportRow &r : rows) {
                 r.caption = QStringLiteral("受胎までに要した平均受精回数");

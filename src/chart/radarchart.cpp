@@ -241,8 +241,7 @@ void RadarChart::DrawChart(
             DrawOwnItemLabels(picture, inputs);
     }
     DrawAxes(picture);
-    // The band is of the eight items.
-    if (options.band && m_count == kItemCount)
+    if (options.band)
         DrawPeerBand(picture, *options.band);
     DrawLevels(picture, inputs);
     if (options.reportFrame) {
@@ -378,11 +377,12 @@ void RadarChart::DrawPeerBand(Surface &picture, const PeerBand &band)
     QList<QPointF> inner;
     QList<QPointF> median;
     const double r = state.intR;
-    const auto at = [](int item, double radius) {
-        const auto [x, y] = spokePoint(item, toSingle(radius));
+    const int count = m_count;
+    const auto at = [count](int item, double radius) {
+        const auto [x, y] = spokePoint(item, toSingle(radius), count);
         return QPointF(x, y);
     };
-    for (int i = 0; i < kItemCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (!band[i])
             continue;
         outer.append(at(i, r * band[i]->third));
@@ -533,6 +533,7 @@ void RadarChart::DrawGraph(
     if (m_count != kItemCount) {
         // Every item of a set's own has a value: one closed line through all the points.
         std::vector<std::pair<float, float>> points;
+        points.reserve(size_t(m_count));
         for (int i = 0; i < m_count; ++i)
             points.push_back(spokePoint(i, sngRadius[size_t(i)], m_count));
         picture.setCurrentPoint(points.back().first, points.back().second);
