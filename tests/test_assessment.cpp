@@ -41,6 +41,7 @@ class TestAssessment : public QObject
 private slots:
     void assessment_data();
     void assessment();
+    void rateNearZero();
 };
 
 // Every figure below is worked out by hand from the item's goal: the number in single
@@ -181,6 +182,17 @@ void TestAssessment::assessment()
     QCOMPARE(presentOf(assessment), present);
     QCOMPARE(assessment.firstUnfilled(), firstUnfilled);
     QCOMPARE(assessment.warningText(), warning);
+}
+
+// A rate so near 0 that goal ÷ value × 2 lies beyond single precision: the point is as
+// far as single precision reaches, and marked.
+void TestAssessment::rateNearZero()
+{
+    const std::vector<QString> texts{ "1e-40", "70", "50", "55", "10", "115", "75" };
+    const Assessment assessment = assess(texts, rateSet(), ownItemHeaders(rateSet()));
+    QCOMPARE(assessment.items[0].radius, std::numeric_limits<float>::max());
+    QCOMPARE(assessment.items[0].mark, ItemMark::BeyondTwice);
+    QCOMPARE(assessment.items[0].measure, 20 / double(float(1e-40)));
 }
 
 QTEST_GUILESS_MAIN(TestAssessment)

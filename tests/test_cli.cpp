@@ -358,6 +358,8 @@ private slots:
     void outputThatIsAnInput();
     void targetSetChosen_data();
     void targetSetChosen();
+    void ownItemSetRefused_data();
+    void ownItemSetRefused();
     void levelLinesNameTheirGraph();
     void reportWithTargetSet();
     void reportTargets_data();
@@ -1074,6 +1076,39 @@ void TestCli::targetSetChosen()
     else
         QVERIFY2(run.err.contains(QStringLiteral("velmorquin: %1: %2\n").arg(dataFile, message)),
             qPrintable(run.err));
+}
+
+void TestCli::ownItemSetRefused_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<bool>("table"); // the herd table, else a data file
+    QTest::addColumn<QString>("message");
+    const QString dataFiles
+        = "--targets: 「繁殖率（参考）」は8項目の目標セットではないため、データファイルには使えません。";
+    const QString tables
+        = "--targets: 「繁殖率（参考）」は8項目の目標セットではないため、牧場表にはまだ使えません。";
+    QTest::newRow("report of a data file") << "--report"
+                                           << "out.pdf" << false << dataFiles;
+    QTest::newRow("report of a herd table") << "--report"
+                                            << "out.pdf" << true << tables;
+    QTest::newRow("round table") << "--round-table"
+                                 << "out.csv" << true << tables;
+}
+
+// A set of its own items is a usage error for what cannot take it, before anything is
+// written.
+void TestCli::ownItemSetRefused()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, out);
+    QFETCH(bool, table);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath(out);
+    const Run run = runProgram({ mode, path, table ? m_table : m_good, "--targets", rateSetName() });
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, "velmorquin: " + message + "\n");
+    QVERIFY(!QFile::exists(path));
 }
 
 // With both data sets drawn, each level line says whose it is; the problem warning's

@@ -5,6 +5,7 @@
 #include "items/leadingnumber.h"
 #include "items/numbertext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -101,67 +102,86 @@ QStringList ownItemHeaders(const TargetSet &set)
     return headers;
 }
 
+namespace {
+
+// An item's number, radius, ratio and measure, and whether it has a value; no mark yet.
+ItemAssessment itemFigures(const ValueReading &reading, const ItemTargets &targets, bool own, bool optional)
+{
+    ItemAssessment item;
+    const bool has = reading.number.has_value();
+    const double read = has ? *reading.number : 0;
+    const double goal = leadingNumberValue(targets.goal);
+    // Every coordinate the chart draws is in single precision, and so is the value.
+    item.number = float(read);
+    // In a set of its own items a rate of 0 is real: only a missing number is missing.
+    item.optional = optional;
+    item.filled = own ? has : read != 0;
+    item.present = own ? has : !item.optional || item.number != 0;
+    if (targets.direction == ItemDirection::HigherIsBetter) {
+        // A value near 0 puts the point as far as single precision reaches, no further.
+        const double far = std::numeric_limits<float>::max();
+        item.radius = item.number > 0
+            ? float(std::min(goal / double(item.number) * double(RadarChart::kR), far))
+            : kFarRadius;
+        item.ratio = item.number > 0 ? goal / double(item.number) : double(kFarRadius) / RadarChart::kR;
+    } else {
+        item.radius = float(double(item.number) / goal * double(RadarChart::kR));
+        item.ratio = double(item.number) / goal;
+    }
+    item.measure = measureOf(item.number, goal, targets);
+    return item;
+}
+
+// The mark of an item that has a value, its level lines appended to `lines`. A
+// higher-is-better item below half its goal is told in words of its own.
+ItemMark markOf(
+    const ItemAssessment &item, const ItemTargets &targets, const QString &header, QStringList &lines)
+{
+    const bool higher = targets.direction == ItemDirection::HigherIsBetter;
+    const bool beyond = RadarChart::beyondScale(item.radius, RadarChart::kMaxVar);
+    const QString head = header + QLatin1Char(' ') + labelText(item.number);
+    // Each level in single precision too, before it is compared.
+    const float intervention = float(leadingNumberValue(targets.intervention));
+    const bool crossed = !targets.intervention.isEmpty()
+        && (higher ? item.number < intervention : item.number > intervention);
+    const bool below = !targets.lower.isEmpty() && item.number < float(leadingNumberValue(targets.lower));
+    if (beyond && higher)
+        lines.append(belowHalfGoalMessage(head, labelText(float(leadingNumberValue(targets.goal)))));
+    if (crossed) {
+        const QString level = labelText(intervention);
+        lines.append(higher ? belowInterventionMessage(head, level) : aboveInterventionMessage(head, level));
+    }
+    if (below)
+        lines.append(belowLowerMessage(head, labelText(float(leadingNumberValue(targets.lower)))));
+
+    // Beyond twice the goal (the problem warning's rule) outranks the levels.
+    if (beyond)
+        return ItemMark::BeyondTwice;
+    if (crossed)
+        return ItemMark::AboveIntervention;
+    if (below)
+        return ItemMark::BelowLower;
+    return ItemMark::None;
+}
+
+} // namespace
+
 Assessment assess(std::span<const QString> texts, const TargetSet &set, const QStringList &headers)
 {
     Assessment out;
     const bool own = set.ownItems();
     QString problem;
-    out.items.resize(set.items.size());
+    out.items.reserve(set.items.size());
     for (int i = 0; i < int(set.items.size()); ++i) {
         const ItemTargets &targets = set.items[size_t(i)];
-        ItemAssessment &item = out.items[size_t(i)];
-        const std::optional<double> reading
-            = size_t(i) < texts.size() ? readValue(texts[size_t(i)]).number : std::nullopt;
-        const double read = reading.value_or(0);
-        const double goal = leadingNumberValue(targets.goal);
-        const bool higher = targets.direction == ItemDirection::HigherIsBetter;
-        // Every coordinate the chart draws is in single precision, and so is the value.
-        item.number = float(read);
-        // In a set of its own items a rate of 0 is real: only a missing number is missing.
-        item.optional = !own && itemTable()[size_t(i)].optional;
-        item.filled = own ? reading.has_value() : read != 0;
-        item.present = own ? reading.has_value() : !item.optional || item.number != 0;
-        if (higher) {
-            item.radius
-                = item.number > 0 ? float(goal / double(item.number) * double(RadarChart::kR)) : kFarRadius;
-            item.ratio = item.number > 0 ? goal / double(item.number) : double(kFarRadius) / RadarChart::kR;
-        } else {
-            item.radius = float(double(item.number) / goal * double(RadarChart::kR));
-            item.ratio = double(item.number) / goal;
-        }
-        item.measure = measureOf(item.number, goal, targets);
-
-        // A higher-is-better item below half its goal is warned of in words of its own.
-        const bool beyond = RadarChart::beyondScale(item.radius, RadarChart::kMaxVar);
-        if (beyond && !higher)
+        const ValueReading reading = size_t(i) < texts.size() ? readValue(texts[size_t(i)]) : ValueReading{};
+        ItemAssessment item = itemFigures(reading, targets, own, !own && itemTable()[size_t(i)].optional);
+        if (RadarChart::beyondScale(item.radius, RadarChart::kMaxVar)
+            && targets.direction != ItemDirection::HigherIsBetter)
             problem += headers.value(i) + QLatin1Char('\r');
-        if (!item.present)
-            continue;
-
-        const QString head = headers.value(i) + QLatin1Char(' ') + labelText(item.number);
-        // Each level in single precision too, before it is compared.
-        const float intervention = float(leadingNumberValue(targets.intervention));
-        const bool crossed = !targets.intervention.isEmpty()
-            && (higher ? item.number < intervention : item.number > intervention);
-        const bool below = !targets.lower.isEmpty() && item.number < float(leadingNumberValue(targets.lower));
-        if (beyond && higher)
-            out.levelLines.append(belowHalfGoalMessage(head, labelText(float(goal))));
-        if (crossed) {
-            const QString level = labelText(intervention);
-            out.levelLines.append(
-                higher ? belowInterventionMessage(head, level) : aboveInterventionMessage(head, level));
-        }
-        if (below)
-            out.levelLines.append(
-                belowLowerMessage(head, labelText(float(leadingNumberValue(targets.lower)))));
-
-        // Beyond twice the goal (the problem warning's rule) outranks the levels.
-        if (beyond)
-            item.mark = ItemMark::BeyondTwice;
-        else if (crossed)
-            item.mark = ItemMark::AboveIntervention;
-        else if (below)
-            item.mark = ItemMark::BelowLower;
+        if (item.present)
+            item.mark = markOf(item, targets, headers.value(i), out.levelLines);
+        out.items.push_back(item);
     }
     if (!problem.isEmpty())
         out.problemWarning = problem + seriousProblemEnding(QLatin1Char('\r'));

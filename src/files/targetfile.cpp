@@ -207,11 +207,8 @@ private:
     {
         const bool own = ownItems();
         m_set.items = own ? std::vector<ItemTargets>() : std::vector<ItemTargets>(kItemCount);
-        for (const ItemRow &row : m_rows) {
-            if (!(own ? ownRow(row) : eightRow(row)))
-                return false;
-        }
-        return true;
+        return std::all_of(m_rows.begin(), m_rows.end(),
+            [&](const ItemRow &row) { return own ? ownRow(row) : eightRow(row); });
     }
 
     bool eightRow(const ItemRow &row)
