@@ -1082,30 +1082,24 @@ void TestCli::ownItemSetRefused_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("out");
-    QTest::addColumn<bool>("table"); // the herd table, else a data file
     QTest::addColumn<QString>("message");
     const QString dataFiles
         = "--targets: 「繁殖率（参考）」は8項目の目標セットではないため、データファイルには使えません。";
-    const QString tables
-        = "--targets: 「繁殖率（参考）」は8項目の目標セットではないため、牧場表にはまだ使えません。";
     QTest::newRow("report of a data file") << "--report"
-                                           << "out.pdf" << false << dataFiles;
-    QTest::newRow("report of a herd table") << "--report"
-                                            << "out.pdf" << true << tables;
-    QTest::newRow("round table") << "--round-table"
-                                 << "out.csv" << true << tables;
+                                           << "out.pdf" << dataFiles;
+    QTest::newRow("export of a data file") << "--export"
+                                           << "out.png" << dataFiles;
 }
 
-// A set of its own items is a usage error for what cannot take it, before anything is
-// written.
+// A set of its own items is a usage error for a data file, which holds the eight items,
+// before anything is written. A herd table takes it (roundOfOwnItems).
 void TestCli::ownItemSetRefused()
 {
     QFETCH(QString, mode);
     QFETCH(QString, out);
-    QFETCH(bool, table);
     QFETCH(QString, message);
     const QString path = m_dir.filePath(out);
-    const Run run = runProgram({ mode, path, table ? m_table : m_good, "--targets", rateSetName() });
+    const Run run = runProgram({ mode, path, m_good, "--targets", rateSetName() });
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, "velmorquin: " + message + "\n");
     QVERIFY(!QFile::exists(path));
