@@ -51,21 +51,6 @@ QString atGoalsBut(const TargetSet &set, int item, const QString &value)
     return cells.join(u',');
 }
 
-// A herd of a set's own items: each period's cells separated by commas, in the set's order.
-HerdTableHerd ownHerd(const QString &name, const QStringList &periodValues, int firstYear = 2025)
-{
-    HerdTableHerd h{ name, {}, {} };
-    for (int k = 0; k < periodValues.size(); ++k) {
-        HerdTableRow r;
-        r.herd = name;
-        r.period = QString::number(firstYear + k);
-        const QStringList cells = periodValues[k].split(u',');
-        r.ownValues.assign(cells.begin(), cells.end());
-        h.periods.append(r);
-    }
-    return h;
-}
-
 const RoundHerd *find(const Round &round, const QString &name)
 {
     for (const RoundHerd &h : round.herds) {
@@ -545,13 +530,7 @@ void TestRound::figuresAsTable()
 // over its goal; the goal carries the item's unit.
 void TestRound::rateSetAsTable()
 {
-    const QList<HerdTableHerd> herds{
-        ownHerd(QStringLiteral("あおば"),
-            { QStringLiteral("18,60,40,45,12,120,80"), QStringLiteral("22,65,45,50,8,110,70") }),
-        ownHerd(QStringLiteral("さくら"), { QStringLiteral("0,35,20,30,25,170,105") }, 2026),
-        ownHerd(QStringLiteral("かわせ"),
-            { QStringLiteral("20,70,50,55,10,115,75"), QStringLiteral("16,70,24,28,10,130,90") }),
-    };
+    const QList<HerdTableHerd> herds = threeRateHerds();
     // 35 is half of 70 exactly: below the level 40 but not below half. 28 against 55 is
     // below the level 30 and not below half (27.5); 24 against 50 is below half.
     const QStringList lines{
