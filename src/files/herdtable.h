@@ -127,13 +127,11 @@ struct HerdTableRead
     bool complete() const { return status.ok() && leftOut.isEmpty(); }
 };
 
-// The item columns' headers by item, as the file writes them (a column the file lacks
-// goes by its caption without the colon): the names a refused cell is known by.
-using HerdColumnNames = std::array<QString, kItemCount>;
-
 // Whether a row's values (by item of the set the table is read for) may be used: an empty
 // text when they may, else one Japanese sentence saying why, naming the cell by its
-// column. Passed in so that a stricter check can take its place.
+// column. `columns` are the item columns' headers by item, as the file writes them (a
+// column the file lacks goes by its caption without the colon). Passed in so that a
+// stricter check can take its place.
 using HerdRowCheck
     = std::function<QString(std::span<const QString> values, std::span<const QString> columns)>;
 
