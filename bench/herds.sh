@@ -47,3 +47,16 @@ herd_month_table() {
           90 + ((h + y) % 7) * 30, 1.5 + ((h + y) % 6) * 0.1, 70 + (h + y) % 25, 14 + (h % 4) * 0.5
   }' >"$3"
 }
+
+# rate_table HERDS YEARS OUT writes a herd table of the same size for the built-in set
+# 繁殖率（参考）: its seven items' columns, values varying by herd and year so that herds
+# differ in marks, changes and ranks, and some rates fall below half their goal.
+rate_table() {
+  awk -v herds="$1" -v years="$2" 'BEGIN {
+    print "牧場名,年度,21日妊娠率,発情発見率,受胎率,初回受胎率,空胎150日超の牛の割合,平均空胎日数,分娩後初回受精平均日数"
+    for (h = 1; h <= herds; h++)
+      for (y = 0; y < years; y++)
+        printf "牧場%d,%d,%.1f,%d,%d,%d,%.1f,%d,%d\n", h, 2022 + y, 8 + ((h + y) % 16) * 1.1, 35 + (h * 3 + y) % 45,
+          22 + (h + 7 * y) % 35, 25 + (h + y) % 40, 5 + ((h + y) % 7) * 3, 90 + ((h + y) % 7) * 15, 60 + (h + y) % 45
+  }' >"$3"
+}

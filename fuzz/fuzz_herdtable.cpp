@@ -33,12 +33,33 @@ bool same(const QList<HerdTableHerd> &a, const QList<HerdTableHerd> &b)
     return true;
 }
 
+// Read for a set of its own items: every row kept has a cell for each item and none of the
+// eight's, and every refusal a sentence.
+void readForOwnItems(QByteArrayView bytes)
+{
+    static const TargetSet rates = rateSet();
+    const HerdTableRead read = readHerdTableFor(bytes, rates);
+    if (!read.status.ok() && (read.status.message().isEmpty() || !read.herds.isEmpty()))
+        std::abort();
+    for (const HerdTableHerd &herd : read.herds) {
+        for (const HerdTableRow &row : herd.periods) {
+            if (row.ownValues.size() != rates.items.size() || row.itemValues().size() != rates.items.size())
+                std::abort();
+            for (const QString &value : row.values) {
+                if (!value.isEmpty())
+                    std::abort();
+            }
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArrayView bytes(data, qsizetype(size));
     isHerdTable(QStringLiteral("x.csv"), bytes);
+    readForOwnItems(bytes);
     const HerdTableRead read = readHerdTable(bytes);
     if (!read.status.ok()) {
         if (read.status.message().isEmpty() || !read.herds.isEmpty())

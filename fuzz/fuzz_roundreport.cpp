@@ -37,10 +37,16 @@ constexpr qsizetype kMostHerds = 6;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const HerdTableRead read = readHerdTable(QByteArrayView(data, qsizetype(size)));
+    // A table of the eight items against 標準; one with the rate set's columns against it.
+    const QByteArrayView bytes(data, qsizetype(size));
+    TargetSet set = standardSet();
+    HerdTableRead read = readHerdTable(bytes);
+    if (!read.status.ok()) {
+        set = rateSet();
+        read = readHerdTableFor(bytes, set);
+    }
     if (!read.status.ok() || read.herds.isEmpty())
         return 0;
-    const TargetSet set = standardSet();
     const Round round = computeRound(read.herds.mid(0, kMostHerds), set);
     const QByteArray pdf = renderRoundReport(round, set, QDate(2026, 4, 1));
     if (pdf.isEmpty())

@@ -276,6 +276,7 @@ private slots:
     void peerBand();
     void referenceLine_data();
     void referenceLine();
+    void ownItemBand();
     void reportTextsNeverCollide_data();
     void reportTextsNeverCollide();
     void reportTitleFits_data();
@@ -1458,6 +1459,32 @@ void TestChart::reportOptionsChangeNothingElse()
     }
 }
 
+// Of a set's own three items the band lies on their spokes at 0°, 120° and 240°, at the
+// scale's radius 2 times each quartile.
+void TestChart::ownItemBand()
+{
+    TargetSet set{ QStringLiteral("率"), {} };
+    for (const char *name : { "受胎率", "発情発見率", "空胎日数" })
+        set.items.push_back({ "50", "", "", ItemDirection::HigherIsBetter, name, "%" });
+    ChartInputs in = ChartInputs::of(startupInputs(), set);
+    in.itemHeaders = ownItemHeaders(set);
+    in.ownValues[0] = { "50", "50", "50" };
+    in.dataSets[0].legend = QStringLiteral("2026年");
+    in.dataSets[1].on = false;
+    PeerBand band;
+    band[0] = PeerQuartiles{ 0.5, 1, 1.5 };
+    band[1] = PeerQuartiles{ 0.5, 1, 1.25 };
+    band[2] = PeerQuartiles{ 0.5, 0.75, 1 };
+    Drawn d;
+    drawForReport(d, in, &band);
+
+    const QList<Op> polygons = opsInColor(d.surface, Op::Polygon, 0x00808080);
+    QCOMPARE(polygons.size(), 2); // the band, then the legend's swatch
+    compareNear(polygons[0].points,
+        { { 3, 0 }, { -1.25, 2.1650635 }, { -1, -1.7320508 }, { 3, 0 }, { 1, 0 }, { -0.5, -0.8660254 },
+            { -0.5, 0.8660254 }, { 1, 0 } });
+}
+
 void TestChart::peerBand()
 {
     // Quartiles on the four straight spokes only: the band passes the others over.
@@ -1529,6 +1556,7 @@ void TestChart::referenceLine()
     everywhere.fill(PeerQuartiles{ 0.75, 1, 1.25 });
     // Values on the four straight spokes only: the line passes the others over.
     ChartReference reference{ QStringLiteral("十勝地域の平均値（速報）"), {} };
+    reference.ratios.resize(kItemCount);
     reference.ratios[0] = 1.5;
     reference.ratios[2] = 1;
     reference.ratios[4] = 0.5;

@@ -394,6 +394,8 @@ private slots:
     void tableWithinTheReadersLimits();
     void roundAsTable_data();
     void roundAsTable();
+    void roundOfOwnItems_data();
+    void roundOfOwnItems();
     void readsAtTheEdges_data();
     void readsAtTheEdges();
     void outOfMemory_data();
@@ -1080,30 +1082,24 @@ void TestCli::ownItemSetRefused_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("out");
-    QTest::addColumn<bool>("table"); // the herd table, else a data file
     QTest::addColumn<QString>("message");
     const QString dataFiles
         = "--targets: 「繁殖率（参考）」は8項目の目標セットではないため、データファイルには使えません。";
-    const QString tables
-        = "--targets: 「繁殖率（参考）」は8項目の目標セットではないため、牧場表にはまだ使えません。";
     QTest::newRow("report of a data file") << "--report"
-                                           << "out.pdf" << false << dataFiles;
-    QTest::newRow("report of a herd table") << "--report"
-                                            << "out.pdf" << true << tables;
-    QTest::newRow("round table") << "--round-table"
-                                 << "out.csv" << true << tables;
+                                           << "out.pdf" << dataFiles;
+    QTest::newRow("export of a data file") << "--export"
+                                           << "out.png" << dataFiles;
 }
 
-// A set of its own items is a usage error for what cannot take it, before anything is
-// written.
+// A set of its own items is a usage error for a data file, which holds the eight items,
+// before anything is written. A herd table takes it (roundOfOwnItems).
 void TestCli::ownItemSetRefused()
 {
     QFETCH(QString, mode);
     QFETCH(QString, out);
-    QFETCH(bool, table);
     QFETCH(QString, message);
     const QString path = m_dir.filePath(out);
-    const Run run = runProgram({ mode, path, table ? m_table : m_good, "--targets", rateSetName() });
+    const Run run = runProgram({ mode, path, m_good, "--targets", rateSetName() });
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, "velmorquin: " + message + "\n");
     QVERIFY(!QFile::exists(path));
@@ -2025,6 +2021,67 @@ void TestCli::roundAsTable()
         QStringLiteral("牧場名,年度,項目,今期,前期,増減,評価,目標数値,目標比,順位,対象牧場数,印"));
     QCOMPARE(lines[1], firstRow);
     QCOMPARE(lines.last(), QString());
+}
+
+void TestCli::roundOfOwnItems_data()
+{
+    QTest::addColumn<QStringList>("args"); // after the output; "@rates" is the table of rates
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("firstRow"); // of the round's table
+
+    const QString rates = rateSetName();
+    QTest::newRow("round's table, the built-in set") << QStringList{ "--round-table", "@out", "@rates",
+        "--targets", rates } << 0 << QString() << "北牧場,2026,21日妊娠率,18,,,,20 %,90.0,1,1,";
+    QTest::newRow("round's table, a set's file") << QStringList{ "--round-table", "@out", "@rates",
+        "--targets", "率.csv" } << 0 << QString() << "北牧場,2026,21日妊娠率,18,,,,20 %,90.0,1,1,";
+    QTest::newRow("round's PDF") << QStringList{ "--report", "@out", "@rates", "--targets", rates } << 0
+                                 << QString() << QString();
+    // A table of the eight items has no column of the set's first item.
+    QTest::newRow("a table of the eight items")
+        << QStringList{ "--round-table", "@out", "@table", "--targets", rates } << 1
+        << "velmorquin: 牛群一覧「@table」に「21日妊娠率」の列がないため読み込めません。\n"
+        << QString();
+}
+
+// A set of its own items measures a herd table with its items' columns.
+void TestCli::roundOfOwnItems()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QFETCH(QString, firstRow);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QVERIFY(saveTargetFile(work.filePath(QStringLiteral("率.csv")), rateSet()).ok());
+    const QString table = work.filePath(QStringLiteral("rates.csv"));
+    writeAll(table,
+        QStringLiteral(
+            "牧場名,年度,21日妊娠率,発情発見率,受胎率,初回受胎率,空胎150日超の牛の割合,平均空胎日数,"
+            "分娩後初回受精平均日数\n北牧場,2026,18,0,45,50,8,110,70\n")
+            .toUtf8());
+    const bool pdf = args.first() == QLatin1String("--report");
+    const QString out = work.filePath(pdf ? QStringLiteral("out.pdf") : QStringLiteral("out.csv"));
+    args.replaceInStrings(QStringLiteral("@out"), out);
+    args.replaceInStrings(QStringLiteral("@rates"), table);
+    args.replaceInStrings(QStringLiteral("@table"), m_table);
+    const Run run = runProgram(args, true, {}, work.path());
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
+    QCOMPARE(run.err, QString(err).replace(QStringLiteral("@table"), m_table));
+    if (exitCode != 0) {
+        QVERIFY(!QFile::exists(out));
+        return;
+    }
+    const QByteArray bytes = readAll(out);
+    if (pdf) {
+        QVERIFY(bytes.startsWith("%PDF-"));
+        return;
+    }
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    // Seven items, the header and the empty end; 0 is 発情発見率's value.
+    QCOMPARE(lines.size(), 1 + 7 + 1);
+    QCOMPARE(lines[1], firstRow);
+    QCOMPARE(lines[2], QStringLiteral("北牧場,2026,発情発見率,0,,,,70 %,0.0,1,1,▲"));
 }
 
 void TestCli::tableToStandardOutput()

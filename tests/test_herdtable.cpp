@@ -115,6 +115,8 @@ private slots:
     void refusedCells_data();
     void refusedCells();
     void replaceableCheck();
+    void ownItems_data();
+    void ownItems();
     void periodOrder_data();
     void periodOrder();
     void shortPeriods_data();
@@ -131,6 +133,7 @@ private slots:
     void writeRefused();
     void loadFailures();
     void example();
+    void rateExample();
 };
 
 void TestHerdTable::read_data()
@@ -699,7 +702,7 @@ void TestHerdTable::refusedCells()
 void TestHerdTable::replaceableCheck()
 {
     // A stricter check, as goals from a target set would be: item 1 at most 200.
-    const HerdRowCheck atMost200 = [](const Values &values, const HerdColumnNames &) {
+    const HerdRowCheck atMost200 = [](std::span<const QString> values, std::span<const QString>) {
         return leadingNumberValue(values[1]) > 200 ? QStringLiteral("平均搾乳日数が目標を外れています。")
                                                    : QString();
     };
@@ -717,6 +720,101 @@ void TestHerdTable::replaceableCheck()
     const HerdTableRead drawn = readHerdTable(file);
     QCOMPARE(herdsOf(drawn), QStringLiteral("北牧場=2025,2026"));
     QCOMPARE(leftOutOf(drawn), QStringLiteral("4:values"));
+}
+
+namespace {
+
+// Three items of a set's own; 平均空胎日数 is one of the eight items' names as well.
+TargetSet threeOwnItems()
+{
+    TargetSet set;
+    set.name = QStringLiteral("三項目");
+    set.items = { ItemTargets{ QStringLiteral("50"), {}, {}, ItemDirection::HigherIsBetter,
+                      QStringLiteral("受胎率"), QStringLiteral("%") },
+        ItemTargets{ QStringLiteral("70"), {}, {}, ItemDirection::HigherIsBetter,
+            QStringLiteral("発情発見率"), QStringLiteral("%") },
+        ItemTargets{ QStringLiteral("115"), {}, {}, ItemDirection::LowerIsBetter,
+            QStringLiteral("平均空胎日数"), QStringLiteral("日") } };
+    return set;
+}
+
+} // namespace
+
+void TestHerdTable::ownItems_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("herds"); // herdsOf
+    QTest::addColumn<QStringList>("firstValues"); // the first herd's first period
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QStringList>("messages"); // the left-out rows', or the refusal
+
+    const QString header = QStringLiteral("牧場名,年度,受胎率,発情発見率,平均空胎日数");
+    QTest::newRow("0 is a value") << QStringList{ header, QStringLiteral("北,2025,0,65,120") }
+                                  << QStringLiteral("北=2025")
+                                  << QStringList{ QStringLiteral("0"), QStringLiteral("65"),
+                                         QStringLiteral("120") }
+                                  << QString() << QStringList();
+    // Any order, other columns ignored, the eight items' columns among them, the note
+    // after the set's items.
+    QTest::newRow("columns in any order")
+        << QStringList{ QStringLiteral("平均空胎日数,担当,平均乾乳日数,発情発見率,備考,受胎率,年度,牧場名"),
+               QStringLiteral("１２０,佐藤,60,６５,受精師交代,45%,2025,北") }
+        << QStringLiteral("北=2025")
+        << QStringList{ QStringLiteral("45%"), QStringLiteral("65"), QStringLiteral("120") }
+        << QStringLiteral("受精師交代") << QStringList();
+    QTest::newRow("a cell blank or no number")
+        << QStringList{ header, QStringLiteral("北,2024,40,,120"), QStringLiteral("北,2025,40,-,120"),
+               QStringLiteral("南,2025,40,60,100日") }
+        << QStringLiteral("南=2025")
+        << QStringList{ QStringLiteral("40"), QStringLiteral("60"), QStringLiteral("100日") } << QString()
+        << QStringList{ QStringLiteral("2行目は使いません：「発情発見率」が空欄です。"),
+               QStringLiteral("3行目は使いません：「発情発見率」の「-」は数として読めません。") };
+    QTest::newRow("a value too large")
+        << QStringList{ header, QStringLiteral("北,2025,40,60,1e39"), QStringLiteral("北,2026,40,60,1e38") }
+        << QStringLiteral("北=2026")
+        << QStringList{ QStringLiteral("40"), QStringLiteral("60"), QStringLiteral("1e38") } << QString()
+        << QStringList{ QStringLiteral(
+               "2行目は使いません：「平均空胎日数」の「1e39」は大きすぎて扱えません。") };
+    // The eight items' other names are theirs alone: 空胎日数 names no item of the set.
+    QTest::newRow("named as the set names it")
+        << QStringList{ QStringLiteral("牧場名,年度,受胎率,発情発見率,空胎日数"),
+               QStringLiteral("北,2025,40,60,120") }
+        << QString() << QStringList() << QString()
+        << QStringList{ QStringLiteral("牛群一覧に「平均空胎日数」の列がないため読み込めません。") };
+    QTest::newRow("an item twice")
+        << QStringList{ QStringLiteral("牧場名,年度,受胎率,発情発見率,平均空胎日数,受胎率"),
+               QStringLiteral("北,2025,40,60,120,41") }
+        << QString() << QStringList() << QString()
+        << QStringList{ QStringLiteral("牛群一覧に「受胎率」の列が2つあるため読み込めません。") };
+    QTest::newRow("a table of the eight items")
+        << QStringList{ kHeader, row(QStringLiteral("北"), QStringLiteral("2025")) } << QString()
+        << QStringList() << QString()
+        << QStringList{ QStringLiteral("牛群一覧に「受胎率」の列がないため読み込めません。") };
+}
+
+void TestHerdTable::ownItems()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, herds);
+    QFETCH(QStringList, firstValues);
+    QFETCH(QString, note);
+    QFETCH(QStringList, messages);
+
+    const HerdTableRead read = readHerdTableFor(utf8(lines), threeOwnItems());
+    QCOMPARE(herdsOf(read), herds);
+    QStringList said;
+    if (!read.status.ok())
+        said.append(read.status.message());
+    for (const HerdTableLeftOut &left : read.leftOut)
+        said.append(left.message());
+    QCOMPARE(said, messages);
+    if (read.herds.isEmpty())
+        return;
+    const HerdTableRow &first = read.herds[0].periods[0];
+    QCOMPARE(QStringList(first.ownValues.begin(), first.ownValues.end()), firstValues);
+    QCOMPARE(first.itemValues().size(), size_t(3));
+    QCOMPARE(first.values, Values());
+    QCOMPARE(first.note, note);
 }
 
 void TestHerdTable::periodOrder_data()
@@ -1129,6 +1227,25 @@ void TestHerdTable::example()
     for (const HerdTableHerd &herd : read.herds)
         rows.append(herd.periods);
     QCOMPARE(encodeHerdTable(rows).bytes, readAll(path));
+}
+
+// The example of rates: six herds over thirteen months, every row read against the rate
+// set.
+void TestHerdTable::rateExample()
+{
+    const HerdTableRead read
+        = loadHerdTableFor(readWholeFile(QStringLiteral(VELMORQUIN_EXAMPLES "/rates.csv")), rateSet());
+    QVERIFY2(read.complete(), qPrintable(read.status.message() + leftOutOf(read)));
+    QCOMPARE(read.herds.size(), 6);
+    for (const HerdTableHerd &herd : read.herds) {
+        QCOMPARE(herd.periods.size(), 13);
+        QCOMPARE(herd.periods.first().period, QStringLiteral("2024/10"));
+        QCOMPARE(herd.periods.last().period, QStringLiteral("2025/10"));
+    }
+    QCOMPARE(QStringList(read.herds[0].periods.last().ownValues.begin(),
+                 read.herds[0].periods.last().ownValues.end()),
+        (QStringList{ "21.8", "62.5", "36.7", "37.5", "10.3", "115", "72" }));
+    QCOMPARE(read.herds[0].name, QStringLiteral("北斗牧場"));
 }
 
 QTEST_GUILESS_MAIN(TestHerdTable)

@@ -1,4 +1,5 @@
 #include "report/round.h"
+#include "report/roundreport.h"
 #include "report/roundtable.h"
 #include "support/roundherds.h"
 
@@ -91,6 +92,9 @@ private slots:
     void percentile();
     void figuresAsTable();
     void referenceRows();
+    void rateSetAsTable();
+    void rateSetBand();
+    void rateSetReference();
 };
 
 // In the table's order the herds keep the order of their first rows; their figures and
@@ -613,6 +617,92 @@ void TestRound::referenceRows()
 
     // The round's table names the herds alone.
     QCOMPARE(encodeRoundTable(round, levelSet()), encodeRoundTable(alone, levelSet()));
+}
+
+// The rate set's seven items, four better higher: a rise is better, a value below half
+// its goal is ▲, below its level △, and 0 is a value that ranks last. 目標比 is the value
+// over its goal; the goal carries the item's unit.
+void TestRound::rateSetAsTable()
+{
+    const QList<HerdTableHerd> herds = threeRateHerds();
+    // 35 is half of 70 exactly: below the level 40 but not below half. 28 against 55 is
+    // below the level 30 and not below half (27.5); 24 against 50 is below half.
+    const QStringList lines{
+        QStringLiteral("牧場名,年度,項目,今期,前期,増減,評価,目標数値,目標比,順位,対象牧場数,印"),
+        QStringLiteral("さくら,2026,21日妊娠率,0,,,,20 %,0.0,3,3,▲"),
+        QStringLiteral("さくら,2026,発情発見率,35,,,,70 %,50.0,3,3,△"),
+        QStringLiteral("さくら,2026,受胎率,20,,,,50 %,40.0,3,3,▲"),
+        QStringLiteral("さくら,2026,初回受胎率,30,,,,55 %,54.5,2,3,"),
+        QStringLiteral("さくら,2026,空胎150日超の牛の割合,25,,,,10 %,250.0,3,3,▲"),
+        QStringLiteral("さくら,2026,平均空胎日数,170,,,,115 日,147.8,3,3,△"),
+        QStringLiteral("さくら,2026,分娩後初回受精平均日数,105,,,,75 日,140.0,3,3,△"),
+        QStringLiteral("かわせ,2026,21日妊娠率,16,20,-4,悪化,20 %,80.0,2,3,"),
+        QStringLiteral("かわせ,2026,発情発見率,70,70,0,変化なし,70 %,100.0,1,3,"),
+        QStringLiteral("かわせ,2026,受胎率,24,50,-26,悪化,50 %,48.0,2,3,▲"),
+        QStringLiteral("かわせ,2026,初回受胎率,28,55,-27,悪化,55 %,50.9,3,3,△"),
+        QStringLiteral("かわせ,2026,空胎150日超の牛の割合,10,10,0,変化なし,10 %,100.0,2,3,"),
+        QStringLiteral("かわせ,2026,平均空胎日数,130,115,15,悪化,115 日,113.0,2,3,"),
+        QStringLiteral("かわせ,2026,分娩後初回受精平均日数,90,75,15,悪化,75 日,120.0,2,3,"),
+        QStringLiteral("あおば,2026,21日妊娠率,22,18,4,良化,20 %,110.0,1,3,"),
+        QStringLiteral("あおば,2026,発情発見率,65,60,5,良化,70 %,92.9,2,3,"),
+        QStringLiteral("あおば,2026,受胎率,45,40,5,良化,50 %,90.0,1,3,"),
+        QStringLiteral("あおば,2026,初回受胎率,50,45,5,良化,55 %,90.9,1,3,"),
+        QStringLiteral("あおば,2026,空胎150日超の牛の割合,8,12,-4,良化,10 %,80.0,1,3,"),
+        QStringLiteral("あおば,2026,平均空胎日数,110,120,-10,良化,115 日,95.7,1,3,"),
+        QStringLiteral("あおば,2026,分娩後初回受精平均日数,70,80,-10,良化,75 日,93.3,1,3,"),
+    };
+    const Round round = computeRound(herds, rateSet());
+    const QByteArray expected = "\xef\xbb\xbf" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    QCOMPARE(QString::fromUtf8(encodeRoundTable(round, rateSet())), QString::fromUtf8(expected));
+    QStringList counts;
+    for (const RoundHerd &h : round.herds)
+        counts.append(QStringLiteral("%1 %2 +%3 -%4").arg(h.name).arg(h.marked).arg(h.better).arg(h.worse));
+    QCOMPARE(counts,
+        (QStringList{ QStringLiteral("さくら 6 +0 -0"), QStringLiteral("かわせ 2 +0 -5"),
+            QStringLiteral("あおば 0 +7 -0") }));
+}
+
+// The band is of the radii: a rate's quartiles are of goal over value, a rate of 0 at the
+// far radius (8 over the scale 2), so that the band lies where the points do.
+void TestRound::rateSetBand()
+{
+    const QStringList rates{ QStringLiteral("25"), QStringLiteral("40"), QStringLiteral("50"),
+        QStringLiteral("100"), QStringLiteral("0") };
+    QList<HerdTableHerd> herds;
+    for (qsizetype k = 0; k < rates.size(); ++k) {
+        herds.append(ownHerd(
+            QStringLiteral("牧場%1").arg(k + 1), { QStringLiteral("20,70,%1,55,10,115,75").arg(rates[k]) }));
+    }
+    const Round round = computeRound(herds, rateSet());
+    const RoundHerd *h = find(round, QStringLiteral("牧場3"));
+    QVERIFY(h && h->band);
+    // The others' radii over the scale: 50/25 = 2, 50/40 = 1.25, 50/100 = 0.5 and 4;
+    // sorted 0.5, 1.25, 2, 4.
+    QCOMPARE((*h->band)[2], (std::optional<PeerQuartiles>{ { 1.0625, 1.625, 2.5 } }));
+    // Every herd at 55 for 初回受胎率: radius 1.
+    QCOMPARE((*h->band)[3], (std::optional<PeerQuartiles>{ { 1, 1, 1 } }));
+    QVERIFY(!(*h->band)[7]);
+    QCOMPARE(h->items.size(), size_t(7));
+}
+
+// A reference row of a table of rates: its point on each of the set's seven spokes lies
+// at its radius over the scale, a rate's at goal over value.
+void TestRound::rateSetReference()
+{
+    HerdTableRow reference;
+    reference.herd = QStringLiteral("地域平均");
+    reference.period = QStringLiteral("2026");
+    reference.reference = true;
+    reference.ownValues = { "20", "60", "40", "50", "10", "115", "75" };
+    const Round round = computeRound(threeRateHerds(), rateSet(), RoundOrder::Marked, { reference });
+    const RoundHerd *aoba = find(round, QStringLiteral("あおば"));
+    QVERIFY(aoba && aoba->reference);
+    const std::optional<ChartReference> chart = herdChartReference(*aoba);
+    QVERIFY(chart);
+    QCOMPARE(chart->name, QStringLiteral("地域平均"));
+    const std::vector<std::optional<double>> ratios{ 20.0 / 20, 70.0 / 60, 50.0 / 40, 55.0 / 50, 10.0 / 10,
+        115.0 / 115, 75.0 / 75 };
+    QCOMPARE(chart->ratios, ratios);
 }
 
 QTEST_GUILESS_MAIN(TestRound)

@@ -209,6 +209,7 @@ private slots:
     void coverAndHerdPages();
     void coverRunsOverPages();
     void referenceRowsOnTheCover();
+    void rateSetPages();
     void oneHerdOnePeriod();
     void pagePlan_data();
     void pagePlan();
@@ -331,6 +332,60 @@ void TestRoundReport::referenceRowsOnTheCover()
     QVERIFY2(herdPage.contains(QStringLiteral("地域平均")), qPrintable(herdPage));
     // Ranked among the six herds alone.
     QVERIFY(herdPage.contains(QStringLiteral("3/6")));
+}
+
+// The round against the rate set (the figures of test_round.cpp's rateSetAsTable): the
+// notes read both ways, the tables' rows are the set's items with their units after the
+// goals, the history page has a small chart per item.
+void TestRoundReport::rateSetPages()
+{
+    const QString pdf = m_dir.filePath(QStringLiteral("rates.pdf"));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray bytes
+        = renderRoundReport(computeRound(threeRateHerds(), rateSet()), rateSet(), QDate(2026, 5, 1));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QCOMPARE(pdfComplaints(pdf), QString());
+    QCOMPARE(pageCount(pdf), 1 + 3 * 2);
+
+    const QStringList cover = pageLines(pdf, 1);
+    compareInOrder(cover,
+        { QStringLiteral("目標セット：繁殖率（参考）"), QStringLiteral("牧場数：3"),
+            QStringLiteral("さくら 2026 6 0 0"), QStringLiteral("かわせ 2026 2 0 5"),
+            QStringLiteral("あおば 2026 0 7 0"), QStringLiteral("1/7") });
+    const QString note = cover.join(QString()).remove(u' ');
+    QVERIFY2(note.contains(QStringLiteral("目標数値の2倍を超える、または半分を下回る、")), qPrintable(note));
+    QVERIFY2(note.contains(QStringLiteral("「高いほど良い」項目は上がれば良化）。")), qPrintable(note));
+
+    const QStringList kawase = pageLines(pdf, 4);
+    compareInOrder(kawase,
+        { QStringLiteral("今期：2026 前期：2025"),
+            QStringLiteral("項目 目標数値 要注意 下限 今期 前期 増減 評価 目標比 順位"),
+            QStringLiteral("21日妊娠率 20 % 15 16 20 -4 悪化 80.0% 2/3"),
+            QStringLiteral("発情発見率 70 % 40 70 70 0 変化なし 100.0% 1/3"),
+            QStringLiteral("▲ 受胎率 50 % 30 24 50 -26 悪化 ▲48.0% 2/3"),
+            QStringLiteral("△ 初回受胎率 55 % 30 28 55 -27 悪化 △50.9% 3/3"),
+            QStringLiteral("空胎150日超の牛の割合 10 % 10 10 0 変化なし 100.0% 2/3"),
+            QStringLiteral("平均空胎日数 115 日 160 130 115 +15 悪化 113.0% 2/3"),
+            QStringLiteral("分娩後初回受精平均日数 75 日 100 90 75 +15 悪化 120.0% 2/3"),
+            QStringLiteral("▲：目標数値の2倍を超える、または半分を下回る項目"),
+            QStringLiteral("△：要注意水準を超える、または下回る項目"), QStringLiteral("4/7") });
+    const QString warnings = kawase.join(QString()).remove(u' ');
+    QVERIFY2(warnings.contains(QStringLiteral("[受胎率]24は目標50の半分を下回っています。")),
+        qPrintable(warnings));
+    QVERIFY2(warnings.contains(QStringLiteral("[初回受胎率]28は要注意水準30を下回っています。")),
+        qPrintable(warnings));
+
+    const QStringList history = pageLines(pdf, 5);
+    compareInOrder(history,
+        { QStringLiteral("かわせ 推移"), QStringLiteral("項目 目標数値 2025 2026"),
+            QStringLiteral("21日妊娠率 20 % 20 16"), QStringLiteral("発情発見率 70 % 70 70"),
+            QStringLiteral("受胎率 50 % 50 24"), QStringLiteral("初回受胎率 55 % 55 28"),
+            QStringLiteral("空胎150日超の牛の割合 10 % 10 10"), QStringLiteral("平均空胎日数 115 日 115 130"),
+            QStringLiteral("分娩後初回受精平均日数 75 日 75 90"), QStringLiteral("5/7") });
+    // Seven small charts name every period, and the table once.
+    QCOMPARE(history.join(QLatin1Char('\n')).count(QStringLiteral("2025")), 7 + 1);
 }
 
 void TestRoundReport::coverRunsOverPages()
@@ -692,9 +747,10 @@ void TestRoundReport::historyChartLayout()
     }
     for (const QString &cell : reference.isEmpty() ? QStringList() : reference.split(u','))
         item.referenceHistory.append(cell.isEmpty() ? std::nullopt : std::optional<float>(cell.toFloat()));
-    const ItemTargets targets{ levels[0], levels[1], levels[2], ItemDirection::LowerIsBetter };
+    TargetSet set = standardSet();
+    set.items[5] = ItemTargets{ levels[0], levels[1], levels[2], ItemDirection::LowerIsBetter };
     const HistoryChart chart
-        = historyChart(QRectF(20, 26, 85, 45), herd, item, 5, targets, kReportPdfDpi / 25.4, pageWidthMm);
+        = historyChart(QRectF(20, 26, 85, 45), herd, item, 5, set, kReportPdfDpi / 25.4, pageWidthMm);
     QCOMPARE(historyLines(chart), lines);
 }
 
@@ -737,9 +793,10 @@ void TestRoundReport::historyChartOfMonths()
         item.history.append(cells[k].toFloat());
         item.historyMarks.append(marked[k] == u'x' ? ItemMark::AboveIntervention : ItemMark::None);
     }
-    const ItemTargets targets{ QStringLiteral("500"), QString(), QString(), ItemDirection::LowerIsBetter };
+    TargetSet set = standardSet();
+    set.items[5] = ItemTargets{ QStringLiteral("500"), QString(), QString(), ItemDirection::LowerIsBetter };
     const HistoryChart chart
-        = historyChart(QRectF(20, 26, 85, 45), herd, item, 5, targets, kReportPdfDpi / 25.4, pageWidthMm);
+        = historyChart(QRectF(20, 26, 85, 45), herd, item, 5, set, kReportPdfDpi / 25.4, pageWidthMm);
     QCOMPARE(chart.periods.size(), 13);
     QCOMPARE(chart.periods.first().text, QStringLiteral("R9/12"));
     QCOMPARE(chart.periods.last().text, QStringLiteral("R10/12"));
@@ -836,7 +893,7 @@ void TestRoundReport::tableCellsFitTheirBoxes()
     }
     const Round round = computeRound(sixHerds(), set);
     for (const RoundHerd &herd : round.herds) {
-        std::array<ReportRow, kItemCount> rows = herdPageRows(herd, set);
+        std::vector<ReportRow> rows = herdPageRows(herd, set);
         if (extremes) {
             for (ReportRow &r : rows) {
                 r.caption = QStringLiteral("受胎までに要した平均受精回数");

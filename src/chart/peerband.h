@@ -7,8 +7,9 @@
 
 namespace velmorquin {
 
-// The first and third quartile and the median of one spoke's ratios of value over goal
-// among the other herds of a round.
+// The first and third quartile and the median of one spoke's radii over the chart's
+// scale (value over goal, or goal over value for a higher-is-better item) among the
+// other herds of a round.
 struct PeerQuartiles
 {
     double first = 0;
@@ -18,7 +19,11 @@ struct PeerQuartiles
     friend bool operator==(const PeerQuartiles &, const PeerQuartiles &) = default;
 };
 
-// By item; nothing on a spoke where no herd has a value.
-using PeerBand = std::array<std::optional<PeerQuartiles>, kItemCount>;
+// The most items a target set has: eight, or up to twelve of its own.
+inline constexpr int kMostBandSpokes = 12;
+
+// By item of the set, the eight items' in their first eight; nothing on a spoke where
+// no herd has a value.
+using PeerBand = std::array<std::optional<PeerQuartiles>, kMostBandSpokes>;
 
 } // namespace velmorquin

@@ -246,8 +246,7 @@ void RadarChart::DrawChart(
             DrawOwnItemLabels(picture, inputs);
     }
     DrawAxes(picture);
-    // The band is of the eight items.
-    if (options.band && m_count == kItemCount)
+    if (options.band)
         DrawPeerBand(picture, *options.band);
     DrawLevels(picture, inputs);
     if (options.reference)
@@ -422,11 +421,12 @@ void RadarChart::DrawPeerBand(Surface &picture, const PeerBand &band)
     QList<QPointF> inner;
     QList<QPointF> median;
     const double r = state.intR;
-    const auto at = [](int item, double radius) {
-        const auto [x, y] = spokePoint(item, toSingle(radius));
+    const int count = m_count;
+    const auto at = [count](int item, double radius) {
+        const auto [x, y] = spokePoint(item, toSingle(radius), count);
         return QPointF(x, y);
     };
-    for (int i = 0; i < kItemCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (!band[i])
             continue;
         outer.append(at(i, r * band[i]->third));
@@ -454,11 +454,11 @@ void RadarChart::DrawPeerBand(Surface &picture, const PeerBand &band)
 void RadarChart::DrawReference(Surface &picture, const ChartReference &reference)
 {
     QList<QPointF> points;
-    for (int i = 0; i < kItemCount; ++i) {
+    for (int i = 0; i < m_count && i < int(reference.ratios.size()); ++i) {
         const std::optional<double> &ratio = reference.ratios[size_t(i)];
         if (!ratio || !std::isfinite(*ratio))
             continue;
-        const auto [x, y] = spokePoint(i, toSingle(double(state.intR) * *ratio));
+        const auto [x, y] = spokePoint(i, toSingle(double(state.intR) * *ratio), m_count);
         points.append(QPointF(x, y));
     }
     if (points.size() < 2)

@@ -114,7 +114,9 @@ inline constexpr std::array<double, kItemCount> dblLabelY{ 0.3, 0.35, 0.4, 0.4, 
 struct ChartReference
 {
     QString name;
-    std::array<std::optional<double>, kItemCount> ratios;
+    // By item of the set: its point's radius over the scale factor, as the assessment's
+    // ratio; nothing where the reference has no value.
+    std::vector<std::optional<double>> ratios;
 };
 
 // What the printed report, or the window's option to keep labels apart, asks of the

@@ -66,7 +66,7 @@ QList<ReportPage> readPages(
 std::optional<HerdTableRead> readRoundTable(
     const QString &path, const ReadResult &file, const TargetSet &set, QTextStream &err)
 {
-    HerdTableRead read = loadHerdTable(file, drawCheckAgainst(set));
+    HerdTableRead read = loadHerdTableFor(file, set);
     if (!read.status.ok()) {
         writeErrorLine(err, read.status.message());
         err.flush();

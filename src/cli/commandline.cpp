@@ -528,14 +528,11 @@ QString readChosenTargetSet(CommandLine &commandLine)
     if (!read.status.ok())
         return targetsNotReadMessage(read.status.message, read.status.detail);
     if (read.set->ownItems()) {
-        // A data file holds the eight items; the rounds over herd tables of a set's own
-        // items are not drawn yet.
+        // A data file holds the eight items; a herd table for such a set has its items.
         const bool table = commandLine.reportRequest && commandLine.reportRequest->probe
             && commandLine.reportRequest->probe->kind != HerdTableProbe::Kind::NotTable;
         if (commandLine.exportRequest || (commandLine.reportRequest && !table))
             return ownSetForDataFilesMessage(read.set->name);
-        if (table || commandLine.roundTableRequest)
-            return ownSetForTablesMessage(read.set->name);
     }
     // The file is an input of the run, which no output may replace.
     const QString file = isFile ? given : builtInSet(given) ? QString() : userTargetPath(given);

@@ -195,12 +195,6 @@ QString ownSetForDataFilesMessage(const QString &set)
         .arg(shortText(set, kLongestMessageText));
 }
 
-QString ownSetForTablesMessage(const QString &set)
-{
-    return QStringLiteral("--targets: 「%1」は8項目の目標セットではないため、牧場表にはまだ使えません。")
-        .arg(shortText(set, kLongestMessageText));
-}
-
 QString targetsNotReadMessage(const QString &message, const QString &detail)
 {
     QString line = QStringLiteral("--targets: ") + message;

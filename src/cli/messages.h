@@ -58,9 +58,8 @@ QString noPagesForReportMessage(const QString &target);
 // A herd table given to the export: what it is and how to make its report.
 QString herdTableNotForExportMessage(const QString &table);
 // The set --targets names holds items of its own: not for data files, which hold the
-// eight, nor yet for herd tables.
+// eight.
 QString ownSetForDataFilesMessage(const QString &set);
-QString ownSetForTablesMessage(const QString &set);
 // The set --targets names cannot be had: why, and the system's reason when there is one.
 QString targetsNotReadMessage(const QString &message, const QString &detail);
 

@@ -27,13 +27,11 @@ namespace {
 const QString kHerdColumn = QStringLiteral("牧場名");
 const QString kPeriodColumn = QStringLiteral("年度");
 
-// The columns the reader takes: the herd, the period, then the items by index.
+// The columns the reader takes: the herd, the period, then the items by index, then the
+// note (after the eight items, or after a set's own items) and the 区分.
 constexpr int kHerdSlot = 0;
 constexpr int kPeriodSlot = 1;
 constexpr int kFirstItemSlot = 2;
-constexpr int kNoteSlot = kFirstItemSlot + kItemCount;
-constexpr int kKindSlot = kNoteSlot + 1;
-constexpr int kSlotCount = kKindSlot + 1;
 
 // The optional column that marks a reference row, and the one word it takes.
 const QString kKindColumn = QStringLiteral("区分");
@@ -109,14 +107,15 @@ QString chosenName(const QStringList &names, const QStringList &cells)
 }
 
 // The slot a header cell names, or -1 for a column the reader ignores; `herd` and
-// `period` are the names chosen for those two columns.
-int slotOf(const QString &name, const QString &herd, const QString &period)
+// `period` are the names chosen for those two columns. A set's own items are named
+// exactly as the set names them; the other names of the eight items are theirs alone.
+int slotOf(const QString &name, const QString &herd, const QString &period, const QStringList &ownItems)
 {
     if (!herd.isEmpty() && name == herd)
         return kHerdSlot;
     if (!period.isEmpty() && name == period)
         return kPeriodSlot;
-    const int item = itemNamedBy(name);
+    const int item = ownItems.isEmpty() ? itemNamedBy(name) : int(ownItems.indexOf(name));
     return item < 0 ? -1 : kFirstItemSlot + item;
 }
 
@@ -175,12 +174,16 @@ bool periodBefore(const QString &a, const QString &b, const PeriodOrder &order)
 class TableBuilder
 {
 public:
-    TableBuilder(bool utf8, const HerdRowCheck &check)
+    TableBuilder(bool utf8, const HerdRowCheck &check, const QStringList &ownItems)
         : m_utf8(utf8)
         , m_check(check)
+        , m_ownItems(ownItems)
+        , m_itemCount(ownItems.isEmpty() ? kItemCount : int(ownItems.size()))
+        , m_noteSlot(kFirstItemSlot + m_itemCount)
+        , m_kindSlot(m_noteSlot + 1)
     {
-        for (int i = 0; i < kItemCount; ++i)
-            m_itemColumns[size_t(i)] = columnName(kFirstItemSlot + i);
+        for (int i = 0; i < m_itemCount; ++i)
+            m_itemColumns.push_back(m_ownItems.isEmpty() ? columnName(kFirstItemSlot + i) : m_ownItems[i]);
     }
 
     // The header row, on `line`: the required columns, each once. Returns false when
@@ -201,11 +204,11 @@ public:
         const QString note = chosenName(noteColumnNames(), names);
 
         m_columnSlots.fill(-1, cells.size());
-        std::array<QString, kSlotCount> seen;
+        std::vector<QString> seen(size_t(m_kindSlot + 1));
         for (qsizetype c = 0; c < names.size(); ++c) {
-            const int slot = !note.isEmpty() && names[c] == note ? kNoteSlot
-                : names[c] == kKindColumn                        ? kKindSlot
-                                                                 : slotOf(names[c], herd, period);
+            const int slot = !note.isEmpty() && names[c] == note ? m_noteSlot
+                : names[c] == kKindColumn                        ? m_kindSlot
+                                                                 : slotOf(names[c], herd, period, m_ownItems);
             if (slot < 0)
                 continue;
             if (!seen[size_t(slot)].isNull()) {
@@ -215,19 +218,36 @@ public:
             }
             seen[size_t(slot)] = names[c];
             m_columnSlots[c] = slot;
-            if (slot >= kFirstItemSlot && slot < kNoteSlot)
+            if (slot >= kFirstItemSlot && slot < m_noteSlot)
                 m_itemColumns[size_t(slot - kFirstItemSlot)] = names[c];
+        }
+        const QString missing = missingColumn(seen);
+        if (!missing.isEmpty()) {
+            m_status = refusal(HerdTableStatus::Code::MissingColumn, missing);
+            return false;
+        }
+        return true;
+    }
+
+    // The first required column `seen` (by slot, the header's name) lacks; empty when none.
+    QString missingColumn(const std::vector<QString> &seen) const
+    {
+        if (!m_ownItems.isEmpty()) {
+            // Every item of a set's own is required, named in the set's order.
+            for (int slot = 0; slot < m_noteSlot; ++slot) {
+                if (seen[size_t(slot)].isNull())
+                    return slot < kFirstItemSlot ? columnName(slot) : m_ownItems[slot - kFirstItemSlot];
+            }
+            return QString();
         }
         // Named in the order a person reads the header the writer makes.
         const QStringList required = herdTableHeader();
         for (qsizetype k = 0; k < required.size(); ++k) {
             const int slot = k < 2 ? int(k) : kFirstItemSlot + itemNamedBy(required[k]);
-            if (slot != kFirstItemSlot && seen[size_t(slot)].isNull()) {
-                m_status = refusal(HerdTableStatus::Code::MissingColumn, required[k]);
-                return false;
-            }
+            if (slot != kFirstItemSlot && seen[size_t(slot)].isNull())
+                return required[k];
         }
-        return true;
+        return QString();
     }
 
     bool wanted(int column) const { return column < m_columnSlots.size() && m_columnSlots[column] >= 0; }
@@ -241,7 +261,7 @@ public:
         }
         HerdTableRow row;
         row.line = line;
-        std::array<QString, kSlotCount> texts;
+        std::vector<QString> texts(size_t(m_kindSlot + 1));
         for (qsizetype c = 0; c < cells.size() && c < m_columnSlots.size(); ++c) {
             if (m_columnSlots[c] < 0)
                 continue;
@@ -252,33 +272,36 @@ public:
         }
         // A spreadsheet keeps a number typed through an input method as full-width text.
         // A herd's name is a name: ハーモニー牧場 keeps its long vowel marks.
-        for (int slot = kFirstItemSlot; slot < kNoteSlot; ++slot)
+        for (int slot = kFirstItemSlot; slot < m_noteSlot; ++slot)
             texts[size_t(slot)] = asciiNumberText(texts[size_t(slot)]);
         row.herd = shortText(texts[kHerdSlot].trimmed(), kLongestCell);
         row.period = shortText(asciiDigits(texts[kPeriodSlot]).trimmed(), kLongestCell);
-        for (int slot = kFirstItemSlot; slot < kNoteSlot; ++slot) {
+        for (int slot = kFirstItemSlot; slot < m_noteSlot; ++slot) {
             if (texts[size_t(slot)].size() > kLongestCell) {
                 return leaveOut(row, HerdTableLeftOut::Reason::Unusable, 0,
                     cellTooLongReason(
                         m_itemColumns[size_t(slot - kFirstItemSlot)], QStringLiteral("値"), kLongestCell));
             }
         }
-        std::copy(texts.begin() + kFirstItemSlot, texts.begin() + kNoteSlot, row.values.begin());
-        row.note = noteText(shortText(texts[kNoteSlot], kLongestCell));
-        const QString kind = texts[kKindSlot].trimmed();
+        if (m_ownItems.isEmpty())
+            std::copy(texts.begin() + kFirstItemSlot, texts.begin() + m_noteSlot, row.values.begin());
+        else
+            row.ownValues.assign(texts.begin() + kFirstItemSlot, texts.begin() + m_noteSlot);
+        row.note = noteText(shortText(texts[size_t(m_noteSlot)], kLongestCell));
+        const QString kind = texts[size_t(m_kindSlot)].trimmed();
         row.reference = kind == kReferenceKind;
 
         if (row.herd.isEmpty())
             return leaveOut(line, HerdTableLeftOut::Reason::NoHerd);
         if (!kind.isEmpty() && !row.reference)
             return leaveOut(row, HerdTableLeftOut::Reason::BadKind, 0, shortText(kind, kLongestMessageText));
-        for (int i = 0; i < kItemCount; ++i) {
-            if (readValue(row.values[size_t(i)]).tooLarge()) {
+        const std::span<const QString> values = row.itemValues();
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (readValue(values[i]).tooLarge())
                 return leaveOut(row, HerdTableLeftOut::Reason::TooLarge, 0,
-                    rowTooLargeReason(m_itemColumns[size_t(i)], row.values[size_t(i)]));
-            }
+                    rowTooLargeReason(m_itemColumns[i], values[i]));
         }
-        const QString unusable = m_check ? m_check(row.values, m_itemColumns) : QString();
+        const QString unusable = m_check ? m_check(values, m_itemColumns) : QString();
         if (!unusable.isEmpty())
             return leaveOut(row, HerdTableLeftOut::Reason::Unusable, 0, unusable);
         // Two periods that name the same time are one: 令和6年度 and 2024年度.
@@ -367,8 +390,12 @@ private:
 
     bool m_utf8;
     const HerdRowCheck &m_check;
+    QStringList m_ownItems; // empty for the eight items
+    int m_itemCount;
+    int m_noteSlot;
+    int m_kindSlot; // the 区分, the last slot
     QList<int> m_columnSlots; // by column: its slot, or -1
-    HerdColumnNames m_itemColumns; // as the header has them
+    std::vector<QString> m_itemColumns; // as the header has them
     int m_rowCount = 0;
     QHash<std::pair<QString, QString>, int> m_kept; // herd and period: the row's line
     QHash<QString, int> m_referenceKept; // period: the reference row's line
@@ -509,8 +536,8 @@ QString HerdTableStatus::message() const
 
 HerdRowCheck drawCheckAgainst(const TargetSet &set)
 {
-    return [set, headers = buildItemHeaders()](
-               const std::array<QString, kItemCount> &values, const HerdColumnNames &columns) {
+    const QStringList headers = set.ownItems() ? ownItemHeaders(set) : buildItemHeaders();
+    return [set, headers](std::span<const QString> values, std::span<const QString> columns) {
         const int refused = assess(values, set, headers).firstUnfilled();
         if (refused < 0)
             return QString();
@@ -525,7 +552,7 @@ HerdRowCheck drawCheckAgainst(const TargetSet &set)
     };
 }
 
-QString drawCheck(const std::array<QString, kItemCount> &values, const HerdColumnNames &columns)
+QString drawCheck(std::span<const QString> values, std::span<const QString> columns)
 {
     static const HerdRowCheck standard = drawCheckAgainst(standardSet());
     return standard(values, columns);
@@ -623,12 +650,27 @@ void orderPeriods(QList<HerdTableRow> &periods)
         [&byText](const HerdTableRow &a, const HerdTableRow &b) { return byText(a.period, b.period); });
 }
 
-HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check)
+QStringList herdTableOwnItems(const TargetSet &set)
+{
+    QStringList names;
+    if (set.ownItems()) {
+        for (const ItemTargets &item : set.items)
+            names.append(item.name);
+    }
+    return names;
+}
+
+HerdTableRead readHerdTableFor(QByteArrayView bytes, const TargetSet &set)
+{
+    return readHerdTable(bytes, drawCheckAgainst(set), herdTableOwnItems(set));
+}
+
+HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check, const QStringList &ownItems)
 {
     const QByteArrayView body = withoutUtf8Bom(bytes);
     // One stray cell in the other encoding leaves that row out, not the whole table.
     const bool utf8 = bytes.startsWith(kUtf8Bom) || headerEncoding(body).value_or(isUtf8File(bytes));
-    TableBuilder builder(utf8, check);
+    TableBuilder builder(utf8, check, ownItems);
     bool headerSeen = false;
     HeaderSearch search(utf8);
 
@@ -673,11 +715,16 @@ HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check)
     return builder.finish();
 }
 
-HerdTableRead loadHerdTable(const ReadResult &file, const HerdRowCheck &check)
+HerdTableRead loadHerdTableFor(const ReadResult &file, const TargetSet &set)
+{
+    return loadHerdTable(file, drawCheckAgainst(set), herdTableOwnItems(set));
+}
+
+HerdTableRead loadHerdTable(const ReadResult &file, const HerdRowCheck &check, const QStringList &ownItems)
 {
     HerdTableRead read;
     if (file.ok()) {
-        read = readHerdTable(file.bytes, check);
+        read = readHerdTable(file.bytes, check, ownItems);
     } else {
         read.status = refusal(HerdTableStatus::Code::ReadFailed);
         read.status.detail

@@ -10,10 +10,13 @@
 #include <QCollator>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 // The herd table: many herds' averages for many periods in one CSV file, one row a herd
 // and period, as an advisor keeps them in a spreadsheet. docs/herdtable-format.md
@@ -24,8 +27,8 @@ namespace velmorquin {
 // enough that a table held in memory stays a few tens of megabytes.
 constexpr int kMostHerdTableRows = 50000;
 
-// One data row: the herd, the period and the eight cell texts by item, as the file has
-// them (blanks around a cell outside quotes dropped). The herd and the period are
+// One data row: the herd, the period and the cell texts by item, as the file has them
+// (blanks around a cell outside quotes dropped). The herd and the period are
 // trimmed. `line` is where the row starts in the file, 1-based.
 struct HerdTableRow
 {
@@ -39,6 +42,16 @@ struct HerdTableRow
     // The 区分 cell says 参考: a regional or association average kept beside the herds,
     // not a herd of its own.
     bool reference = false;
+
+    // A table read for a set of its own items: its cells in the set's item order, and
+    // `values` all empty. Empty for a table of the eight items.
+    std::vector<QString> ownValues{};
+
+    // The cell texts by item of the set the table was read for.
+    std::span<const QString> itemValues() const
+    {
+        return ownValues.empty() ? std::span<const QString>(values) : std::span<const QString>(ownValues);
+    }
 
     friend bool operator==(const HerdTableRow &, const HerdTableRow &) = default;
 };
@@ -123,21 +136,20 @@ struct HerdTableRead
     bool complete() const { return status.ok() && leftOut.isEmpty(); }
 };
 
-// The item columns' headers by item, as the file writes them (a column the file lacks
-// goes by its caption without the colon): the names a refused cell is known by.
-using HerdColumnNames = std::array<QString, kItemCount>;
-
-// Whether a row's values may be used: an empty text when they may, else one Japanese
-// sentence saying why, naming the cell by its column. Passed in so that a stricter check
-// can take its place.
+// Whether a row's values (by item of the set the table is read for) may be used: an empty
+// text when they may, else one Japanese sentence saying why, naming the cell by its
+// column. `columns` are the item columns' headers by item, as the file writes them (a
+// column the file lacks goes by its caption without the colon). Passed in so that a
+// stricter check can take its place.
 using HerdRowCheck
-    = std::function<QString(const std::array<QString, kItemCount> &values, const HerdColumnNames &columns)>;
+    = std::function<QString(std::span<const QString> values, std::span<const QString> columns)>;
 
 // The draw command's check on graph 1 (items 1 to 7 need a non-zero leading number;
 // item 0 is optional), with its refusal as the reason: the first refused cell, blank,
 // not a number or 0.
-QString drawCheck(const std::array<QString, kItemCount> &values, const HerdColumnNames &columns);
-// The same check with graph 1 measured against `set`, as the window draws it.
+QString drawCheck(std::span<const QString> values, std::span<const QString> columns);
+// The same check with graph 1 measured against `set`, as the window draws it. For a set
+// of its own items every cell needs a leading number, 0 included.
 HerdRowCheck drawCheckAgainst(const TargetSet &set);
 
 // Orders 年度 texts as a person reads them: Japanese collation with digit runs compared
@@ -184,11 +196,20 @@ constexpr int kRowsLookedAtForHeader = 10;
 // Parses a whole file's bytes. UTF-8 (with or without the byte-order mark) or code page
 // 932: the encoding the header's 牧場名 or 年度 is found in, else decided as for the data
 // file. A row whose cells are not valid in that encoding is left out, named.
-HerdTableRead readHerdTable(QByteArrayView bytes, const HerdRowCheck &check = drawCheck);
+// `ownItems` are the item columns of a table for a set of its own items, each headed
+// exactly as the set names it; empty for the eight items and their headers.
+HerdTableRead readHerdTable(
+    QByteArrayView bytes, const HerdRowCheck &check = drawCheck, const QStringList &ownItems = {});
+// The table for `set`: its item columns, and its draw check.
+HerdTableRead readHerdTableFor(QByteArrayView bytes, const TargetSet &set);
+// The item names a table for `set` is headed with: empty for a set of the eight items.
+QStringList herdTableOwnItems(const TargetSet &set);
 
 // Parses a file already read through the bounded reader (files/filereader.h); a read
 // that failed is ReadFailed, with its sentence and the system's reason.
-HerdTableRead loadHerdTable(const ReadResult &file, const HerdRowCheck &check = drawCheck);
+HerdTableRead loadHerdTable(
+    const ReadResult &file, const HerdRowCheck &check = drawCheck, const QStringList &ownItems = {});
+HerdTableRead loadHerdTableFor(const ReadResult &file, const TargetSet &set);
 // Reads all of `path`, then parses it.
 HerdTableRead loadHerdTable(const QString &path, const HerdRowCheck &check = drawCheck);
 

@@ -1,6 +1,7 @@
 #include "round.h"
 
 #include "chart/assessment.h"
+#include "items/leadingnumber.h"
 #include "items/shorttext.h"
 #include "report/messages.h"
 
@@ -80,7 +81,7 @@ RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringL
     QList<Assessment> periods;
     periods.reserve(out.history.size());
     for (const HerdTableRow &row : std::as_const(out.history))
-        periods.append(assess(row.values, set, headers));
+        periods.append(assess(row.itemValues(), set, headers));
     const Assessment &latest = periods.last();
     const Assessment *previous = periods.size() > 1 ? &periods[periods.size() - 2] : nullptr;
     const QList<qsizetype> referenceOf = referencesOf(out.history, references);
@@ -88,7 +89,8 @@ RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringL
     if (latestReference >= 0)
         out.reference = referenceRows[latestReference];
 
-    for (int i = 0; i < kItemCount; ++i) {
+    out.items.resize(set.items.size());
+    for (int i = 0; i < int(set.items.size()); ++i) {
         const ItemAssessment &now = latest.items[size_t(i)];
         const ItemAssessment *before = previous ? &previous->items[size_t(i)] : nullptr;
         RoundItem &item = out.items[size_t(i)];
@@ -97,6 +99,7 @@ RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringL
             item.previous = before->value();
         if (now.present) {
             item.ratio = now.ratio;
+            item.valueOverGoal = double(now.number) / leadingNumberValue(set.items[size_t(i)].goal);
             item.measure = now.measure;
         }
         item.mark = now.mark;
@@ -117,11 +120,11 @@ RoundHerd herdOf(const HerdTableHerd &herd, const TargetSet &set, const QStringL
 }
 
 // Competition ranking per item: equal measures share a rank and the next rank skips.
-void rank(QList<RoundHerd> &herds)
+void rank(QList<RoundHerd> &herds, int items)
 {
     QList<std::pair<double, qsizetype>> order;
     order.reserve(herds.size());
-    for (int i = 0; i < kItemCount; ++i) {
+    for (int i = 0; i < items; ++i) {
         order.clear();
         for (qsizetype h = 0; h < herds.size(); ++h) {
             if (const auto measure = herds[h].items[size_t(i)].measure)
@@ -140,11 +143,11 @@ void rank(QList<RoundHerd> &herds)
 
 // One sorted list of ratios per item; each herd's quartiles are read from it with its own
 // value passed over by its place, so that a round of any size stays one sort per item.
-void giveBands(QList<RoundHerd> &herds)
+void giveBands(QList<RoundHerd> &herds, int items)
 {
     QList<std::pair<double, qsizetype>> order;
     QList<double> ratios;
-    for (int i = 0; i < kItemCount; ++i) {
+    for (int i = 0; i < items; ++i) {
         order.clear();
         for (qsizetype h = 0; h < herds.size(); ++h) {
             if (const auto ratio = herds[h].items[size_t(i)].ratio)
@@ -257,12 +260,12 @@ Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set, Roun
     round.setName = set.name;
     round.references = referenceRows;
     round.herds.reserve(herds.size());
-    const QStringList headers = buildItemHeaders();
+    const QStringList headers = set.ownItems() ? ownItemHeaders(set) : buildItemHeaders();
     References references;
     references.assessed.reserve(referenceRows.size());
     for (qsizetype r = 0; r < referenceRows.size(); ++r) {
         references.byPeriod.insert(periodKey(referenceRows[r].period), r);
-        references.assessed.append(assess(referenceRows[r].values, set, headers));
+        references.assessed.append(assess(referenceRows[r].itemValues(), set, headers));
     }
     for (const HerdTableHerd &herd : herds) {
         if (!herd.periods.isEmpty())
@@ -278,8 +281,8 @@ Round computeRound(const QList<HerdTableHerd> &herds, const TargetSet &set, Roun
                 return byName(a.name, b.name);
             });
     }
-    rank(round.herds);
-    giveBands(round.herds);
+    rank(round.herds, int(set.items.size()));
+    giveBands(round.herds, int(set.items.size()));
     return round;
 }
 

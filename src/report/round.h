@@ -12,6 +12,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // A month's round over a herd table: for every herd its latest period against the one
 // before, how it ranks among all herds' latest periods, and the band the middle half of
@@ -27,13 +28,19 @@ constexpr int kRoundMonthHistory = 13;
 enum class RoundChange { None, Better, Worse, Same };
 
 // One item of one herd. A value is in single precision, as the chart reads the text;
-// item 0 at 0 (or empty) has no value and takes part in nothing.
+// item 0 at 0 (or empty) has no value and takes part in nothing. An item of a set's own
+// has a value whenever its text starts with a number, 0 included.
 struct RoundItem
 {
     std::optional<float> latest;
     std::optional<float> previous;
-    // The latest value over the goal: what the chart and the peer band draw.
+    // The latest value's radius over the chart's scale (ItemAssessment::ratio): the value
+    // over the goal, a higher-is-better item's goal over the value. What the chart and
+    // the peer band draw, so that the band lies where the herds' points lie.
     std::optional<double> ratio;
+    // The latest value over its goal, what 目標比 prints: a rate of 40 against 50 is 80 %,
+    // though its radius is goal over value.
+    std::optional<double> valueOverGoal;
     // The latest value's distance from good (ItemAssessment::measure): what ranks it.
     std::optional<double> measure;
     ItemMark mark = ItemMark::None;
@@ -63,7 +70,8 @@ struct RoundHerd
     // Up to the last kRoundHistory periods' rows (kRoundMonthHistory of months), oldest first: the latest is
     // the last, the previous the one before it.
     QList<HerdTableRow> history;
-    std::array<RoundItem, kItemCount> items;
+    // By item of the set: the eight, or the set's own items in its order.
+    std::vector<RoundItem> items;
     int marked = 0; // items with a mark in the latest period
     int better = 0;
     int worse = 0;

@@ -51,7 +51,6 @@ QString periodsLine(const RoundHerd &herd)
 // The history page: the title, then 4 rows of 2 small charts, then their table.
 constexpr QRectF kHistoryHeading{ kMargin, 12, kContentWidth, 10 };
 constexpr double kHistoryTop = 26;
-constexpr double kHistoryChartWidth = kContentWidth / 2;
 constexpr double kHistoryChartHeight = 45;
 constexpr int kHistoryColumns = 2;
 constexpr double kHistoryTableTop = kHistoryTop + 4 * kHistoryChartHeight + 6;
@@ -180,8 +179,9 @@ QStringList wrappedLines(
     return lines;
 }
 
-void paintCover(Sheet &sheet, const Round &round, qsizetype first, QDate date)
+void paintCover(Sheet &sheet, const Round &round, const TargetSet &set, qsizetype first, QDate date)
 {
+    const bool higher = set.hasHigherIsBetter();
     sheet.text(kCoverHeading, roundHeading(), kHeadingPoints, true);
     sheet.text(kCoverDate, creationDateLine(reportDateText(date)), kTextPoints);
     const QString setLine = targetSetLine(round.setName);
@@ -228,7 +228,7 @@ void paintCover(Sheet &sheet, const Round &round, qsizetype first, QDate date)
     const double notePoints = kSmallPoints * 0.9;
     double noteTop = top + 1;
     for (const QString &line :
-        wrappedLines(sheet, coverNote(), notePoints, kContentWidth, kMostCoverNoteLines)) {
+        wrappedLines(sheet, coverNote(higher), notePoints, kContentWidth, kMostCoverNoteLines)) {
         sheet.text(QRectF(kMargin, noteTop, kContentWidth, kCoverNoteLine), line, notePoints);
         noteTop += kCoverNoteLine;
     }
@@ -282,7 +282,7 @@ QString captionCell(const ReportRow &row)
     return mark == ItemMark::None ? row.caption : markSymbol(mark) + QLatin1Char(' ') + row.caption;
 }
 
-double paintHerdTable(Sheet &sheet, const TargetSet &set, const std::array<ReportRow, kItemCount> &rows)
+double paintHerdTable(Sheet &sheet, const TargetSet &set, const std::vector<ReportRow> &rows)
 {
     const ReportTableLayout layout = herdTableLayout(set, rows);
     const double left = layout.left;
@@ -319,7 +319,7 @@ double paintHerdTable(Sheet &sheet, const TargetSet &set, const std::array<Repor
         sheet.hline(left, right, top, 0.1, kRuleColor);
     }
     sheet.hline(left, right, top, 0.4, Qt::black);
-    return paintReportMarkLegend(sheet, shownMarks, left, layout.width, top);
+    return paintReportMarkLegend(sheet, shownMarks, left, layout.width, top, set.hasHigherIsBetter());
 }
 
 void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const TargetSet &set, QDate date,
@@ -330,7 +330,7 @@ void paintHerdPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, const
     paintReportTop(
         painter, sheet, ReportPage{ inputs, QString() }, date, band, reference ? &*reference : nullptr);
     sheet.text(reportFileLineMm(), periodsLine(herd), kTextPoints);
-    const std::array<ReportRow, kItemCount> rows = herdPageRows(herd, set);
+    const std::vector<ReportRow> rows = herdPageRows(herd, set);
     const double bottom = paintHerdTable(sheet, set, rows);
 
     // The latest period's note, under the warnings, as wide as the table.
@@ -567,10 +567,11 @@ void thinPeriodLabels(HistoryChart &chart, const HistoryTextWidth &widthMm)
 } // namespace
 
 HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const RoundItem &item, int itemIndex,
-    const ItemTargets &targets, double perMm, const HistoryTextWidth &widthMm)
+    const TargetSet &set, double perMm, const HistoryTextWidth &widthMm)
 {
     HistoryChart chart;
-    const QString caption = withoutColon(itemCaption(itemIndex));
+    const ItemTargets &targets = set.items[size_t(itemIndex)];
+    const QString caption = set.itemName(itemIndex);
     const QString title
         = item.mark == ItemMark::None ? caption : markSymbol(item.mark) + QLatin1Char(' ') + caption;
     chart.title = { QRectF(cellMm.left() + 1, cellMm.top() + 0.5, cellMm.width() - 2, 5), title, kSmallPoints,
@@ -657,6 +658,9 @@ double historyColumnWidth(
 void paintHistoryTable(Sheet &sheet, const RoundHerd &herd, const TargetSet &set)
 {
     const qsizetype n = herd.history.size();
+    const int items = int(set.items.size());
+    // More items than the eight share the eight's height.
+    const double rowHeight = std::min(kHistoryRowHeight, kHistoryRowHeight * (kItemCount + 1) / (items + 1));
     const double points = kCompactTablePoints + 0.5;
     double captionWidth = kHistoryCaptionWidth;
     double goalWidth = kHistoryGoalWidth;
@@ -664,9 +668,9 @@ void paintHistoryTable(Sheet &sheet, const RoundHerd &herd, const TargetSet &set
     if (n > kRoundHistory) {
         QStringList captions;
         QStringList goals;
-        for (int i = 0; i < kItemCount; ++i) {
-            captions.append(withoutColon(itemCaption(i)));
-            goals.append(set.items[size_t(i)].goal);
+        for (int i = 0; i < items; ++i) {
+            captions.append(set.itemName(i));
+            goals.append(roundGoalText(set.items[size_t(i)]));
         }
         captionWidth = historyColumnWidth(sheet, QStringLiteral("項目"), captions, points, captionWidth);
         goalWidth = historyColumnWidth(sheet, QStringLiteral("目標数値"), goals, points, goalWidth);
@@ -676,10 +680,10 @@ void paintHistoryTable(Sheet &sheet, const RoundHerd &herd, const TargetSet &set
     const double width = captionWidth + goalWidth + periodWidth * double(n);
     const double left = (kPageWidth - width) / 2;
     double top = kHistoryTableTop;
-    const auto cell = [&](double x, double w, const QString &text, bool bold, quint32 color,
-                          Qt::Alignment align) {
-        fittedText(sheet, QRectF(x + 1, top, w - 2, kHistoryRowHeight), text, points, bold, color, align);
-    };
+    const auto cell
+        = [&](double x, double w, const QString &text, bool bold, quint32 color, Qt::Alignment align) {
+              fittedText(sheet, QRectF(x + 1, top, w - 2, rowHeight), text, points, bold, color, align);
+          };
     const auto row = [&](const QString &caption, const QString &goal, const QStringList &values, bool bold,
                          quint32 goalColor) {
         cell(left, captionWidth, caption, bold, palette::kBlack, Qt::AlignLeft);
@@ -695,16 +699,16 @@ void paintHistoryTable(Sheet &sheet, const RoundHerd &herd, const TargetSet &set
         periods.append(shortText(shortPeriodText(period.period), kLongestPeriodText));
     row(QStringLiteral("項目"), QStringLiteral("目標数値"), periods, true, palette::kBlack);
     sheet.hline(left, left + width, top, 0.4, Qt::black);
-    top += kHistoryRowHeight;
+    top += rowHeight;
     sheet.hline(left, left + width, top, 0.25, Qt::black);
-    for (int r = 0; r < kItemCount; ++r) {
-        const int i = itemInRow(r + 1);
+    for (int r = 0; r < items; ++r) {
+        const int i = roundRowItem(set, r);
         QStringList values;
         const int decimals = itemDecimals(herd.items[size_t(i)], set.items[size_t(i)].goal);
         for (const auto &value : herd.items[size_t(i)].history)
             values.append(value ? decimalForm(double(*value), decimals) : QStringLiteral("-"));
-        row(withoutColon(itemCaption(i)), set.items[size_t(i)].goal, values, false, palette::kGreen);
-        top += kHistoryRowHeight;
+        row(set.itemName(i), roundGoalText(set.items[size_t(i)]), values, false, palette::kGreen);
+        top += rowHeight;
         sheet.hline(left, left + width, top, 0.1, kRuleColor);
     }
     sheet.hline(left, left + width, top, 0.4, Qt::black);
@@ -714,34 +718,48 @@ void paintHistoryPage(QPainter &painter, Sheet &sheet, const RoundHerd &herd, co
 {
     fittedText(
         sheet, kHistoryHeading, historyHeading(shortText(herd.name, kLongestNameText)), kHeadingPoints, true);
-    for (int r = 0; r < kItemCount; ++r) {
-        const int i = itemInRow(r + 1);
-        const int line = r / kHistoryColumns; // the charts go left to right, then down
-        const int column = r % kHistoryColumns;
-        const QRectF cell(kMargin + kHistoryChartWidth * column, kHistoryTop + kHistoryChartHeight * line,
-            kHistoryChartWidth, kHistoryChartHeight);
+    // Up to eight in two columns of four rows; more in three columns in the same space.
+    const int items = int(set.items.size());
+    const int columns = items > kItemCount ? kHistoryColumns + 1 : kHistoryColumns;
+    const double chartWidth = kContentWidth / columns;
+    for (int r = 0; r < items; ++r) {
+        const int i = roundRowItem(set, r);
+        const int line = r / columns; // the charts go left to right, then down
+        const int column = r % columns;
+        const QRectF cell(kMargin + chartWidth * column, kHistoryTop + kHistoryChartHeight * line, chartWidth,
+            kHistoryChartHeight);
         const double perMm = sheet.rect(QRectF(0, 0, 1, 1)).width();
         const auto widthMm
             = [&sheet](const QString &text, double points) { return sheet.widthMm(text, points, false); };
-        paintHistoryChart(painter, sheet,
-            historyChart(cell, herd, herd.items[size_t(i)], i, set.items[size_t(i)], perMm, widthMm), perMm);
+        paintHistoryChart(
+            painter, sheet, historyChart(cell, herd, herd.items[size_t(i)], i, set, perMm, widthMm), perMm);
     }
     paintHistoryTable(sheet, herd, set);
 }
 
 } // namespace
 
-std::array<ReportRow, kItemCount> herdPageRows(const RoundHerd &herd, const TargetSet &set)
+int roundRowItem(const TargetSet &set, int row)
 {
-    std::array<ReportRow, kItemCount> rows;
-    for (int r = 0; r < kItemCount; ++r) {
-        const int i = itemInRow(r + 1);
+    return set.ownItems() ? row : itemInRow(row + 1);
+}
+
+QString roundGoalText(const ItemTargets &targets)
+{
+    return targets.unit.isEmpty() ? targets.goal : targets.goal + QLatin1Char(' ') + targets.unit;
+}
+
+std::vector<ReportRow> herdPageRows(const RoundHerd &herd, const TargetSet &set)
+{
+    std::vector<ReportRow> rows(set.items.size());
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const int i = roundRowItem(set, r);
         const RoundItem &item = herd.items[size_t(i)];
         const ItemTargets &targets = set.items[size_t(i)];
         ReportRow &row = rows[size_t(r)];
         row.item = i;
-        row.caption = withoutColon(itemCaption(i));
-        row.target = targets.goal;
+        row.caption = set.itemName(i);
+        row.target = roundGoalText(targets);
         row.intervention = targets.intervention;
         row.lower = targets.lower;
         const int decimals = itemDecimals(item, targets.goal);
@@ -749,7 +767,7 @@ std::array<ReportRow, kItemCount> herdPageRows(const RoundHerd &herd, const Targ
         latest.value = valueText(item.latest, decimals);
         latest.mark = item.mark;
         if (item.latest)
-            latest.percent = percentOf(*item.ratio);
+            latest.percent = percentOf(*item.valueOverGoal);
         row.cells[1].value = valueText(item.previous, decimals);
         if (item.latest && item.previous)
             row.change = changeText(*item.latest, *item.previous);
@@ -764,8 +782,8 @@ std::optional<ChartReference> herdChartReference(const RoundHerd &herd)
     if (!herd.reference)
         return std::nullopt;
     ChartReference reference{ herd.reference->herd, {} };
-    for (int i = 0; i < kItemCount; ++i)
-        reference.ratios[size_t(i)] = herd.items[size_t(i)].referenceRatio;
+    for (const RoundItem &item : herd.items)
+        reference.ratios.push_back(item.referenceRatio);
     return reference;
 }
 
@@ -775,12 +793,20 @@ ChartInputs herdChartInputs(const RoundHerd &herd, const TargetSet &set)
     in.title = herd.name;
     in.dataSets[0].legend = herd.latest().period;
     in.dataSets[0].values = herd.latest().values;
-    if (const HerdTableRow *previous = herd.previous()) {
+    const HerdTableRow *previous = herd.previous();
+    if (previous) {
         in.dataSets[1].on = true;
         in.dataSets[1].legend = previous->period;
         in.dataSets[1].values = previous->values;
     }
-    return ChartInputs::of(in, set);
+    ChartInputs inputs = ChartInputs::of(in, set);
+    if (set.ownItems()) {
+        inputs.itemHeaders = ownItemHeaders(set);
+        inputs.ownValues[0] = herd.latest().ownValues;
+        if (previous)
+            inputs.ownValues[1] = previous->ownValues;
+    }
+    return inputs;
 }
 
 QString herdTableCell(const ReportColumn &column, const ReportRow &row)
@@ -815,8 +841,7 @@ namespace {
 
 // What each column must hold: its heading, its cells, and for the marks and ranks the
 // widest any round gives, so that herds' pages differ as little as can be.
-QList<QStringList> columnTexts(
-    const QList<ReportColumn> &columns, const std::array<ReportRow, kItemCount> &rows)
+QList<QStringList> columnTexts(const QList<ReportColumn> &columns, const std::vector<ReportRow> &rows)
 {
     QList<QStringList> texts;
     for (const ReportColumn &column : columns) {
@@ -824,8 +849,9 @@ QList<QStringList> columnTexts(
         for (const ReportRow &row : rows)
             t.append(herdTableCell(column, row));
         if (column.kind == Kind::Caption) {
-            for (int i = 0; i < kItemCount; ++i)
-                t.append(markSymbol(ItemMark::BeyondTwice) + QLatin1Char(' ') + withoutColon(itemCaption(i)));
+            // Every item marked, whatever its mark is on this page.
+            for (const ReportRow &row : rows)
+                t.append(markSymbol(ItemMark::BeyondTwice) + QLatin1Char(' ') + row.caption);
         }
         if (column.kind == Kind::Percent)
             t += percentSamples();
@@ -838,7 +864,7 @@ QList<QStringList> columnTexts(
 
 } // namespace
 
-ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<ReportRow, kItemCount> &rows)
+ReportTableLayout herdTableLayout(const TargetSet &set, const std::vector<ReportRow> &rows)
 {
     QList<ReportColumn> columns = herdColumns(set);
     const QList<QStringList> texts = columnTexts(columns, rows);
@@ -951,7 +977,7 @@ bool paintRoundReport(QPainter &painter, QPagedPaintDevice &device, double dpi, 
             paintHerdPage(painter, sheet, round.herds.first(), set, date, nullptr);
             break;
         case RoundPage::Kind::Cover:
-            paintCover(sheet, round, page.index * roundCoverLinesPerPage(), date);
+            paintCover(sheet, round, set, page.index * roundCoverLinesPerPage(), date);
             break;
         case RoundPage::Kind::Herd: {
             const RoundHerd &herd = round.herds[page.index];

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QIODevice;
 class QPagedPaintDevice;
@@ -22,8 +23,15 @@ class QPainter;
 // rows (区分 参考) stand on the cover after the herds and beside each herd's charts.
 namespace velmorquin {
 
-// A herd's first-page table in the input view's row order, item 0 last.
-std::array<ReportRow, kItemCount> herdPageRows(const RoundHerd &herd, const TargetSet &set);
+// A herd's first-page table in the input view's row order, item 0 last; for a set of its
+// own items, in the set's order, each goal followed by the item's unit (「20 %」).
+std::vector<ReportRow> herdPageRows(const RoundHerd &herd, const TargetSet &set);
+
+// The item at row `row` (from 0) of a round's tables and history charts: the input
+// view's order of the eight items, or the set's own order.
+int roundRowItem(const TargetSet &set, int row);
+// The goal as the round's tables show it: the item's unit after it, when it has one.
+QString roundGoalText(const ItemTargets &targets);
 
 // What the herd's chart draws: the latest period as graph 1 and the one before as graph
 // 2, their 年度 as legends, the herd's name as title.
@@ -36,7 +44,7 @@ std::optional<ChartReference> herdChartReference(const RoundHerd &herd);
 // 前期, 増減, 評価, 目標比, 順位. Each column is as wide as its widest heading or cell (and the
 // widest mark, percentage and rank a round can give) in the bold the page uses, at the
 // largest size from the usual one down to 7.5 pt at which the table fits the text width.
-ReportTableLayout herdTableLayout(const TargetSet &set, const std::array<ReportRow, kItemCount> &rows);
+ReportTableLayout herdTableLayout(const TargetSet &set, const std::vector<ReportRow> &rows);
 
 // The cell of `row` that `column` shows.
 QString herdTableCell(const ReportColumn &column, const ReportRow &row);
@@ -88,13 +96,14 @@ struct HistoryChart
 // The width in millimetres of one line of `text` at `points`, as the page draws it.
 using HistoryTextWidth = std::function<double(const QString &text, double points)>;
 
-// The small chart of `item` (item number `itemIndex`) of `herd` in `cellMm`. `perMm` is
-// the device's pixels a millimetre, whose rounding the value labels' places follow. Every
-// value is labelled when each label fits its period's width; otherwise only the first,
-// the last and the marked ones are, each over its point or else under it, as far as they
-// keep off each other and inside the plot (a point with no room keeps no label).
+// The small chart of `item` (item number `itemIndex` of `set`) of `herd` in `cellMm`.
+// `perMm` is the device's pixels a millimetre, whose rounding the value labels' places
+// follow. Every value is labelled when each label fits its period's width; otherwise only
+// the first, the last and the marked ones are, each over its point or else under it, as
+// far as they keep off each other and inside the plot (a point with no room keeps no
+// label).
 HistoryChart historyChart(const QRectF &cellMm, const RoundHerd &herd, const RoundItem &item, int itemIndex,
-    const ItemTargets &targets, double perMm, const HistoryTextWidth &widthMm);
+    const TargetSet &set, double perMm, const HistoryTextWidth &widthMm);
 
 // How many herds' lines one cover page holds.
 int roundCoverLinesPerPage();

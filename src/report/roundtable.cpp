@@ -44,13 +44,13 @@ QByteArray encodeRoundTable(const Round &round, const TargetSet &set)
     QByteArray bytes = kUtf8Bom.toByteArray();
     bytes += csvLine(roundTableHeader());
     for (const RoundHerd &herd : round.herds) {
-        const std::array<ReportRow, kItemCount> rows = herdPageRows(herd, set);
+        const std::vector<ReportRow> rows = herdPageRows(herd, set);
         for (const ReportRow &row : rows) {
             const RoundItem &item = herd.items[size_t(row.item)];
             const bool ranked = item.rank > 0;
             bytes += csvLine({ herd.name, herd.latest().period, row.caption, row.cells[0].value,
                 row.cells[1].value, changeNumber(row.change), changeWord(item.change), row.target,
-                percentNumber(item.ratio), ranked ? QString::number(item.rank) : QString(),
+                percentNumber(item.valueOverGoal), ranked ? QString::number(item.rank) : QString(),
                 ranked ? QString::number(item.ranked) : QString(), markSymbol(item.mark) });
         }
     }

@@ -90,4 +90,33 @@ inline QList<HerdTableRow> sixHerdRows()
     return rows;
 }
 
+// A herd of a set's own items: each period's cells separated by commas, in the set's order.
+inline HerdTableHerd ownHerd(const QString &name, const QStringList &periodValues, int firstYear = 2025)
+{
+    HerdTableHerd h{ name, {}, {} };
+    for (int k = 0; k < periodValues.size(); ++k) {
+        HerdTableRow r;
+        r.herd = name;
+        r.period = QString::number(firstYear + k);
+        const QStringList cells = periodValues[k].split(u',');
+        r.ownValues.assign(cells.begin(), cells.end());
+        h.periods.append(r);
+    }
+    return h;
+}
+
+// Three herds of rates, rateSet()'s items in its order; test_round.cpp works out their
+// round's table by hand: さくら 6 marks in her one period 2026, かわせ 2 and worse on 5
+// items, あおば none and better on all 7.
+inline QList<HerdTableHerd> threeRateHerds()
+{
+    return {
+        ownHerd(QStringLiteral("あおば"),
+            { QStringLiteral("18,60,40,45,12,120,80"), QStringLiteral("22,65,45,50,8,110,70") }),
+        ownHerd(QStringLiteral("さくら"), { QStringLiteral("0,35,20,30,25,170,105") }, 2026),
+        ownHerd(QStringLiteral("かわせ"),
+            { QStringLiteral("20,70,50,55,10,115,75"), QStringLiteral("16,70,24,28,10,130,90") }),
+    };
+}
+
 } // namespace velmorquin
