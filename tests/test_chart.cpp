@@ -973,6 +973,16 @@ void TestChart::levelLegend()
     const QList<Op> bandText = printsWithText(withBand.surface, QStringLiteral("他牧場（中央50%）"));
     QCOMPARE(bandText.size(), 1);
     QCOMPARE(bandText[0].y1, float(double(band) + 0.05));
+    // The report draws its legend after the levels: the goal's sample is solid still, as
+    // its circle is, and each entry's sample as its line is.
+    const auto sampleStyle = [&withBand](const QString &text) {
+        const QList<Op> printed = printsWithText(withBand.surface, text);
+        const qsizetype at = printed.isEmpty() ? -1 : withBand.surface.ops.indexOf(printed[0]);
+        return at > 0 ? withBand.surface.ops[at - 1].lineStyle : -1;
+    };
+    QCOMPARE(sampleStyle(goalWord()), int(Surface::Solid));
+    if (lower != 0)
+        QCOMPARE(sampleStyle(QStringLiteral("下限")), int(Surface::DashDot));
 }
 
 void TestChart::levelWarnings_data()

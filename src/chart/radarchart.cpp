@@ -306,7 +306,8 @@ std::vector<RadarChart::LegendEntry> RadarChart::LegendEntries(const ChartInputs
         return entries;
     const double maxVar = state.intMaxVar;
     double lastDrop = 0.2;
-    entries.push_back({ maxVar - lastDrop, state.lngCircleColor, goalWord(), false, std::nullopt, false });
+    // Solid as the goal circle, whatever the levels drawn before a report's legend left.
+    entries.push_back({ maxVar - lastDrop, state.lngCircleColor, goalWord(), false, Surface::Solid, false });
     for (size_t k = 0; k < inputs.dataSets.size(); ++k) {
         const DataSetSlot &set = inputs.dataSets[k];
         if (!set.on || set.legend.isEmpty())
