@@ -252,6 +252,22 @@ public:
 
     bool wanted(int column) const { return column < m_columnSlots.size() && m_columnSlots[column] >= 0; }
 
+    // The row's cells by slot, decoded; nothing when a cell is not valid in the file's
+    // encoding.
+    std::optional<std::vector<QString>> slotTexts(const QList<QByteArray> &cells) const
+    {
+        std::vector<QString> texts(size_t(m_kindSlot + 1));
+        for (qsizetype c = 0; c < cells.size() && c < m_columnSlots.size(); ++c) {
+            if (m_columnSlots[c] < 0)
+                continue;
+            const std::optional<QString> text = decodeFileText(cells[c], m_utf8);
+            if (!text)
+                return std::nullopt;
+            texts[size_t(m_columnSlots[c])] = formulaUnmarked(*text);
+        }
+        return texts;
+    }
+
     // One data row. Returns false when the file has more rows than are taken.
     bool row(int line, const QList<QByteArray> &cells)
     {
@@ -261,15 +277,10 @@ public:
         }
         HerdTableRow row;
         row.line = line;
-        std::vector<QString> texts(size_t(m_kindSlot + 1));
-        for (qsizetype c = 0; c < cells.size() && c < m_columnSlots.size(); ++c) {
-            if (m_columnSlots[c] < 0)
-                continue;
-            const std::optional<QString> text = decodeFileText(cells[c], m_utf8);
-            if (!text)
-                return leaveOut(line, HerdTableLeftOut::Reason::InvalidBytes);
-            texts[size_t(m_columnSlots[c])] = formulaUnmarked(*text);
-        }
+        std::optional<std::vector<QString>> decoded = slotTexts(cells);
+        if (!decoded)
+            return leaveOut(line, HerdTableLeftOut::Reason::InvalidBytes);
+        std::vector<QString> &texts = *decoded;
         // A spreadsheet keeps a number typed through an input method as full-width text.
         // A herd's name is a name: ハーモニー牧場 keeps its long vowel marks.
         for (int slot = kFirstItemSlot; slot < m_noteSlot; ++slot)
