@@ -224,6 +224,7 @@ private slots:
 private:
     void back();
     QString saveReport(const QString &name);
+    bool answerRound(int answer, const QString &out);
 };
 
 void TestReport::init()
@@ -869,6 +870,24 @@ void TestReport::roundFromTheWindow()
     QCOMPARE(fromWindow, text(cli));
 }
 
+// The six herds' table saved, and the round's dialogs scripted: the table to open, `out`
+// for a save dialog, `answer` in the round's box, and a print dialog that prints into
+// `out`. False when the table could not be saved.
+bool TestReport::answerRound(int answer, const QString &out)
+{
+    const QString table = m_dir->filePath(QStringLiteral("round.csv"));
+    if (!saveHerdTable(table, sixHerdRows()).ok())
+        return false;
+    m_dialogs->answers = { table, out };
+    m_dialogs->choiceAnswers = { answer };
+    m_dialogs->onPrint = [out](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        return true;
+    };
+    return true;
+}
+
 void TestReport::roundBox_data()
 {
     QTest::addColumn<int>("answer");
@@ -887,16 +906,8 @@ void TestReport::roundBox()
 {
     QFETCH(int, answer);
     QFETCH(QString, written);
-    const QString table = m_dir->filePath(QStringLiteral("round.csv"));
-    QVERIFY(saveHerdTable(table, sixHerdRows()).ok());
     const QString out = m_dir->filePath(written);
-    m_dialogs->answers = { table, out };
-    m_dialogs->choiceAnswers = { answer };
-    m_dialogs->onPrint = [out](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(out);
-        return true;
-    };
+    QVERIFY(answerRound(answer, out));
     m_form->findChild<QAction *>(QStringLiteral("mnuRoundReport"))->trigger();
 
     QCOMPARE(m_dialogs->choices.size(), 1);
@@ -946,16 +957,8 @@ void TestReport::roundCancelled_data()
 void TestReport::roundCancelled()
 {
     QFETCH(int, answer);
-    const QString table = m_dir->filePath(QStringLiteral("round.csv"));
-    QVERIFY(saveHerdTable(table, sixHerdRows()).ok());
     const QString out = m_dir->filePath(QStringLiteral("out.pdf"));
-    m_dialogs->answers = { table, out };
-    m_dialogs->choiceAnswers = { answer };
-    m_dialogs->onPrint = [out](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(out);
-        return true;
-    };
+    QVERIFY(answerRound(answer, out));
     int cancelled = 0;
     // Runs from the events the drawing lets through after its first herd.
     QTimer::singleShot(0, m_form.get(), [&] {

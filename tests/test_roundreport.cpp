@@ -663,8 +663,6 @@ void TestRoundReport::bandOnTheChart()
     QCOMPARE(text.contains(QStringLiteral("他牧場（中央50%）")), band);
 }
 
-// The history page's small charts draw the lower limit in the levels' orange, as the radar
-// chart does: no line there is teal, blue-green with hardly any red.
 // The small history chart of 平均空胎日数 in the page's first cell (20, 26) of 85 × 45 mm:
 // its plot spans the lowest to the highest of its values and lines, a fifth of the span
 // below and a quarter above.
@@ -836,6 +834,8 @@ void TestRoundReport::historyChartOfMonths()
     }
 }
 
+// The history page's small charts draw the lower limit in the levels' orange, as the radar
+// chart does: no line there is teal, blue-green with hardly any red.
 void TestRoundReport::historyLevelsInOrange()
 {
     const QString table = m_dir.filePath(QStringLiteral("history.csv"));

@@ -950,18 +950,8 @@ QPageLayout roundPageLayout()
         QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-bool drawRound(
-    QPdfWriter &writer, const Round &round, const TargetSet &set, QDate date, const RoundProgress &drawn)
-{
-    bool whole = true;
-    paintPdfPages(writer, [&](QPainter &painter) {
-        whole = paintRoundReport(painter, writer, kReportPdfDpi, round, set, date, drawn);
-    });
-    return whole;
-}
-
-} // namespace
-
+// The round's pages painted with `painter` on `device` at `dpi` device pixels an inch,
+// each page after the first begun on `device`. False when `drawn` stopped it.
 bool paintRoundReport(QPainter &painter, QPagedPaintDevice &device, double dpi, const Round &round,
     const TargetSet &set, QDate date, const RoundProgress &drawn)
 {
@@ -996,6 +986,18 @@ bool paintRoundReport(QPainter &painter, QPagedPaintDevice &device, double dpi, 
     }
     return true;
 }
+
+bool drawRound(
+    QPdfWriter &writer, const Round &round, const TargetSet &set, QDate date, const RoundProgress &drawn)
+{
+    bool whole = true;
+    paintPdfPages(writer, [&](QPainter &painter) {
+        whole = paintRoundReport(painter, writer, kReportPdfDpi, round, set, date, drawn);
+    });
+    return whole;
+}
+
+} // namespace
 
 QByteArray renderRoundReport(const Round &round, const TargetSet &set, QDate date)
 {

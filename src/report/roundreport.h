@@ -15,8 +15,6 @@
 #include <vector>
 
 class QIODevice;
-class QPagedPaintDevice;
-class QPainter;
 
 // A month's round as one PDF: cover pages ranking the herds, then two pages a herd in the
 // cover's order, its latest period against the one before and its history. Reference
@@ -146,11 +144,5 @@ using RoundProgress = std::function<bool(qsizetype drawn, qsizetype herds)>;
 // document's title is `title`, or the saved round's when it is empty.
 bool writeRoundReport(QIODevice &out, const Round &round, const TargetSet &set, QDate date,
     const RoundProgress &drawn = {}, const QString &title = {});
-
-// The round's pages painted with `painter` on `device` at `dpi` device pixels an inch,
-// each page after the first begun on `device`: a printer's pages as vectors. False when
-// `drawn` stopped it.
-bool paintRoundReport(QPainter &painter, QPagedPaintDevice &device, double dpi, const Round &round,
-    const TargetSet &set, QDate date, const RoundProgress &drawn = {});
 
 } // namespace velmorquin
