@@ -70,15 +70,16 @@ float toSingle(double v)
 
 // Each level over its goal, times r, read as the values are: in single precision. A
 // higher-is-better item's is its goal over the level, as its values' are.
-std::vector<float> levelRadii(
-    const std::vector<QString> &levels, const std::vector<QString> &goals, const TargetSet &set, int r)
+std::vector<float> levelRadii(const TargetSet &set, QString ItemTargets::*text, int r)
 {
-    std::vector<float> radii(levels.size());
-    for (size_t i = 0; i < radii.size(); ++i) {
-        const float level = toSingle(leadingNumberValue(levels[i]));
-        const double goal = leadingNumberValue(goals[i]);
-        const bool higher = set.items[i].direction == ItemDirection::HigherIsBetter;
-        radii[i] = toSingle(higher ? goal / double(level) * double(r) : double(level) / goal * double(r));
+    std::vector<float> radii;
+    radii.reserve(set.items.size());
+    for (const ItemTargets &item : set.items) {
+        const float level = toSingle(leadingNumberValue(item.*text));
+        const double goal = leadingNumberValue(item.goal);
+        const bool higher = item.direction == ItemDirection::HigherIsBetter;
+        radii.push_back(
+            toSingle(higher ? goal / double(level) * double(r) : double(level) / goal * double(r)));
     }
     return radii;
 }
@@ -520,17 +521,13 @@ void RadarChart::DrawLevels(Surface &picture, const ChartInputs &inputs)
     if (!set.hasLevels())
         return;
     picture.setLineWidth(kLevelWidth);
-    const std::vector<QString> goals = inputs.goals();
     const int count = m_count;
     for (const LevelKind &kind : levelKinds()) {
         picture.setLineStyle(kind.lineStyle);
-        std::vector<QString> texts;
-        for (const ItemTargets &item : set.items)
-            texts.push_back(item.*kind.text);
-        const std::vector<float> radii = levelRadii(texts, goals, set, state.intR);
+        const std::vector<float> radii = levelRadii(set, kind.text, state.intR);
         std::vector<std::optional<std::pair<float, float>>> points(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-            if (texts[i].isEmpty())
+            if ((set.items[size_t(i)].*kind.text).isEmpty())
                 continue;
             const auto [x, y] = spokePoint(i, radii[i], count);
             points[i] = std::pair{ x, y };
